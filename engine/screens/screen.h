@@ -1,0 +1,62 @@
+// Base of every screen: a named page with its own update and draw clocks, its views, the held
+// game keys and the dirty grid of the whole frame.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/dirty_grid.h"
+#include "engine/core/memory_manager.h"
+#include "engine/graphics2d/draw_target.h"
+#include "engine/graphics2d/view.h"
+#include "engine/graphics2d/z_sorted_list.h"
+
+class Application;
+class Display;
+
+class Screen : public Managed {
+public:
+    enum : int32_t { kPointerMove = 3, kPointerDown = 4, kPointerUp = 5 };
+    enum : int32_t { kKeyDown = 1, kKeyUp = 2 };
+
+    Screen(Display* display, const char* name);
+    virtual ~Screen();
+
+    virtual void Enter(int32_t /*argument*/) {}
+    virtual void Leave() {}
+    virtual void Reserved1() {}
+    virtual void Reserved2() {}
+    virtual void BeforeDraw() {}
+    virtual void AfterDraw() {}
+    virtual void Update() {}
+    virtual void DrawTick() {}
+    virtual void Idle() {}
+    virtual int32_t OnPointer(int32_t /*type*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
+    virtual int32_t OnKey(int32_t /*direction*/, int32_t /*gameKey*/, int32_t /*virtualKey*/) { return 0; }
+
+    View* CreateFullView();
+    View* CreateView(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t depth);
+    int32_t DestroyView(View* view);
+    void RenderViews(const DrawTarget& target);
+    void SetKeyState(int32_t direction, int32_t gameKey, int32_t virtualKey);
+    View* FirstView() const { return views.Count() > 0 ? views[0] : nullptr; }
+
+    int32_t updatePeriod = 100;
+    int32_t drawPeriod = 100;
+    ZSortedList<View> views{true};
+    uint32_t keyState = 0;
+    uint32_t updateDeadline = 0;
+    uint32_t drawDeadline = 0;
+    char* name = nullptr;
+    DirtyGrid dirtyGrid;
+    int32_t idleRequest = 0;
+    Application* application = nullptr;
+    Display* display = nullptr;
+};
+
+// The running screen, kept equal to the application's current screen.
+extern Screen* CurrentScreen;
+// Frames rendered since the program started.
+extern uint32_t FrameCounter;
+
+// Draws the current screen's views into the back buffer and presents the changed cells.
+void RenderFrame();

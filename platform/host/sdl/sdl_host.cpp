@@ -1,0 +1,545 @@
+// The desktop host: one SDL2 window showing the device screen scaled up, the keyboard as the
+// device's hardware keys and the mouse as the stylus.
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/sysinfo.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/host/common/host_internal.h"
+#include "platform/host/host.h"
+#include "platform/win32/ce/main_window.h"
+
+namespace {
+
+struct Timer {
+    uint32_t period;
+    uint32_t due;
+};
+
+struct Options {
+    std::string programFolder;
+    std::string deviceRoot;
+    std::string oem;
+    bool vga = false;  // a 480x640 screen reached through the raw frame buffer
+    int scale = 0;
+};
+
+struct State {
+    Options options;
+    int screenWidth = 240;
+    int screenHeight = 320;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int scale = 2;
+    Uint32 wakeEvent = 0;
+
+    std::mutex queueMutex;
+    std::deque<host::Message> posted;
+
+    host::WindowProc proc = nullptr;
+    host::WindowHandle window = 0;
+    host::WindowHandle nextWindow = 1;
+    std::map<uint32_t, Timer> timers;
+
+    std::vector<uint16_t> screen;  // the device screen, row after row
+    bool screenChanged = true;
+    uint32_t lastUpload = 0;
+    bool rawUsed = false;
+
+    bool stylusDown = false;
+    int lockFd = -1;
+    int frontSocket = -1;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+State& S() {
+    static State* s = new State();
+    return *s;
+}
+
+bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+std::string WithSlash(std::string p) {
+    if (p.empty() || p.back() != '/') p += '/';
+    return p;
+}
+
+std::string Absolute(const std::string& p) {
+    if (!p.empty() && p[0] == '/') return p;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return p;
+    return std::string(cwd) + "/" + p;
+}
+
+void Upload() {
+    State& s = S();
+    if (!s.texture) return;
+    SDL_UpdateTexture(s.texture, nullptr, s.screen.data(), s.screenWidth * 2);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+    s.screenChanged = false;
+    s.lastUpload = host::TickCount();
+}
+
+// Hardware keys of the device, as virtual keys.
+uint32_t VirtualKeyFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 0x0D;
+        case SDLK_ESCAPE: return 0x1B;
+        case SDLK_SPACE: return 0x20;
+        case SDLK_BACKSPACE: return 0x08;
+        case SDLK_F1: return 0xC1;  // application keys 1 to 5
+        case SDLK_F2: return 0xC2;
+        case SDLK_F3: return 0xC3;
+        case SDLK_F4: return 0xC4;
+        case SDLK_F5: return 0xC5;
+        default: return 0;
+    }
+}
+
+intptr_t StylusParam(int wx, int wy) {
+    State& s = S();
+    int x = std::clamp(wx / s.scale, 0, s.screenWidth - 1);
+    int y = std::clamp(wy / s.scale, 0, s.screenHeight - 1);
+    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
+}
+
+void Translate(const SDL_Event& e) {
+    State& s = S();
+    switch (e.type) {
+        case SDL_QUIT:
+            host::PostMessage(s.window, host::kMsgClose, 0, 0);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            uint32_t vk = VirtualKeyFor(e.key.keysym.sym);
+            if (!vk) break;
+            bool down = e.type == SDL_KEYDOWN;
+            uint32_t lParam = 1 | (down ? (e.key.repeat ? host::kKeyRepeatBit : 0) : 0xC0000000u);
+            host::PostMessage(s.window, down ? host::kMsgKeyDown : host::kMsgKeyUp, vk, static_cast<intptr_t>(lParam));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            s.stylusDown = true;
+            host::PostMessage(s.window, host::kMsgLButtonDown, 1, StylusParam(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            // A stylus only moves while it touches the screen.
+            if (s.stylusDown) host::PostMessage(s.window, host::kMsgMouseMove, 1, StylusParam(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !s.stylusDown) break;
+            s.stylusDown = false;
+            host::PostMessage(s.window, host::kMsgLButtonUp, 0, StylusParam(e.button.x, e.button.y));
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host::PostMessage(s.window, host::kMsgKillFocus, 0, 0);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host::PostMessage(s.window, host::kMsgSetFocus, 0, 0);
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                host::PostMessage(s.window, host::kMsgPaint, 0, 0);
+                s.screenChanged = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// A second start asks the running one to come to the front through a local socket.
+void PollFrontRequests() {
+    State& s = S();
+    if (s.frontSocket < 0) return;
+    int c = accept(s.frontSocket, nullptr, nullptr);
+    if (c >= 0) {
+        close(c);
+        if (s.window) host::PostMessage(s.window, 3499, 0, 0);
+    }
+}
+
+sockaddr_un FrontAddress(const std::string& name) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string n = "vorn-front-" + std::to_string(getuid()) + "-" + name;
+    // Abstract socket name: leading zero byte.
+    std::memcpy(addr.sun_path + 1, n.data(), std::min(n.size(), sizeof addr.sun_path - 2));
+    return addr;
+}
+
+void Usage() {
+    std::puts(
+        "vorn [--data DIR] [--root DIR] [--vga] [--scale N] [--oem TEXT]\n"
+        "  --data DIR   folder holding the game's data (data.zip and loose files); default: the program's folder\n"
+        "  --root DIR   folder standing for the device's root folder; default: ~/.local/share/vorn/device\n"
+        "  --vga        a 480x640 device screen (every frame pixel doubled)\n"
+        "  --scale N    window scale (default: 2, or 1 with --vga)\n"
+        "  --oem TEXT   the device's OEM name");
+}
+
+}  // namespace
+
+namespace host::detail {
+const std::string& ProgramFolderReal() { return S().options.programFolder; }
+const std::string& DeviceRootReal() { return S().options.deviceRoot; }
+}  // namespace host::detail
+
+namespace host {
+
+bool GetMessage(Message& out) {
+    State& s = S();
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+        PollFrontRequests();
+        {
+            std::lock_guard<std::mutex> lock(s.queueMutex);
+            if (!s.posted.empty()) {
+                out = s.posted.front();
+                s.posted.pop_front();
+                return out.msg != kMsgQuit;
+            }
+        }
+        uint32_t now = TickCount();
+        // The raw frame buffer has no end-of-draw call: show it at a steady pace.
+        if (s.rawUsed && Before(s.lastUpload + 15, now)) Upload();
+        const std::pair<const uint32_t, Timer>* best = nullptr;
+        for (auto& t : s.timers)
+            if (!Before(now, t.second.due) && (!best || Before(t.second.due, best->second.due))) best = &t;
+        if (best) {
+            out = Message{s.window, kMsgTimer, best->first, 0};
+            s.timers[best->first].due = now + best->second.period;
+            return true;
+        }
+        // Block until the next timer, an input event or a posted message.
+        int wait = 100;
+        for (auto& t : s.timers) wait = std::min<int>(wait, std::max<int>(0, static_cast<int32_t>(t.second.due - now)));
+        if (s.frontSocket >= 0) wait = std::min(wait, 100);
+        if (SDL_WaitEventTimeout(&e, wait)) Translate(e);
+    }
+}
+
+bool PeekMessage(Message& out) {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.queueMutex);
+        if (!s.posted.empty()) {
+            out = s.posted.front();
+            return true;
+        }
+    }
+    uint32_t now = TickCount();
+    for (auto& t : s.timers)
+        if (!Before(now, t.second.due)) {
+            out = Message{s.window, kMsgTimer, t.first, 0};
+            return true;
+        }
+    return false;
+}
+
+intptr_t DispatchMessage(const Message& m) {
+    State& s = S();
+    if (!s.proc || m.window == 0 || m.window != s.window) return 0;
+    return s.proc(m.window, m.msg, m.wParam, m.lParam);
+}
+
+void PostMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.queueMutex);
+        s.posted.push_back(Message{window, msg, wParam, lParam});
+    }
+    if (s.wakeEvent != static_cast<Uint32>(-1) && s.wakeEvent != 0) {
+        SDL_Event e{};
+        e.type = s.wakeEvent;
+        SDL_PushEvent(&e);
+    }
+}
+
+void PostQuitMessage(int code) { PostMessage(0, kMsgQuit, static_cast<uintptr_t>(code), 0); }
+
+void SetTimer(WindowHandle window, uint32_t id, uint32_t periodMs) {
+    State& s = S();
+    if (window == 0 || window != s.window) return;
+    s.timers[id] = Timer{periodMs, TickCount() + periodMs};
+}
+
+void KillTimer(WindowHandle, uint32_t id) { S().timers.erase(id); }
+
+WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
+    State& s = S();
+    if (!s.sdlWindow) {
+        s.sdlWindow = SDL_CreateWindow("Vorn Vivaviraz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       s.screenWidth * s.scale, s.screenHeight * s.scale, SDL_WINDOW_SHOWN);
+        if (!s.sdlWindow) {
+            std::fprintf(stderr, "vorn: cannot open a window: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, 0);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, s.screenWidth,
+                                      s.screenHeight);
+    } else {
+        SDL_ShowWindow(s.sdlWindow);
+    }
+    s.proc = proc;
+    s.window = s.nextWindow++;
+    proc(s.window, kMsgCreate, 0, 0);
+    return s.window;
+}
+
+void DestroyWindow(WindowHandle window) {
+    State& s = S();
+    if (window == 0 || window != s.window) return;
+    s.proc(window, kMsgDestroy, 0, 0);
+    s.timers.clear();
+    s.window = 0;
+    // The SDL window stays for a restart; the process ends otherwise.
+    SDL_HideWindow(s.sdlWindow);
+}
+
+intptr_t SendMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return DispatchMessage(Message{window, msg, wParam, lParam});
+}
+
+void SetWindowPos(WindowHandle, int, int, int, int) {}
+void ShowWindow(WindowHandle) {
+    if (S().sdlWindow) SDL_ShowWindow(S().sdlWindow);
+}
+void SetForegroundWindow(WindowHandle) {
+    if (S().sdlWindow) SDL_RaiseWindow(S().sdlWindow);
+}
+void SetFocus(WindowHandle) {}
+void SetCapture(WindowHandle) { SDL_CaptureMouse(SDL_TRUE); }
+void ReleaseCapture() { SDL_CaptureMouse(SDL_FALSE); }
+void FullScreen(WindowHandle, uint32_t) {}
+void PaintBlack(WindowHandle) {
+    State& s = S();
+    std::fill(s.screen.begin(), s.screen.end(), 0);
+    Upload();
+}
+
+uint32_t TickCount() {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - S().start).count();
+    return static_cast<uint32_t>(ms + 1000);
+}
+
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+LocalTime GetLocalTime() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string OemInfo() { return S().options.oem.substr(0, 49); }
+int ScreenWidth() { return S().screenWidth; }
+int ScreenHeight() { return S().screenHeight; }
+
+uint64_t AvailablePhysicalMemory() {
+    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long kb;
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                std::fclose(f);
+                return kb * 1024ull;
+            }
+        }
+        std::fclose(f);
+    }
+    struct sysinfo si {};
+    if (sysinfo(&si) == 0) return static_cast<uint64_t>(si.freeram) * si.mem_unit;
+    return 0;
+}
+
+bool GetOrientation(uint32_t&) { return false; }
+bool SetOrientation(uint32_t) { return false; }
+
+bool AcquireInstanceLock(const std::string& name) {
+    State& s = S();
+    if (s.lockFd >= 0) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime && *runtime ? runtime : "/tmp";
+    std::string path = dir + "/vorn-" + std::to_string(getuid()) + "-" + name + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;  // no lock to be had: run rather than refuse
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    s.lockFd = fd;
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (sock >= 0) {
+        sockaddr_un addr = FrontAddress(name);
+        if (bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(sock, 4) == 0)
+            s.frontSocket = sock;
+        else
+            close(sock);
+    }
+    return true;
+}
+
+void ReleaseInstanceLock() {
+    State& s = S();
+    if (s.frontSocket >= 0) close(s.frontSocket);
+    s.frontSocket = -1;
+    if (s.lockFd >= 0) close(s.lockFd);
+    s.lockFd = -1;
+}
+
+bool BringOtherInstanceToFront(const std::string&, const std::string& title) {
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) return false;
+    sockaddr_un addr = FrontAddress(title);
+    bool ok = connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(sock);
+    return ok;
+}
+
+void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& title, uint32_t flags) {
+    State& s = S();
+    Uint32 kind = (flags & 0xF0) == kBoxIconExclamation ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    std::string t = detail::ToUtf8(text), ti = detail::ToUtf8(title);
+    std::fprintf(stderr, "%s: %s\n", ti.c_str(), t.c_str());
+    SDL_ShowSimpleMessageBox(kind, ti.c_str(), t.c_str(), owner ? s.sdlWindow : nullptr);
+}
+
+[[noreturn]] void ExitProcess(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void DebugOutput(const char* text) {
+    if (text && std::getenv("VORN_DEBUG")) std::fputs(text, stderr);
+}
+
+void* HeapAlloc(size_t size) { return std::malloc(size ? size : 1); }
+void* HeapRealloc(void* p, size_t size) { return std::realloc(p, size ? size : 1); }
+void HeapFree(void* p) { std::free(p); }
+
+bool OpenDisplay(WindowHandle) { return true; }
+
+DisplayProperties GetDisplayProperties() {
+    State& s = S();
+    DisplayProperties p;
+    p.width = static_cast<uint32_t>(s.screenWidth);
+    p.height = static_cast<uint32_t>(s.screenHeight);
+    p.xPitch = 2;
+    p.yPitch = s.screenWidth * 2;
+    p.bitsPerPixel = 16;
+    p.format = kFormatDirect565;
+    return p;
+}
+
+uint8_t* BeginDraw() { return reinterpret_cast<uint8_t*>(S().screen.data()); }
+void EndDraw() { Upload(); }
+void CloseDisplay() {}
+void OpenInput() {}
+void CloseInput() {}
+
+bool GetRawFrameBuffer(RawFrameBufferInfo& out) {
+    State& s = S();
+    if (!s.options.vga) return false;
+    s.rawUsed = true;
+    out.format = 1;
+    out.bitsPerPixel = 16;
+    out.framePointer = reinterpret_cast<uint8_t*>(s.screen.data());
+    out.xStride = 2;
+    out.yStride = s.screenWidth * 2;
+    out.width = s.screenWidth;
+    out.height = s.screenHeight;
+    return true;
+}
+
+// A desktop has no power-notification queue.
+bool OpenPowerNotifications() { return false; }
+PowerWait WaitPowerNotification(StopEvent&, PowerRecord&) { return PowerWait::Failed; }
+void ClosePowerNotifications() {}
+
+}  // namespace host
+
+int main(int argc, char** argv) {
+    State& s = S();
+    Options& o = s.options;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vorn: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--data") o.programFolder = next("--data");
+        else if (a == "--root") o.deviceRoot = next("--root");
+        else if (a == "--oem") o.oem = next("--oem");
+        else if (a == "--scale") o.scale = std::atoi(next("--scale").c_str());
+        else if (a == "--vga") o.vga = true;
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "vorn: unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (o.programFolder.empty()) {
+        const char* env = std::getenv("VORN_DATA");
+        o.programFolder = env && *env ? env : host::detail::ExecutableFolder();
+    }
+    o.programFolder = WithSlash(Absolute(o.programFolder));
+    if (o.deviceRoot.empty()) {
+        const char* env = std::getenv("VORN_ROOT");
+        if (env && *env) {
+            o.deviceRoot = env;
+        } else {
+            const char* xdg = std::getenv("XDG_DATA_HOME");
+            const char* home = std::getenv("HOME");
+            o.deviceRoot = xdg && *xdg ? std::string(xdg) + "/vorn/device" : std::string(home ? home : "/tmp") + "/.local/share/vorn/device";
+        }
+    }
+    o.deviceRoot = WithSlash(Absolute(o.deviceRoot));
+    host::detail::MakeFolders(o.deviceRoot);
+
+    if (o.vga) {
+        s.screenWidth = 480;
+        s.screenHeight = 640;
+    }
+    s.scale = o.scale > 0 ? o.scale : (o.vga ? 1 : 2);
+    s.screen.assign(static_cast<size_t>(s.screenWidth) * s.screenHeight, 0);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "vorn: SDL cannot start: %s\n", SDL_GetError());
+        return 1;
+    }
+    s.wakeEvent = SDL_RegisterEvents(1);
+    std::u16string cmd;
+    int rc = MyWinMain(nullptr, nullptr, cmd.c_str(), 1);
+    SDL_Quit();
+    return rc;
+}

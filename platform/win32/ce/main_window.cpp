@@ -1,0 +1,409 @@
+#include "platform/win32/ce/main_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/paths.h"
+#include "engine/screens/screen.h"
+#include "platform/win32/ce/display.h"
+#include "platform/win32/ce/globals.h"
+#include "platform/win32/ce/input.h"
+#include "platform/win32/ce/messages.h"
+#include "platform/win32/ce/power_monitor.h"
+
+host::WindowHandle MainWindow = 0;
+int32_t AppSuspended = 0;
+int32_t RestartRequested = 0;
+uint32_t SavedOrientation = 0xFFFFFFFF;
+
+namespace {
+
+constexpr uint64_t kMinimumFreeMemory = 6291456;  // 6 MB
+constexpr uint32_t kCatchUpLimit = 120;           // ms of backlog a clock still catches up
+
+const char16_t* const kPortraitText =
+    u"This application can only run in Portrait mode, please change your screen orientation and try again.";
+const char16_t* const kMemoryText =
+    u"You need at least 6 MB of free RAM to run this game. Please free up some memory or adjust memory settings "
+    u"and try again.";
+
+void Box(host::WindowHandle owner, const char16_t* text, uint32_t flags) {
+    host::MessageBox(owner, text, kWindowTitleW, flags);
+}
+
+// Tick counts wrap; compare by signed difference.
+bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+void RecoverIfLow() {
+    if (MemoryManager::LowMemory) MemoryManager::RecoverLowMemory();
+}
+
+Application* CurrentApplication() { return CurrentScreen ? CurrentScreen->application : nullptr; }
+
+// Runs one clock of the current screen; returns the steps run.
+int RunClock(uint32_t now, bool draw) {
+    Screen* screen = CurrentScreen;
+    if (!screen) return 0;
+    uint32_t& deadline = draw ? screen->drawDeadline : screen->updateDeadline;
+    uint32_t period = static_cast<uint32_t>(std::max<int32_t>(1, draw ? screen->drawPeriod : screen->updatePeriod));
+    if (deadline == 0 || Before(deadline, now - kCatchUpLimit)) deadline = now - period;
+
+    int steps = 0;
+    for (;;) {
+        // A switch inside a step makes another screen current; its clocks start at the switch.
+        screen = CurrentScreen;
+        if (!screen) break;
+        uint32_t& d = draw ? screen->drawDeadline : screen->updateDeadline;
+        if (d == 0 || !Before(d, now)) break;
+        RecoverIfLow();
+        uint32_t p = static_cast<uint32_t>(std::max<int32_t>(1, draw ? screen->drawPeriod : screen->updatePeriod));
+        d += p;
+        if (draw)
+            screen->DrawTick();
+        else
+            screen->Update();
+        ++steps;
+    }
+    return steps;
+}
+
+void MakeFullScreen(host::WindowHandle window) {
+    host::SetWindowPos(window, 0, 0, host::ScreenWidth(), host::ScreenHeight());
+    host::FullScreen(window, kFullScreenFlags);
+}
+
+intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
+    if (AppSuspended) return 0;
+    if (id == FullScreenTimer || id == StartupTimer) {
+        MakeFullScreen(window);
+        host::SetFocus(window);
+    }
+    if (id == StartupTimer) {
+        host::KillTimer(window, StartupTimer);
+        if (!StartEngineServices()) {
+            host::DestroyWindow(window);
+            return 0;
+        }
+        host::SetTimer(window, TickTimer, 5);
+        KeyMap::Load();
+        return 0;
+    }
+    if (!CurrentScreen) return 0;
+    RecoverIfLow();
+    uint32_t now = host::TickCount();
+    int steps = RunClock(now, false);
+    steps += RunClock(now, true);
+    if (steps > 0) RenderFrame();
+    RecoverIfLow();
+    if (id == TickTimer) {
+        // The next tick is due 5 ms after this one's work, so slow frames never pile up ticks.
+        host::KillTimer(window, TickTimer);
+        host::SetTimer(window, TickTimer, 5);
+    }
+    return 0;
+}
+
+void OnKeyMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg == host::kMsgKeyDown) RecoverIfLow();
+    uint32_t vk = TranslateDeviceKey(msg, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+    if (vk == 0) return;
+    if (msg == host::kMsgKeyUp) RecoverIfLow();
+    vk = RotateArrowKey(vk);
+    int32_t gameKey = MapKeyToGameKey(vk);
+    if (!CurrentScreen || vk == 132) return;
+    int32_t direction = msg == host::kMsgKeyDown ? Screen::kKeyDown : Screen::kKeyUp;
+    CurrentScreen->SetKeyState(direction, gameKey, static_cast<int32_t>(vk));
+    if (CurrentScreen) CurrentScreen->OnKey(direction, gameKey, static_cast<int32_t>(vk));
+}
+
+void OnStylus(host::WindowHandle window, uint32_t msg, intptr_t lParam) {
+    RecoverIfLow();
+    int32_t x = static_cast<int32_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
+    int32_t y = static_cast<int32_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    MapStylusPoint(x, y);
+    int32_t type = Screen::kPointerMove;
+    if (msg == host::kMsgLButtonDown) {
+        host::SetCapture(window);
+        type = Screen::kPointerDown;
+    } else if (msg == host::kMsgLButtonUp) {
+        host::ReleaseCapture();
+        type = Screen::kPointerUp;
+    }
+    if (CurrentScreen) CurrentScreen->OnPointer(type, x, y);
+}
+
+struct WndProcCall {
+    host::WindowHandle window;
+    uint32_t msg;
+    uintptr_t wParam;
+    intptr_t lParam;
+    intptr_t result;
+};
+
+void WndProcBody(WndProcCall& c) {
+    host::WindowHandle window = c.window;
+    c.result = 1;
+    switch (c.msg) {
+        case host::kMsgCreate:
+            MainWindow = window;
+            host::SetTimer(window, FullScreenTimer, 5000);
+            host::OpenInput();
+            host::SetTimer(window, StartupTimer, 100);
+            host::FullScreen(window, kFullScreenFlags);
+            break;
+        case host::kMsgDestroy:
+            host::PostQuitMessage(0);
+            break;
+        case host::kMsgClose:
+            StopEngineServices();
+            CurrentScreen = nullptr;
+            host::DestroyWindow(window);
+            host::CloseInput();
+            break;
+        case host::kMsgPaint:
+            if (CurrentScreen && CurrentScreen->FirstView()) {
+                CurrentScreen->FirstView()->InvalidateAll();
+                if (CurrentScreen->display) CurrentScreen->display->InvalidateAll();
+            } else {
+                host::PaintBlack(window);
+            }
+            break;
+        case host::kMsgEraseBkgnd:
+            if (CurrentScreen) CurrentScreen->dirtyGrid.MarkAll();
+            break;
+        case host::kMsgKillFocus:
+            host::CloseInput();
+            if (!AppSuspended) {
+                AppSuspended = 1;
+                if (Application* app = CurrentApplication()) app->OnFocusLost();
+            }
+            c.result = 0;
+            break;
+        case host::kMsgSetFocus:
+            host::OpenInput();
+            if (AppSuspended) {
+                if (Application* app = CurrentApplication()) app->OnFocusGained();
+                AppSuspended = 0;
+                host::ShowWindow(window);
+                MakeFullScreen(window);
+                if (CurrentScreen && CurrentScreen->FirstView()) CurrentScreen->FirstView()->InvalidateAll();
+            }
+            c.result = 0;
+            break;
+        case host::kMsgTimer:
+            c.result = OnTimer(window, static_cast<uint32_t>(c.wParam));
+            break;
+        case host::kMsgKeyDown:
+        case host::kMsgKeyUp:
+            OnKeyMessage(c.msg, c.wParam, c.lParam);
+            break;
+        case host::kMsgLButtonDown:
+        case host::kMsgMouseMove:
+        case host::kMsgLButtonUp:
+            OnStylus(window, c.msg, c.lParam);
+            break;
+        case host::kMsgImeSetContext:
+            if (c.wParam == 1 && static_cast<uint32_t>(c.lParam) == 0xC000000Fu) {
+                host::SetForegroundWindow(window);
+                MakeFullScreen(window);
+                host::SetFocus(window);
+                if (CurrentScreen) RenderFrame();
+            }
+            c.result = 0;  // the default handling
+            break;
+        case host::kMsgNotify:
+            if (c.lParam) {
+                const NotifyHeader* h = reinterpret_cast<const NotifyHeader*>(c.lParam);
+                char line[96];
+                std::snprintf(line, sizeof line, "WM_NOTIFY (ctl: %08x), code: %08x, from: %08x, %08x\n",
+                              static_cast<unsigned>(c.wParam), h->code, h->from, h->id);
+                host::DebugOutput(line);
+            }
+            break;
+        case PowerSuspendMessage:
+            if (Application* app = CurrentApplication()) app->OnPowerSuspend();
+            break;
+        case PowerResumeMessage:
+            if (Application* app = CurrentApplication()) app->OnPowerResume();
+            break;
+        case PcCommandMessage:
+            HandlePcCommand(window, static_cast<uint32_t>(c.wParam) & 0xFFFF, c.lParam);
+            break;
+        case BringToFrontMessage:
+            host::SetForegroundWindow(window);
+            host::SetFocus(window);
+            c.result = 0;
+            break;
+        case ShowWindowMessage:
+            if (c.wParam == 55555 && c.lParam == 513) {
+                host::ShowWindow(MainWindow);
+                host::SetForegroundWindow(MainWindow);
+            }
+            break;
+        default:
+            c.result = 0;
+            break;
+    }
+}
+
+void WndProcCrash(uint32_t code, uint32_t address) {
+    WriteCrashRecord(code, address);
+    WriteCrashReport();
+    Box(0, u"Exception occured\nCallstack dumped to \\crash.txt", host::kBoxIconExclamation);
+    host::ExitProcess(0);
+}
+
+void BodyCrash(uint32_t code, uint32_t address) {
+    WriteCrashRecord(code, address);
+    Box(0, u"Exception occured.\nCallstack dumped to \\crash.txt", host::kBoxIconExclamation);
+    host::ExitProcess(0);
+}
+
+// The message loop with the idle rule: a screen that asks for idle time gets Idle calls when
+// the queue is empty, once before each timer message and after more than 100 other messages.
+void MessageLoop() {
+    host::Message m;
+    int withoutIdle = 0;
+    while (host::GetMessage(m)) {
+        host::DispatchMessage(m);
+        if (!CurrentScreen || CurrentScreen->idleRequest == 0) {
+            withoutIdle = 0;
+            continue;
+        }
+        while (CurrentScreen && CurrentScreen->idleRequest != 0) {
+            if (withoutIdle > 100) {
+                withoutIdle = 0;
+                CurrentScreen->Idle();
+                continue;
+            }
+            host::Message waiting;
+            if (!host::PeekMessage(waiting)) {
+                withoutIdle = 0;
+                CurrentScreen->Idle();
+                continue;
+            }
+            ++withoutIdle;
+            if (waiting.msg == host::kMsgTimer) {
+                withoutIdle = 0;
+                CurrentScreen->Idle();
+            }
+            break;
+        }
+    }
+}
+
+struct BodyResult {
+    int code;
+};
+
+void WinMainBody(void* arg) {
+    BodyResult* result = static_cast<BodyResult*>(arg);
+    result->code = 0;
+    MemoryManager::RecoverLowMemory();
+    for (;;) {
+        RestartRequested = 0;
+        ForcePortrait(1);
+        CurrentScreen = nullptr;
+
+        IdentifyDevice(host::OemInfo().c_str());
+
+        if (host::ScreenWidth() > host::ScreenHeight()) {
+            Box(0, kPortraitText, host::kBoxIconExclamation);
+            host::ExitProcess(0);
+        }
+
+        if (!host::AcquireInstanceLock(kWindowTitle)) {
+            host::BringOtherInstanceToFront(kWindowClass, kWindowTitle);
+            return;
+        }
+
+        if (host::AvailablePhysicalMemory() < kMinimumFreeMemory) {
+            Box(0, kMemoryText, host::kBoxIconExclamation);
+            host::ExitProcess(0);
+        }
+
+        MainWindow = 0;
+        host::CreateMainWindow(MainWndProc, 0, 0, 10, 10);
+        PowerMonitor::Start();
+        MessageLoop();
+        PowerMonitor::Stop();
+        RestoreOrientation();
+        if (!RestartRequested) break;
+    }
+    MemoryManager::ReleaseReserve();
+    host::ReleaseInstanceLock();
+}
+
+}  // namespace
+
+intptr_t MainWndProc(host::WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    WndProcCall call{window, msg, wParam, lParam, 0};
+    host::RunGuarded([](void* p) { WndProcBody(*static_cast<WndProcCall*>(p)); }, &call, WndProcCrash);
+    return call.result;
+}
+
+int MyWinMain(void*, void*, const char16_t*, int) {
+    BodyResult result{0};
+    host::RunGuarded(WinMainBody, &result, BodyCrash);
+    return result.code;
+}
+
+void RequestQuit() { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); }
+
+void ForcePortrait(int32_t save) {
+    uint32_t orientation;
+    if (!host::GetOrientation(orientation)) return;
+    if (save) SavedOrientation = orientation;
+    host::SetOrientation(0);
+}
+
+void RestoreOrientation() {
+    uint32_t orientation;
+    if (!host::GetOrientation(orientation)) return;
+    host::SetOrientation(SavedOrientation);
+}
+
+void HandlePcCommand(host::WindowHandle window, uint32_t code, intptr_t) {
+    switch (code) {
+        case 1:
+        case 2:
+        case 4:
+            RestartRequested = 1;
+            host::PostMessage(MainWindow, host::kMsgClose, 0, 0);
+            break;
+        case 3:
+            host::PostMessage(window, host::kMsgClose, 0, 0);
+            break;
+        case 5:
+            break;
+        default:
+            host::MessageBox(0, u"Unsupported PC command!", kWindowTitleW, 0);
+            break;
+    }
+}
+
+int32_t WriteCrashRecord(uint32_t code, uint32_t address) {
+    if (std::FILE* f = host::OpenFile(std::string("\\crash.txt"), "at")) {
+        char line[64];
+        std::snprintf(line, sizeof line, "At 0x%08x: Exception 0x%08x", address, code);
+        std::fprintf(f, "%s\n", line);
+        std::fclose(f);
+    }
+    return 1;
+}
+
+void WriteCrashReport() {
+    std::FILE* f = host::OpenFile(MakePath(u"crash.txt"), "at");
+    if (!f) return;
+    host::LocalTime t = host::GetLocalTime();
+    std::fprintf(f, "\nBuild '%s' crashed at: %d.%d.%d. %d:%d:%d\n\nProfile stack:\n", __DATE__, t.year, t.month,
+                 t.day, t.hour, t.minute, t.second);
+    std::fputs("-- Unavailable --\n", f);
+    std::fputs("\ncall addresses\n", f);
+    std::fputs("-- Unavailable --\n", f);
+    std::fputs("\n------------------------------------------------------\n", f);
+    std::fclose(f);
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the game and starts it in a desktop window. Options go to the program (see --help);
+# set VORN_VARIANT=landscape for the landscape build.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+variant=${VORN_VARIANT:-portrait}
+cmake --preset "$variant" >/dev/null
+cmake --build --preset "$variant" -j"$(nproc)" --target vorn
+exec "build/$variant/bin/vorn" "$@"
