@@ -49,8 +49,9 @@ public:
         layer = nullptr;
     }
     void Update() override {
-        // The marker travels along the top edge until the stylus takes it.
-        if (!held && layer) layer->MoveMarker((layer->markerX + 2) % (display->width - PatternLayer::kMarker), layer->markerY);
+        // The marker travels along the top edge until the stylus or a key takes it.
+        if (!held && !still && layer)
+            layer->MoveMarker((layer->markerX + 2) % (display->width - PatternLayer::kMarker), layer->markerY);
     }
     int32_t OnPointer(int32_t type, int32_t x, int32_t y) override {
         held = type != kPointerUp;
@@ -59,6 +60,7 @@ public:
     }
     int32_t OnKey(int32_t direction, int32_t gameKey, int32_t) override {
         if (direction == kKeyDown && gameKey == 5) RequestQuit();
+        if (direction == kKeyDown && gameKey == 4) still = !still;
         if (direction == kKeyDown && layer) {
             layer->markerColour = static_cast<uint16_t>(layer->markerColour ^ 0x07E0);
             layer->MoveMarker(layer->markerX, layer->markerY);
@@ -69,6 +71,7 @@ public:
 private:
     PatternLayer* layer = nullptr;
     bool held = false;
+    bool still = false;
 };
 
 Application* TheApplication = nullptr;

@@ -58,7 +58,7 @@ struct State {
     std::map<uint32_t, Timer> timers;
 
     std::vector<uint16_t> screen;  // the device screen, row after row
-    bool screenChanged = true;
+    std::vector<uint16_t> shown;   // what the window shows
     uint32_t lastUpload = 0;
     bool rawUsed = false;
 
@@ -87,14 +87,18 @@ std::string Absolute(const std::string& p) {
     return std::string(cwd) + "/" + p;
 }
 
-void Upload() {
+void Upload(bool force = true) {
     State& s = S();
     if (!s.texture) return;
+    // An unchanged screen costs a comparison, not a trip through the renderer.
+    if (!force && s.shown.size() == s.screen.size() &&
+        std::memcmp(s.shown.data(), s.screen.data(), s.screen.size() * 2) == 0)
+        return;
+    s.shown = s.screen;
     SDL_UpdateTexture(s.texture, nullptr, s.screen.data(), s.screenWidth * 2);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
-    s.screenChanged = false;
     s.lastUpload = host::TickCount();
 }
 
@@ -160,7 +164,7 @@ void Translate(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host::PostMessage(s.window, host::kMsgSetFocus, 0, 0);
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 host::PostMessage(s.window, host::kMsgPaint, 0, 0);
-                s.screenChanged = true;
+                Upload();
             }
             break;
         default:
@@ -223,7 +227,7 @@ bool GetMessage(Message& out) {
         }
         uint32_t now = TickCount();
         // The raw frame buffer has no end-of-draw call: show it at a steady pace.
-        if (s.rawUsed && Before(s.lastUpload + 15, now)) Upload();
+        if (s.rawUsed && Before(s.lastUpload + 15, now)) Upload(false);
         const std::pair<const uint32_t, Timer>* best = nullptr;
         for (auto& t : s.timers)
             if (!Before(now, t.second.due) && (!best || Before(t.second.due, best->second.due))) best = &t;
@@ -456,7 +460,7 @@ DisplayProperties GetDisplayProperties() {
 }
 
 uint8_t* BeginDraw() { return reinterpret_cast<uint8_t*>(S().screen.data()); }
-void EndDraw() { Upload(); }
+void EndDraw() { Upload(false); }
 void CloseDisplay() {}
 void OpenInput() {}
 void CloseInput() {}
