@@ -1,0 +1,95 @@
+#include "engine/core/paths.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/host/host.h"
+#include "platform/win32/ce/globals.h"
+
+namespace {
+
+constexpr const char* kErrorFileName = "quillon_error.txt";
+constexpr size_t kFileErrorLimit = 511;
+constexpr size_t kAssertLimit = 1023;
+
+std::u16string Text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
+
+// Byte for character, no code page.
+std::u16string Widen(const char* s) {
+    std::u16string out;
+    for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
+    return out;
+}
+
+std::u16string Widen(const std::string& s) { return Widen(s.c_str()); }
+
+std::string ToUtf8(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Writes the report to the error file (when it can be created), stops the tick, shows the box
+// and ends the program. Nothing is released or saved.
+[[noreturn]] void Report(std::u16string text, size_t limit, int exitCode) {
+    if (text.size() > limit) text.resize(limit);
+    if (std::FILE* f = host::OpenFile(std::string(kErrorFileName), "wt")) {
+        std::string bytes = ToUtf8(text);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    AppSuspended = 1;
+    host::MessageBox(MainWindow, text, kWindowTitleW, host::kBoxIconExclamation);
+    // The device breaks into an attached debugger here; there is none to break into.
+    host::ExitProcess(exitCode);
+}
+
+}  // namespace
+
+std::u16string MakePath(const char16_t* name, const char16_t* subfolder) {
+    std::u16string file = name ? name : u"";
+    if (!file.empty() && (file[0] == u'/' || file[0] == u'\\')) return file;
+    std::u16string path = host::ProgramFolder();
+    if (subfolder) {
+        path += subfolder;
+        path += u'\\';
+    }
+    path += file;
+    return path;
+}
+
+void FatalFileError(const char16_t* name) {
+    Report(u"Failed to open file:\n" + Text(name) + u"\nexiting application.", kFileErrorLimit, 0);
+}
+
+void FatalAssert(const char16_t* file, int32_t line, const char16_t* message, const char* extra1, const char* extra2) {
+    std::u16string first = extra1 ? Widen(extra1) : u"<NULL>";
+    std::u16string second = extra2 ? Widen(extra2) : u"<NULL>";
+    std::u16string text = u"In " + Text(file) + u":" + Widen(std::to_string(line)) + u"\n\n" + Text(message) + u"\n" +
+                          first + u"\n" + second + u"\n\nexiting application.";
+    Report(std::move(text), kAssertLimit, 1);
+}
