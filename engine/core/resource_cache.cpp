@@ -1,0 +1,159 @@
+#include "engine/core/resource_cache.h"
+
+#include "engine/core/paths.h"
+
+namespace {
+
+char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
+
+bool EqualIgnoringCase(const char16_t* a, const char16_t* b) {
+    while (*a && LowerAscii(*a) == LowerAscii(*b)) ++a, ++b;
+    return *a == 0 && *b == 0;
+}
+
+bool HasName(const CacheEntry* entry) { return entry->name && entry->name[0]; }
+
+// Marks the cache as at work for the length of a scope.
+class BusyScope {
+public:
+    explicit BusyScope(int32_t& busy) : busy_(busy) { ++busy_; }
+    ~BusyScope() { --busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int32_t& busy_;
+};
+
+}  // namespace
+
+ResourceCache::ResourceCache(LoadFunction load, DestroyFunction destroy)
+    : releaseUncached(destroy), load_(load), destroy_(destroy) {}
+
+ResourceCache::~ResourceCache() {
+    ClearCacheEntries();
+    ClearItems();
+}
+
+int32_t ResourceCache::IndexOfItem(const void* item) const {
+    if (!item) return -1;
+    int32_t index = items_.IndexOf(item);
+    return index < entries_.Count() ? index : -1;
+}
+
+void ResourceCache::RemoveItemAndEntry(int32_t index) {
+    // Both lists are whole again before the destruction runs, which may reach back into the cache.
+    void* item = items_.Detach(index);
+    entries_.RemoveAt(index);
+    if (item && destroy_) destroy_(item);
+}
+
+int32_t ResourceCache::Find(const char16_t* name, uint32_t parameter) const {
+    if (!name || !name[0]) return -1;
+    for (int32_t i = 0; i < entries_.Count(); ++i) {
+        const CacheEntry* entry = entries_[i];
+        if (!HasName(entry) || entry->name[0] != name[0] || entry->parameter != parameter) continue;
+        if (EqualIgnoringCase(entry->name, name)) return i;
+    }
+    return -1;
+}
+
+void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool required) {
+    BusyScope busy(busy_);
+    int32_t index = Find(name, parameter);
+    if (index >= 0) {
+        ++entries_[index]->count;
+        return items_[index];
+    }
+    FileHandle* handle = (fileSystem && name) ? fileSystem->Open(name) : nullptr;
+    if (!handle) {
+        if (required) FatalFileError(name ? name : u"");
+        return nullptr;
+    }
+    void* item = load_ ? load_(*this, handle, parameter) : nullptr;
+    fileSystem->Close(handle);
+    if (!item) return nullptr;
+    CacheEntry* entry = new CacheEntry;
+    entry->name = MemoryManager::WcsDup(name);
+    entry->parameter = parameter;
+    entry->count = 1;
+    items_.Add(item);
+    entries_.Add(entry);
+    return item;
+}
+
+void ResourceCache::AddAnonymous(void* item) {
+    if (!item) return;
+    BusyScope busy(busy_);
+    CacheEntry* entry = new CacheEntry;
+    entry->count = 1;
+    items_.Add(item);
+    entries_.Add(entry);
+}
+
+void ResourceCache::Release(void* item) {
+    if (!item) return;
+    BusyScope busy(busy_);
+    int32_t index = IndexOfItem(item);
+    if (index < 0) {
+        // Ownership hand-over relies on this: an item the cache never held is the caller's to end.
+        if (releaseUncached) releaseUncached(item);
+        return;
+    }
+    CacheEntry* entry = entries_[index];
+    if (--entry->count > 0) return;
+    if (keepReleased && HasName(entry) && entry->name[0] != u'@') {
+        entry->count = 0;
+        return;
+    }
+    RemoveItemAndEntry(index);
+}
+
+void ResourceCache::AddRef(void* item) {
+    int32_t index = IndexOfItem(item);
+    if (index >= 0) ++entries_[index]->count;
+}
+
+int32_t ResourceCache::GetRefCount(const void* item) const {
+    int32_t index = IndexOfItem(item);
+    return index >= 0 ? entries_[index]->count : -1;
+}
+
+void ResourceCache::RenameEntry(void* item, const char16_t* name) {
+    int32_t index = IndexOfItem(item);
+    if (index < 0) return;
+    BusyScope busy(busy_);
+    char16_t* copy = MemoryManager::WcsDup(name ? name : u"");
+    CacheEntry* entry = entries_[index];
+    MemoryManager::Free(entry->name);
+    entry->name = copy;
+}
+
+void ResourceCache::PurgeUnused() {
+    if (busy_) return;
+    BusyScope busy(busy_);
+    for (int32_t i = 0; i < entries_.Count();) {
+        if (entries_[i]->count == 0) {
+            RemoveItemAndEntry(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ResourceCache::RemoveAt(int32_t index) {
+    if (index < 0 || index >= items_.Count()) return;
+    void* item = items_.Detach(index);
+    if (item && destroy_) destroy_(item);
+}
+
+void ResourceCache::RemoveEntryAt(int32_t index) { entries_.RemoveAt(index); }
+
+void ResourceCache::ClearCacheEntries() { entries_.Clear(); }
+
+void ResourceCache::ClearItems() {
+    // Each item leaves the list before it is destroyed, so a destruction that reaches back into
+    // the cache never meets a destroyed item.
+    while (items_.Count() > 0) RemoveAt(0);
+    items_.Clear();
+}
