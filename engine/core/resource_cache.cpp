@@ -13,24 +13,16 @@ bool EqualIgnoringCase(const char16_t* a, const char16_t* b) {
 
 bool HasName(const CacheEntry* entry) { return entry->name && entry->name[0]; }
 
-// Marks the cache as at work for the length of a scope.
-class BusyScope {
-public:
-    explicit BusyScope(int32_t& busy) : busy_(busy) { ++busy_; }
-    ~BusyScope() { --busy_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    int32_t& busy_;
-};
-
 }  // namespace
 
 ResourceCache::ResourceCache(LoadFunction load, DestroyFunction destroy)
-    : releaseUncached(destroy), load_(load), destroy_(destroy) {}
+    : releaseUncached(destroy), load_(load), destroy_(destroy) {
+    purgeHook_.purge = PurgeFromMemoryManager;
+    purgeHook_.context = this;
+}
 
 ResourceCache::~ResourceCache() {
+    if (purgeSlot_ >= 0) MemoryManager::SetPurgeHook(static_cast<MemoryManager::PurgeSlot>(purgeSlot_), nullptr);
     ClearCacheEntries();
     ClearItems();
 }
@@ -59,7 +51,7 @@ int32_t ResourceCache::Find(const char16_t* name, uint32_t parameter) const {
 }
 
 void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool required) {
-    BusyScope busy(busy_);
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     int32_t index = Find(name, parameter);
     if (index >= 0) {
         ++entries_[index]->count;
@@ -84,7 +76,7 @@ void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool re
 
 void ResourceCache::AddAnonymous(void* item) {
     if (!item) return;
-    BusyScope busy(busy_);
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     CacheEntry* entry = new CacheEntry;
     entry->count = 1;
     items_.Add(item);
@@ -93,7 +85,7 @@ void ResourceCache::AddAnonymous(void* item) {
 
 void ResourceCache::Release(void* item) {
     if (!item) return;
-    BusyScope busy(busy_);
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     int32_t index = IndexOfItem(item);
     if (index < 0) {
         // Ownership hand-over relies on this: an item the cache never held is the caller's to end.
@@ -122,16 +114,28 @@ int32_t ResourceCache::GetRefCount(const void* item) const {
 void ResourceCache::RenameEntry(void* item, const char16_t* name) {
     int32_t index = IndexOfItem(item);
     if (index < 0) return;
-    BusyScope busy(busy_);
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     char16_t* copy = MemoryManager::WcsDup(name ? name : u"");
     CacheEntry* entry = entries_[index];
     MemoryManager::Free(entry->name);
     entry->name = copy;
 }
 
+void ResourceCache::RegisterPurge(MemoryManager::PurgeSlot slot) {
+    purgeSlot_ = slot;
+    MemoryManager::SetPurgeHook(slot, &purgeHook_);
+}
+
+// The memory manager has checked and set the busy count already.
+void ResourceCache::PurgeFromMemoryManager(void* cache) { static_cast<ResourceCache*>(cache)->RemoveUnused(); }
+
 void ResourceCache::PurgeUnused() {
-    if (busy_) return;
-    BusyScope busy(busy_);
+    if (purgeHook_.busy) return;
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
+    RemoveUnused();
+}
+
+void ResourceCache::RemoveUnused() {
     for (int32_t i = 0; i < entries_.Count();) {
         if (entries_[i]->count == 0) {
             RemoveItemAndEntry(i);
@@ -149,11 +153,15 @@ void ResourceCache::RemoveAt(int32_t index) {
 
 void ResourceCache::RemoveEntryAt(int32_t index) { entries_.RemoveAt(index); }
 
-void ResourceCache::ClearCacheEntries() { entries_.Clear(); }
+void ResourceCache::ClearCacheEntries() {
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
+    entries_.Clear();
+}
 
 void ResourceCache::ClearItems() {
     // Each item leaves the list before it is destroyed, so a destruction that reaches back into
     // the cache never meets a destroyed item.
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     while (items_.Count() > 0) RemoveAt(0);
     items_.Clear();
 }

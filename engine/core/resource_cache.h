@@ -54,6 +54,9 @@ public:
     // Removes every entry of count 0 with its item. Skipped while the cache itself is at work
     // (a load or release that ran short of memory), so that no caller sees its index move.
     void PurgeUnused();
+    // Lets the memory manager purge this cache when the system heap runs short; the slot decides
+    // the order. The destructor takes the registration back.
+    void RegisterPurge(MemoryManager::PurgeSlot slot);
     // Destroys item index / frees entry index, closing the gap; the caller keeps both lists parallel.
     void RemoveAt(int32_t index);
     void RemoveEntryAt(int32_t index);
@@ -75,10 +78,13 @@ private:
     };
     int32_t IndexOfItem(const void* item) const;
     void RemoveItemAndEntry(int32_t index);
+    void RemoveUnused();
+    static void PurgeFromMemoryManager(void* cache);
 
     LoadFunction load_;
     DestroyFunction destroy_;
     PtrArray<void, NoDestroy> items_{false};  // destroyed through destroy_
     PtrArray<CacheEntry> entries_;
-    int32_t busy_ = 0;
+    MemoryManager::PurgeHook purgeHook_;  // its busy count marks the cache at work
+    int32_t purgeSlot_ = -1;
 };

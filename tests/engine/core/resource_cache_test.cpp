@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,12 @@ struct Item {
 
 int loads = 0;
 std::vector<std::string> destroyedItems;
-ResourceCache* purgeDuringLoad = nullptr;
+bool memoryShortDuringLoad = false;
 
 // Files that begin with '!' are not items.
 void* LoadItem(ResourceCache& cache, FileHandle* handle, uint32_t parameter) {
     ++loads;
-    if (purgeDuringLoad) purgeDuringLoad->PurgeUnused();
+    if (memoryShortDuringLoad) MemoryManager::OnAllocFailure();
     std::string bytes(handle->size, '\0');
     cache.fileSystem->Read(handle, bytes.data(), handle->size);
     if (!bytes.empty() && bytes[0] == '!') return nullptr;
@@ -41,9 +42,10 @@ class ResourceCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
+        memory_ = std::make_unique<MemoryManager::probe::ScopedFreshState>();  // no reserve: failures purge
         loads = 0;
         destroyedItems.clear();
-        purgeDuringLoad = nullptr;
+        memoryShortDuringLoad = false;
         WriteProgramFile("Ship.bmp", "ship");
         WriteProgramFile("menu/logo.bmp", "logo");
         WriteProgramFile("@temp.bmp", "temp");
@@ -53,15 +55,18 @@ protected:
         cache_->fileSystem = fs_;
     }
     void TearDown() override {
-        purgeDuringLoad = nullptr;
+        memoryShortDuringLoad = false;
         delete cache_;
         delete fs_;
+        memory_.reset();
+        MemoryManager::LowMemory = 0;
     }
 
     Item* Get(const char16_t* name, uint32_t parameter = 0, bool required = false) {
         return static_cast<Item*>(cache_->GetOrLoad(name, parameter, required));
     }
 
+    std::unique_ptr<MemoryManager::probe::ScopedFreshState> memory_;
     FileSystem* fs_ = nullptr;
     ResourceCache* cache_ = nullptr;
 };
@@ -190,16 +195,30 @@ TEST_F(ResourceCacheTest, PurgeRemovesEveryUnusedEntryInOnePass) {
     EXPECT_EQ(cache_->Find(u"c.bmp", 0), 0);
 }
 
-TEST_F(ResourceCacheTest, PurgeWaitsWhileTheCacheIsLoading) {
-    // A purge that the memory manager starts in the middle of a load must not move entries
-    // under the load.
+TEST_F(ResourceCacheTest, MemoryShortagePurgesARegisteredCache) {
     cache_->keepReleased = true;
+    cache_->RegisterPurge(MemoryManager::kPurgeBitmap);
+    WriteProgramFile("a.bmp", "a");
+    cache_->Release(Get(u"a.bmp"));
+    Item* ship = Get(u"Ship.bmp");
+    ASSERT_EQ(cache_->Count(), 2);
+    MemoryManager::OnAllocFailure();
+    EXPECT_EQ(destroyedItems, std::vector<std::string>({"a"}));
+    ASSERT_EQ(cache_->Count(), 1);
+    EXPECT_EQ(cache_->Item(0), ship);
+}
+
+TEST_F(ResourceCacheTest, PurgeWaitsWhileTheCacheIsLoading) {
+    // Memory that runs short in the middle of a load must not move entries under the load.
+    cache_->keepReleased = true;
+    cache_->RegisterPurge(MemoryManager::kPurgeBitmap);
     WriteProgramFile("a.bmp", "a");
     cache_->Release(Get(u"a.bmp"));
     ASSERT_EQ(cache_->Count(), 1);
-    purgeDuringLoad = cache_;
+    memoryShortDuringLoad = true;
     Item* ship = Get(u"Ship.bmp");
-    purgeDuringLoad = nullptr;
+    memoryShortDuringLoad = false;
+    EXPECT_TRUE(destroyedItems.empty());
     ASSERT_EQ(cache_->Count(), 2);
     EXPECT_EQ(cache_->Item(1), ship);
     EXPECT_EQ(cache_->GetRefCount(ship), 1);
