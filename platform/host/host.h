@@ -91,8 +91,8 @@ std::string OemInfo();  // narrow, at most 49 characters
 int ScreenWidth();
 int ScreenHeight();
 uint64_t AvailablePhysicalMemory();
-// Display orientation; false when the device cannot tell or change it.
-bool GetOrientation(uint32_t& out);
+// Display orientation in force, or -1 when the device cannot tell; false when it cannot change it.
+int64_t GetOrientation();
 bool SetOrientation(uint32_t orientation);
 
 // Named single-instance lock. Taking it again in the process that holds it succeeds.

@@ -335,6 +335,21 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
     }
 }
 
+TEST_F(ProgramTest, CrashInTheProgramBodyOutsideTheWindowProcedure) {
+    hl::Reset();
+    // At-events run inside the message loop's wait, outside any window message.
+    hl::At(2000, [] { std::raise(SIGSEGV); });
+    hl::CloseAt(5000);
+    EXPECT_EQ(testing_support::RunProgram(), 0);
+    PowerMonitor::Stop();
+    EXPECT_EQ(hl::Exits(), std::vector<int>{0});
+    ASSERT_EQ(hl::Boxes().size(), 1u);
+    EXPECT_EQ(hl::Boxes()[0].text, u"Exception occured.\nCallstack dumped to \\crash.txt");
+    EXPECT_NE(ReadFile(hl::DeviceRootPath() + "crash.txt").find("Exception 0xc0000005"), std::string::npos);
+    EXPECT_EQ(ReadFile(hl::ProgramFolderPath() + "crash.txt"), "");  // no crash header from the body's guard
+    CurrentScreen = nullptr;
+}
+
 TEST_F(ProgramTest, CrashRecordsAreAppended) {
     hl::Reset();
     WriteCrashRecord(0xC0000005, 0x1000);

@@ -407,7 +407,7 @@ std::string OemInfo() { return S().profile.oemInfo.substr(0, 49); }
 int ScreenWidth() { return S().profile.screenWidth; }
 int ScreenHeight() { return S().profile.screenHeight; }
 uint64_t AvailablePhysicalMemory() { return S().profile.freeMemory; }
-bool GetOrientation(uint32_t&) { return false; }
+int64_t GetOrientation() { return -1; }
 bool SetOrientation(uint32_t) { return false; }
 
 bool AcquireInstanceLock(const std::string&) {

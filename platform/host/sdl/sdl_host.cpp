@@ -380,7 +380,7 @@ uint64_t AvailablePhysicalMemory() {
     return 0;
 }
 
-bool GetOrientation(uint32_t&) { return false; }
+int64_t GetOrientation() { return -1; }
 bool SetOrientation(uint32_t) { return false; }
 
 bool AcquireInstanceLock(const std::string& name) {

@@ -354,15 +354,14 @@ int MyWinMain(void*, void*, const char16_t*, int) {
 void RequestQuit() { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); }
 
 void ForcePortrait(int32_t save) {
-    uint32_t orientation;
-    if (!host::GetOrientation(orientation)) return;
-    if (save) SavedOrientation = orientation;
+    int64_t orientation = host::GetOrientation();
+    if (orientation < 0) return;  // no way to tell or change it: nothing changes
+    if (save) SavedOrientation = static_cast<uint32_t>(orientation);
     host::SetOrientation(0);
 }
 
 void RestoreOrientation() {
-    uint32_t orientation;
-    if (!host::GetOrientation(orientation)) return;
+    if (host::GetOrientation() < 0) return;
     host::SetOrientation(SavedOrientation);
 }
 
