@@ -1,6 +1,7 @@
 // Growable array of pointers that may own its elements. Grows to capacity + capacity / 4 + 2.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +23,9 @@ public:
     int32_t Add(T* element) {
         if (count_ + 1 > capacity_) {
             int32_t capacity = capacity_ + capacity_ / 4 + 2;
-            data_ = static_cast<T**>(MemoryManager::Realloc(data_, capacity * static_cast<int32_t>(sizeof(T*))));
+            // A size past what a request can carry is a failed request (negative), never a wrap.
+            int64_t bytes = static_cast<int64_t>(capacity) * static_cast<int64_t>(sizeof(T*));
+            data_ = static_cast<T**>(MemoryManager::Realloc(data_, bytes > INT32_MAX ? -1 : static_cast<int32_t>(bytes)));
             capacity_ = capacity;
         }
         data_[count_] = element;
