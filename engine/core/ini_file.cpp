@@ -197,12 +197,11 @@ IniEntry* IniBlock::FindEntry(const char* key) const {
 }
 
 IniBlock* IniSection::FindBlock(uint32_t number) const {
-    // Blocks come into existence in number order, so block n normally sits at position n.
-    if (number < static_cast<uint32_t>(blocks.Count()) && blocks[static_cast<int32_t>(number)]->number == number)
-        return blocks[static_cast<int32_t>(number)];
-    for (int32_t i = 0; i < blocks.Count(); ++i)
-        if (blocks[i]->number == number) return blocks[i];
-    return nullptr;
+    // Block n is made only once blocks 0 .. n-1 exist (a line goes to block n only when the
+    // blocks before hold its key), so block n sits at position n.
+    if (number >= static_cast<uint32_t>(blocks.Count())) return nullptr;
+    IniBlock* block = blocks[static_cast<int32_t>(number)];
+    return block->number == number ? block : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
