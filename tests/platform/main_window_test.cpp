@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/memory_manager.h"
 #include "engine/screens/screen.h"
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/display.h"
@@ -179,6 +180,54 @@ TEST_F(WindowTest, StylusMessages) {
     Send(host::kMsgMouseMove, 1, (301 << 16) | 6);
     Send(host::kMsgLButtonUp, 0, (302 << 16) | 7);
     EXPECT_EQ(a->pointers, (std::vector<std::vector<int32_t>>{{4, 5, 300}, {3, 6, 301}, {5, 7, 302}}));
+}
+
+class NotifiedApplication : public Application {
+public:
+    void OnFocusLost() override { log.push_back("lost"); }
+    void OnFocusGained() override { log.push_back("gained"); }
+    void OnPowerSuspend() override { log.push_back("suspend"); }
+    void OnPowerResume() override { log.push_back("resume"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, NotificationsReachTheCurrentScreensApplication) {
+    NotifiedApplication notified;
+    Screen* current = CurrentScreen;
+    current->application = &notified;
+    Send(host::kMsgKillFocus, 0, 0);
+    Send(host::kMsgKillFocus, 0, 0);  // already suspended: no second notification
+    Send(host::kMsgSetFocus, 0, 0);
+    Send(host::kMsgSetFocus, 0, 0);   // not suspended: nothing to resume
+    Send(PowerSuspendMessage, 0x200000, 0);
+    Send(PowerResumeMessage, 0, 0);
+    EXPECT_EQ(notified.log, (std::vector<std::string>{"lost", "gained", "suspend", "resume"}));
+    current->application = app;
+    CurrentScreen = nullptr;  // without a screen nothing is delivered
+    Send(PowerSuspendMessage, 0, 0);
+    EXPECT_EQ(notified.log.size(), 4u);
+    CurrentScreen = current;
+}
+
+TEST_F(WindowTest, LowMemoryRecoversAtTheNextInputOrTimerMessage) {
+    struct Case {
+        uint32_t msg;
+        uintptr_t w;
+        intptr_t l;
+    } cases[] = {{host::kMsgKeyDown, 0x25, 1},
+                 {host::kMsgKeyUp, 0x25, static_cast<intptr_t>(0xC0000001u)},
+                 {host::kMsgLButtonDown, 1, 0},
+                 {host::kMsgTimer, TickTimer, 0}};
+    for (const Case& c : cases) {
+        MemoryManager::RecoverLowMemory();
+        ASSERT_TRUE(MemoryManager::probe::ReserveHeld());
+        MemoryManager::ReleaseReserve();
+        MemoryManager::LowMemory = 1;
+        Send(c.msg, c.w, c.l);
+        EXPECT_TRUE(MemoryManager::probe::ReserveHeld()) << c.msg;
+        EXPECT_EQ(MemoryManager::LowMemory, 0) << c.msg;
+    }
+    MemoryManager::ReleaseReserve();
 }
 
 TEST_F(WindowTest, ShowWindowMessageNeedsItsExactArguments) {
