@@ -19,7 +19,9 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     PutU16(out, v >> 16);
 }
 
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // values: 16-bit signed, channels interleaved; an 8-bit file keeps the high byte of each.
 // extraChunk, when given, is a whole chunk (tag, length, body) placed between "fmt " and "data".
