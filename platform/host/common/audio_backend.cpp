@@ -204,11 +204,6 @@ void MixBackend::SetMusicActive(bool active) {
     musicActive_ = active;
 }
 
-bool MixBackend::SongPlaying() {
-    DeviceLock lock(device_);
-    return playing_ != nullptr;
-}
-
 void MixBackend::RenderThunk(void* user, int16_t* out, int32_t frames) {
     static_cast<MixBackend*>(user)->Render(out, frames);
 }

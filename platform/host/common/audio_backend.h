@@ -59,12 +59,6 @@ public:
     void SetEffectsActive(bool active) override;
     void SetMusicActive(bool active) override;
 
-    bool IsOpen() const { return open_; }
-    int32_t Rate() const { return rate_; }
-    int32_t OutputChannels() const { return outChannels_; }
-    // Whether a song plays (one without loop stops by itself at its end).
-    bool SongPlaying();
-
     // Mixes the next frames; the device calls it with its lock held.
     void Render(int16_t* out, int32_t frames);
 

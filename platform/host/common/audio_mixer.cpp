@@ -110,10 +110,6 @@ void EffectMixer::Start(int32_t channel, const SampleFrames* sample, bool paused
     v.paused = paused;
 }
 
-void EffectMixer::Stop(int32_t channel) {
-    if (IsChannel(channel)) voices_[channel] = Voice{};
-}
-
 void EffectMixer::StopSample(const SampleFrames* sample) {
     for (Voice& v : voices_)
         if (v.sample == sample) v = Voice{};

@@ -30,7 +30,6 @@ class EffectMixer {
 public:
     // Forgets every voice and sets the output the steps are measured against.
     void Reset(int32_t outputRate, int32_t channelCount);
-    int32_t ChannelCount() const { return channelCount_; }
     bool IsChannel(int32_t channel) const { return channel >= 0 && channel < channelCount_; }
     // The lowest channel without a voice, or -1.
     int32_t FreeChannel() const;
@@ -38,14 +37,12 @@ public:
     // Starts the sample on the channel from its first frame: full volume, its own frequency,
     // no loop.
     void Start(int32_t channel, const SampleFrames* sample, bool paused);
-    void Stop(int32_t channel);
     // Stops every voice that plays the sample.
     void StopSample(const SampleFrames* sample);
     void SetLoop(int32_t channel, bool loop);
     void SetVolume(int32_t channel, int32_t volume);  // 0..255
     void SetPaused(int32_t channel, bool paused);
     void SetFrequency(int32_t channel, int32_t hertz);
-    const Voice& VoiceAt(int32_t channel) const { return voices_[channel]; }
 
     // Adds `frames` output frames of every sounding voice into `mix` (outChannels values a frame,
     // each 256 times the sample value at full volume). A voice that runs off the end of a sample
