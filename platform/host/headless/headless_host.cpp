@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/host/common/host_internal.h"
+#include "platform/host/headless/audio_headless.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/host.h"
 
@@ -177,6 +178,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.gapiOrigin = (s.display.xPitch < 0 ? ax * (s.display.width - 1) : 0) +
                    (s.display.yPitch < 0 ? ay * (s.display.height - 1) : 0);
     s.rawMemory.assign(profile.rawFrameBuffer ? 480u * 640u * 2u : 0u, 0);
+    ResetAudio();
 }
 
 const DeviceProfile& Profile() { return S().profile; }
