@@ -1,0 +1,81 @@
+#include "engine/render3d/camera.h"
+
+#include <algorithm>
+
+#include "engine/render3d/fixed_ops.h"
+
+namespace {
+
+// The rasterizers step edges through a table of 1024 reciprocals.
+constexpr int32_t kMaxViewportHeight = 1023;
+
+}  // namespace
+
+Camera::Camera(int32_t y0, int32_t y1, int32_t x0, int32_t x1, int32_t pitch, int32_t focalValue) {
+    viewX0 = static_cast<uint16_t>(x0);
+    viewY0 = static_cast<uint16_t>(y0);
+    viewX1 = static_cast<uint16_t>(x1);
+    viewY1 = static_cast<uint16_t>(y1);
+    SetupProjection(pitch, focalValue);
+}
+
+Camera::~Camera() { MemoryManager::Free(target.depth); }
+
+void Camera::SetupProjection(int32_t pitch, int32_t focalValue) {
+    focal = focalValue;
+    cx = WrapAdd(viewX0, viewX1) >> 1;
+    cy = WrapAdd(viewY0, viewY1) >> 1;
+    int32_t scale = WrapMul(focal, 10);
+    if (scale != 0) {
+        kV = static_cast<int32_t>(static_cast<int64_t>(WrapShl(WrapAdd(WrapSub(viewY1, cy), 2), 16)) / scale);
+        kH = static_cast<int32_t>(static_cast<int64_t>(WrapShl(WrapAdd(WrapSub(viewX1, cx), 2), 16)) / scale);
+    } else {
+        kV = kH = 0;
+    }
+    Prepare();
+    target.pitch = pitch;
+    target.colour = nullptr;
+    MemoryManager::Free(target.depth);
+    target.depth = nullptr;
+    int64_t entries = (static_cast<int64_t>(viewY1) + 1) * pitch;
+    int64_t bytes = entries * static_cast<int64_t>(sizeof(uint16_t));
+    if (pitch > 0 && bytes <= INT32_MAX) target.depth = static_cast<uint16_t*>(MemoryManager::Alloc(static_cast<int32_t>(bytes)));
+    target.x0 = viewX0;
+    target.y0 = viewY0;
+    target.x1 = viewX1;
+    target.y1 = viewY1;
+}
+
+void Camera::LookAt(const Vec3& forward, const Vec3& up) {
+    Vec3 side;
+    CrossProduct(side, forward, up);
+    const int32_t columns[3][3] = {
+        {side.x, side.y, side.z},
+        {WrapNeg(up.x), WrapNeg(up.y), WrapNeg(up.z)},
+        {forward.x, forward.y, forward.z},
+    };
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) view.m[r][c] = WrapShl(columns[c][r], 14);
+}
+
+bool Camera::CanDraw() const {
+    const RasterTarget& t = target;
+    return t.x0 < t.x1 && t.y0 < t.y1 && t.x1 <= t.pitch && t.y1 - t.y0 <= kMaxViewportHeight &&
+           t.colour && t.depth;
+}
+
+void Camera::ClearBuffers() {
+    const RasterTarget& t = target;
+    if (t.x0 >= t.x1 || t.y0 >= t.y1 || t.x1 > t.pitch) return;
+    int64_t start = static_cast<int64_t>(t.pitch) * t.y0 + t.x0;
+    int64_t count = static_cast<int64_t>(t.pitch) * (t.y1 - 1) + t.x1 - start;
+    if (t.depth) std::fill_n(t.depth + start, count, uint16_t{0xFFFF});
+    if ((flags & kCameraClearColour) && t.colour) {
+        if (t.x0 == 0 && t.x1 == t.pitch) {
+            std::fill_n(t.colour + start, count, uint16_t{0});
+        } else {
+            for (int32_t y = t.y0; y < t.y1; ++y)
+                std::fill_n(t.colour + static_cast<int64_t>(t.pitch) * y + t.x0, t.x1 - t.x0, uint16_t{0});
+        }
+    }
+}

@@ -1,0 +1,193 @@
+// The two draws of an Object3D: depth-buffered (faces in file order through the current
+// rasterizer) and face-sorted (farthest faces first, for track pieces).
+#include "engine/render3d/camera.h"
+#include "engine/render3d/clipping.h"
+#include "engine/render3d/fixed_ops.h"
+#include "engine/render3d/mat3_ops.h"
+#include "engine/render3d/model_instance.h"
+#include "engine/render3d/object3d.h"
+#include "engine/render3d/projection.h"
+#include "engine/render3d/texture.h"
+
+namespace {
+
+// View x rotation and the object's centre in camera space.
+void PlaceInView(const Object3D& object, const Camera& camera, Mat3& m, Vec3& centre) {
+    Vec3Wide rel;
+    rel.x = static_cast<int64_t>(static_cast<uint64_t>(object.position.x) - static_cast<uint64_t>(camera.position.x));
+    rel.y = static_cast<int64_t>(static_cast<uint64_t>(object.position.y) - static_cast<uint64_t>(camera.position.y));
+    rel.z = static_cast<int64_t>(static_cast<uint64_t>(object.position.z) - static_cast<uint64_t>(camera.position.z));
+    Vec3::Narrow(centre, rel);
+    Mat3Multiply(m, object.rotation, camera.view);
+    TransformVector(centre, camera.view);
+}
+
+// Face texture coordinates (1/256 of the side) as 16.16 texels of the texture.
+int32_t TexelCoordinate(int32_t value, const Texture* texture) {
+    if (!texture) return 0;
+    uint32_t shift = texture->log2Side + 8;
+    return shift >= 32 ? 0 : WrapShl(value, shift);
+}
+
+void FillPolygon(ScreenPolygon& polygon, const ModelFace& face, Camera& camera, const Texture* texture,
+                 bool textureCoordinates) {
+    polygon.count = face.CornerCount();
+    polygon.texture = texture;
+    polygon.flatColour = face.colour;
+    for (int32_t c = 0; c < polygon.count; ++c) {
+        PolygonCorner& corner = polygon.corners[c];
+        corner.vertex = &camera.pool[face.corners[c].index];
+        corner.u = textureCoordinates ? TexelCoordinate(face.corners[c].u, texture) : 0;
+        corner.v = textureCoordinates ? TexelCoordinate(face.corners[c].v, texture) : 0;
+    }
+}
+
+void ProjectCorners(ScreenPolygon& polygon, const Camera& camera) {
+    for (int32_t c = 0; c < polygon.count; ++c) {
+        ViewVertex& v = *polygon.corners[c].vertex;
+        if (v.flags & kVertexProjected) continue;
+        ProjectPointClamped(camera, v);
+        v.flags |= kVertexProjected;
+    }
+}
+
+bool IsTexturedMode(int32_t mode) { return mode >= 0 && mode <= 7; }
+
+// Faces from the parser have 3 or 4 corners; anything else is not drawn.
+bool HasDrawableCorners(const ModelFace& face) { return face.CornerCount() == 3 || face.CornerCount() == 4; }
+
+}  // namespace
+
+bool Object3D::TransformVertices(Camera& camera, const Mat3& m, const ModelInstance& instance) {
+    const Model& model = *instance.model;
+    // An object too big for the pool draws nothing.
+    if (model.vertexCount > kVertexPoolSize) return false;
+    for (int32_t i = 0; i < model.vertexCount; ++i) {
+        Vec3 p = model.vertices[i];
+        TransformVector(p, m);
+        Vec3::Add(p, centre);
+        ViewVertex& v = camera.pool[i];
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        v.flags = 0;
+    }
+    camera.poolCount = model.vertexCount;
+    return true;
+}
+
+void Object3D::DrawMesh(Camera& camera) {
+    camera.nearZ = nearZ;
+    drawn = 1;
+    Mat3 m;
+    PlaceInView(*this, camera, m, centre);
+    if (centre.z > maxDepth) return;
+    ModelInstance* instance = PickLevel(centre.z);
+    if (!instance || !instance->model || !currentRasterizer || !camera.CanDraw()) return;
+    if (!SphereInFrustum(centre, WrapNeg(radius), camera)) return;
+    bool inside = SphereInFrustum(centre, radius, camera);
+    if (!TransformVertices(camera, m, *instance)) return;
+
+    const Model& model = *instance->model;
+    const Texture* texture = instance->texture;
+    bool textured = IsTexturedMode(renderMode);
+    if (textured && !texture) return;
+    ScreenPolygon buffers[2];
+    ScreenPolygon* current = &buffers[0];
+    ScreenPolygon* other = &buffers[1];
+    for (int32_t f = 0; f < model.faceCount; ++f) {
+        const ModelFace& face = model.faces[f];
+        if (!HasDrawableCorners(face)) continue;
+        if (!doubleSided) {
+            const ViewVertex& p0 = camera.pool[face.corners[0].index];
+            const ViewVertex& p1 = camera.pool[face.corners[1].index];
+            const ViewVertex& p2 = camera.pool[face.corners[2].index];
+            if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
+        }
+        FillPolygon(*current, face, camera, texture, (renderMode & kRenderFlat) == 0);
+        if (!inside && !ClipPolygon(&current, &other, camera)) continue;
+        current->texture = texture;
+        ProjectCorners(*current, camera);
+        if (!RemoveDuplicateCorners(*current)) continue;
+        current->tintAnd = tintAnd;
+        current->tintOr = tintOr;
+        currentRasterizer(*current, camera.target);
+    }
+}
+
+void Object3D::DrawMeshBackToFront(Camera& camera) {
+    camera.nearZ = nearZ;
+    drawn = 1;
+    Mat3 m;
+    PlaceInView(*this, camera, m, centre);
+    if (centre.z > maxDepth) return;
+    ModelInstance* instance = PickLevel(centre.z);
+    Rasterizer rasterizer = rasterizers[renderMode];
+    if (!instance || !instance->model || !rasterizer || !camera.CanDraw()) return;
+    const Model& model = *instance->model;
+    // Sort records are made with the models; a model swapped in behind the object's back that
+    // needs more draws nothing rather than allocating here.
+    if (model.faceCount > sortCapacity_) return;
+    if (!TransformVertices(camera, m, *instance)) return;
+
+    FaceSortRecord* records = sortRecords_;
+    int32_t count = 0;
+    for (int32_t f = 0; f < model.faceCount; ++f) {
+        const ModelFace& face = model.faces[f];
+        if (!HasDrawableCorners(face)) continue;
+        int32_t key = camera.pool[face.corners[0].index].z;
+        for (int c = 1; c < 3; ++c) {
+            int32_t z = camera.pool[face.corners[c].index].z;
+            if (z > key) key = z;
+        }
+        records[count++] = FaceSortRecord{f, key < 0 ? 0u : static_cast<uint32_t>(key)};
+    }
+    SortFacesBackToFront(records, records + sortCapacity_, count);
+
+    const Texture* texture = instance->texture;
+    ScreenPolygon buffers[2];
+    ScreenPolygon* current = &buffers[0];
+    ScreenPolygon* other = &buffers[1];
+    for (int32_t r = 0; r < count; ++r) {
+        const ModelFace& face = model.faces[records[r].face];
+        const ViewVertex& p0 = camera.pool[face.corners[0].index];
+        const ViewVertex& p1 = camera.pool[face.corners[1].index];
+        const ViewVertex& p2 = camera.pool[face.corners[2].index];
+        Vec3 a0{p0.x, p0.y, p0.z};
+        Vec3 e1, e2, n;
+        SubtractVector(e1, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z);
+        SubtractVector(e2, p2.x, p2.y, p2.z, p0.x, p0.y, p0.z);
+        CrossProduct(n, e1, e2);
+        if (DotProduct(n, a0) >= 0) continue;
+        FillPolygon(*current, face, camera, texture, true);
+        if (!ClipPolygon(&current, &other, camera)) continue;
+        current->texture = texture;
+        ProjectCorners(*current, camera);
+        if (!RemoveDuplicateCorners(*current)) continue;
+        current->tintAnd = tintAnd;
+        current->tintOr = tintOr;
+        rasterizer(*current, camera.target);
+    }
+}
+
+void SortFacesBackToFront(FaceSortRecord* records, FaceSortRecord* scratch, int32_t count) {
+    // Bottom-up merge sort: the same order as sorting by each key bit in turn from the lowest,
+    // set bits first, at a fraction of the passes.
+    FaceSortRecord* from = records;
+    FaceSortRecord* to = scratch;
+    for (int32_t width = 1; width < count; width *= 2) {
+        for (int32_t lo = 0; lo < count; lo += 2 * width) {
+            int32_t mid = lo + width < count ? lo + width : count;
+            int32_t hi = lo + 2 * width < count ? lo + 2 * width : count;
+            int32_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) to[k++] = from[j].key > from[i].key ? from[j++] : from[i++];
+            while (i < mid) to[k++] = from[i++];
+            while (j < hi) to[k++] = from[j++];
+        }
+        FaceSortRecord* swap = from;
+        from = to;
+        to = swap;
+    }
+    if (from != records)
+        for (int32_t i = 0; i < count; ++i) records[i] = from[i];
+}

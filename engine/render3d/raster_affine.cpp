@@ -1,0 +1,106 @@
+// Affine texture mapping: u, v and z step linearly along each span (modes 0, 1, 4, 5).
+#include "engine/render3d/raster_walk.h"
+#include "engine/render3d/rasterizers.h"
+#include "engine/render3d/texture.h"
+
+int32_t DitherRowParity = 0;
+
+namespace {
+
+template <int L, bool Dither, bool Test>
+class AffineSpans {
+public:
+    static constexpr int kValues = 3;
+    static constexpr bool kDither = Dither;
+
+    AffineSpans(const RasterTarget& target, const uint16_t* texels)
+        : colour_(target.colour), depth_(target.depth), texels_(texels) {}
+
+    void Corner(const PolygonCorner& c, int32_t* values) const {
+        values[0] = c.u;
+        values[1] = c.v;
+        values[2] = c.vertex->z;
+    }
+
+    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
+        int32_t r = ReciprocalTable[n];
+        int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
+        int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
+        int32_t dz = MulShift16(WrapSub(end[2], start[2]), r);
+        uint64_t uv = PackUV(start[0], start[1]);
+        uint64_t duv = PackUV(du, dv);
+        uint64_t offsets[2] = {0, 0};
+        if constexpr (Dither) {
+            DitherOffsets o = SpanDitherOffsets(row & 1, x);
+            offsets[0] = PackUV(o.first, o.first);
+            offsets[1] = PackUV(o.second, o.second);
+        }
+        uint16_t* colour = colour_ + rowOffset + x;
+        uint16_t* depth = depth_ + rowOffset + x;
+        if (DepthRunInRange(start[2], dz, n)) {
+            Pixels<false>(colour, depth, n, uv, duv, static_cast<uint32_t>(start[2]), static_cast<uint32_t>(dz), offsets);
+        } else {
+            Pixels<true>(colour, depth, n, uv, duv, static_cast<uint32_t>(start[2]), static_cast<uint32_t>(dz), offsets);
+        }
+    }
+
+private:
+    template <bool Saturate>
+    void Pixels(uint16_t* colour, uint16_t* depth, int32_t n, uint64_t uv, uint64_t duv, uint32_t z, uint32_t dz,
+                const uint64_t* offsets) const {
+        const uint16_t* texels = texels_;
+        auto pixel = [&](int32_t i, uint64_t offset) {
+            uint32_t d = Saturate ? SaturatedDepth(static_cast<int32_t>(z)) : (z >> 9);
+            if constexpr (Test) {
+                if (d < depth[i]) {
+                    depth[i] = static_cast<uint16_t>(d);
+                    colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
+                }
+            } else {
+                colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
+                depth[i] = static_cast<uint16_t>(d);
+            }
+            uv += duv;
+            z += dz;
+        };
+        int32_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            pixel(i, offsets[0]);
+            pixel(i + 1, offsets[1]);
+        }
+        if (i < n) pixel(i, offsets[0]);
+    }
+
+    uint16_t* colour_;
+    uint16_t* depth_;
+    const uint16_t* texels_;
+};
+
+template <int L, bool Dither, bool Test>
+void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
+    AffineSpans<L, Dither, Test> spans(target, polygon.texture->Texels());
+    PolygonWalk<AffineSpans<L, Dither, Test>>(polygon, spans).Run(target.pitch);
+}
+
+template <bool Dither, bool Test>
+void RasterAffineMode(const ScreenPolygon& polygon, const RasterTarget& target) {
+    if (!polygon.texture || !target.colour || !target.depth) return;
+    switch (polygon.texture->log2Side) {
+    case 5: Walk<5, Dither, Test>(polygon, target); break;
+    case 6: Walk<6, Dither, Test>(polygon, target); break;
+    case 7: Walk<7, Dither, Test>(polygon, target); break;
+    case 8: Walk<8, Dither, Test>(polygon, target); break;
+    default: break;  // other sides are not drawn
+    }
+}
+
+}  // namespace
+
+void RasterAffine(ScreenPolygon& polygon, const RasterTarget& target) { RasterAffineMode<false, false>(polygon, target); }
+void RasterAffineDither(ScreenPolygon& polygon, const RasterTarget& target) {
+    RasterAffineMode<true, false>(polygon, target);
+}
+void RasterAffineZ(ScreenPolygon& polygon, const RasterTarget& target) { RasterAffineMode<false, true>(polygon, target); }
+void RasterAffineDitherZ(ScreenPolygon& polygon, const RasterTarget& target) {
+    RasterAffineMode<true, true>(polygon, target);
+}

@@ -1,0 +1,179 @@
+// The polygon walk that all rasterizers share: two edges run down from the top corner, one
+// through lower corner indices, one through higher ones, and every row between them becomes a
+// span. A span family supplies the values it interpolates and the row routine.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/fixed_math.h"
+#include "engine/render3d/fixed_ops.h"
+#include "engine/render3d/polygon.h"
+
+#if VORN_LANDSCAPE
+constexpr int32_t kRasterRowLimit = 320;
+#else
+constexpr int32_t kRasterRowLimit = 240;
+#endif
+
+// Edges and spans step through a table of reciprocals of 1 to 1023.
+constexpr int32_t kMaxStepCount = 1023;
+
+// (to - from) / n as the table gives it.
+inline int32_t RecipStep(int32_t from, int32_t to, int32_t n) {
+    return MulShift16(WrapSub(to, from), ReciprocalTable[n]);
+}
+
+// Depth value of a 16.16 z; beyond 512 units it saturates instead of wrapping.
+inline uint32_t SaturatedDepth(int32_t z) {
+    int32_t d = z >> 9;
+    if (d < 0) return 0;
+    return d > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(d);
+}
+
+// True when every z of an n-pixel run from z by dz gives a depth value below 65536 without
+// wrapping, so the run needs no saturation.
+inline bool DepthRunInRange(int32_t z, int32_t dz, int32_t n) {
+    int64_t last = static_cast<int64_t>(z) + static_cast<int64_t>(dz) * (n - 1);
+    constexpr int64_t kLimit = int64_t{1} << 25;
+    return z >= 0 && z < kLimit && last >= 0 && last < kLimit;
+}
+
+// Span family interface:
+//   static constexpr int kValues;        values interpolated along edges and spans
+//   static constexpr bool kDither;       keeps DitherRowParity
+//   void Corner(const PolygonCorner& c, int32_t* values);
+//   void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end);
+// Row draws pixels x .. x + n - 1 of the row starting at rowOffset (pixels from the buffers' start),
+// running from the start values to the end values.
+template <class Spans>
+class PolygonWalk {
+public:
+    static constexpr int K = Spans::kValues;
+
+    PolygonWalk(const ScreenPolygon& polygon, Spans& spans) : polygon_(polygon), spans_(spans) {}
+
+    void Run(int32_t pitch);
+
+private:
+    struct Edge {
+        int32_t corner = 0;  // the corner the edge runs towards
+        int32_t height = 0;  // rows left
+        int32_t walked = 0;  // corners this chain has passed
+        int32_t x = 0;
+        int32_t dx = 0;
+        int32_t value[K];
+        int32_t step[K];
+    };
+
+    const ViewVertex& VertexAt(int32_t i) const { return *polygon_.corners[i].vertex; }
+
+    // Sets the edge up from its current corner to the next corner below `row` in direction
+    // `dir`, passing over corners at or above the row. False when the chain has no such corner
+    // within one round: the polygon is not convex and the walk stops.
+    bool StartEdge(Edge& e, int32_t dir, int32_t row) {
+        int32_t count = polygon_.count;
+        int32_t a = e.corner;
+        for (;;) {
+            if (++e.walked > count) return false;
+            int32_t b = a + dir;
+            if (b < 0) b = count - 1;
+            if (b >= count) b = 0;
+            if (VertexAt(b).screenY <= row) {
+                a = b;
+                continue;
+            }
+            int32_t h = VertexAt(b).screenY - row;
+            if (h > kMaxStepCount) return false;
+            int32_t ax = WrapShl(VertexAt(a).screenX, 16);
+            e.x = ax;
+            e.dx = RecipStep(ax, WrapShl(VertexAt(b).screenX, 16), h);
+            int32_t end[K];
+            spans_.Corner(polygon_.corners[a], e.value);
+            spans_.Corner(polygon_.corners[b], end);
+            for (int k = 0; k < K; ++k) e.step[k] = RecipStep(e.value[k], end[k], h);
+            e.corner = b;
+            e.height = h;
+            return true;
+        }
+    }
+
+    static void Advance(Edge& e) {
+        e.x = WrapAdd(e.x, e.dx);
+        for (int k = 0; k < K; ++k) e.value[k] = WrapAdd(e.value[k], e.step[k]);
+    }
+
+    const ScreenPolygon& polygon_;
+    Spans& spans_;
+};
+
+extern int32_t DitherRowParity;
+
+template <class Spans>
+void PolygonWalk<Spans>::Run(int32_t pitch) {
+    int32_t count = polygon_.count;
+    if (count < 3 || count > kMaxPolygonCorners) return;
+    int32_t top = 0;
+    int32_t bottomY = VertexAt(0).screenY;
+    for (int32_t i = 1; i < count; ++i) {
+        const ViewVertex& v = VertexAt(i);
+        const ViewVertex& t = VertexAt(top);
+        if (v.screenY < t.screenY || (v.screenY == t.screenY && v.screenX < t.screenX)) top = i;
+        if (v.screenY > bottomY) bottomY = v.screenY;
+    }
+    int32_t row = VertexAt(top).screenY;
+    if (row == bottomY) return;
+
+    intptr_t rowOffset = static_cast<intptr_t>(row) * pitch;
+    if constexpr (Spans::kDither) DitherRowParity = row & 1;
+    Edge left, right;
+    left.corner = right.corner = top;
+    while (row < bottomY) {
+        if (left.height == 0 && !StartEdge(left, -1, row)) return;
+        if (right.height == 0 && !StartEdge(right, 1, row)) return;
+        int32_t rows = left.height < right.height ? left.height : right.height;
+        left.height -= rows;
+        right.height -= rows;
+        for (; rows > 0; --rows, ++row) {
+            int32_t w = WrapSub(right.x, left.x) >> 16;
+            if (w >= kRasterRowLimit || w <= -kRasterRowLimit) return;
+            if (w > 0) {
+                spans_.Row(row, rowOffset, left.x >> 16, w + 1, left.value, right.value);
+            } else if (w < 0) {
+                spans_.Row(row, rowOffset, right.x >> 16, -w, right.value, left.value);
+            }
+            Advance(left);
+            Advance(right);
+            rowOffset += pitch;
+            if constexpr (Spans::kDither) DitherRowParity ^= 1;
+        }
+    }
+}
+
+// Dithered texel offsets of the first pixel of a span and of the pixels after it (which
+// alternate between the two), from the row parity and the span's first pixel x.
+struct DitherOffsets {
+    int32_t first;
+    int32_t second;
+};
+inline DitherOffsets SpanDitherOffsets(int32_t parity, int32_t x) {
+    int32_t f = ((x & 1) ? 0x2000 : 0) + (parity == 0 ? 0x4000 : 0);
+    return {parity * 0x2000 + f, parity * 0x2000 + (f ^ 0x6000)};
+}
+
+// u and v in one 64-bit word for the span loops: the low 24 bits of u in bits 40-63 and those of v
+// in bits 0-23. Sums keep both exactly modulo 2^24, which is all a texel address reads (bits 16-23
+// and the carries into them); carries out of v collect in bits 24-39, which no address reads and
+// which a span of at most 1023 pixels cannot fill.
+inline uint64_t PackUV(int32_t u, int32_t v) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(u)) << 40) | (static_cast<uint32_t>(v) & 0xFFFFFFu);
+}
+
+// Texel index of packed (u, v) on a texture of side 2^L.
+template <int L>
+inline uint32_t PackedTexelIndex(uint64_t uv) {
+    constexpr uint32_t kMask = (1u << L) - 1;
+    uint32_t iu = static_cast<uint32_t>(uv >> 56);
+    if constexpr (L < 8) iu &= kMask;
+    uint32_t iv = static_cast<uint32_t>(uv >> (16 - L)) & (kMask << L);
+    return iu | iv;
+}
