@@ -63,14 +63,19 @@ void View::Render(const DrawTarget& frame) {
     for (int32_t i = 0; i < layers.Count(); ++i)
         if (layers[i]->enabled & 1) layers[i]->Update();
 
+    // A view reaching past the frame only draws the part that lies on it.
+    Rect clip{0, 0, width, height};
+    if (!frame.clip.IsEmpty())
+        clip = IntersectRect(clip, Rect{frame.clip.left - originX, frame.clip.top - originY,
+                                        frame.clip.right - originX, frame.clip.bottom - originY});
     RectList rects;
-    dirtyGrid.BuildRects(rects, Rect{0, 0, width, height});
+    dirtyGrid.BuildRects(rects, clip);
     if (rects.count == 0) {
         rects.Free();
         return;
     }
+    uint16_t* const pixels = frame.PixelAt(originX, originY);
     DrawTarget t = frame;
-    t.pixels = frame.PixelAt(originX, originY);
     for (int32_t i = 0; i < layers.Count(); ++i) {
         Layer* layer = layers[i];
         if (!(layer->enabled & 1)) continue;
@@ -78,6 +83,8 @@ void View::Render(const DrawTarget& frame) {
         for (int32_t k = 0; k < rects.count; ++k) {
             const Rect& r = rects.data[k];
             if (l.left <= r.right && l.top <= r.bottom && l.right >= r.left && l.bottom >= r.top) {
+                // Reset for every call: a layer may have changed its copy.
+                t.pixels = pixels;
                 t.clip = IntersectRect(r, l);
                 if (!t.clip.IsEmpty()) layer->Draw(t);
             }

@@ -10,7 +10,7 @@ Screen::Screen(Display* d, const char* screenName) : name(MemoryManager::StrDup(
     int32_t h = display ? display->height : 0;
     dirtyGrid.Reset(Rect{0, 0, w, h});
     // The first frame of a new screen is drawn whole.
-    dirtyGrid.MarkAll();
+    dirtyGrid.MarkRect(Rect{0, 0, w, h});
 }
 
 Screen::~Screen() {
