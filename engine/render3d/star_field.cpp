@@ -28,7 +28,8 @@ void StarField::DirectionFromAngles(Vec3& out, int32_t a, int32_t b, int32_t sca
 
 void StarField::Prepare() {
     if (!(flags & kStarsOn)) return;
-    Clear();
+    MemoryManager::Free(directions);
+    directions = nullptr;
     if (starCount <= 0 || starCount > INT32_MAX / static_cast<int32_t>(sizeof(Vec3))) {
         starCount = 0;
         return;
