@@ -101,8 +101,11 @@ TEST_F(SceneFrame, StarsOnlyWithFlagBit2AndPreparedDirections) {
     EXPECT_GT(lit(), 20);
     std::set<uint16_t> greys;
     for (int k = 15; k <= 30; ++k) greys.insert(static_cast<uint16_t>(k * 2113));
-    for (uint16_t c : frame)
-        if (c) ASSERT_TRUE(greys.count(c)) << c;
+    for (uint16_t c : frame) {
+        if (c) {
+            ASSERT_TRUE(greys.count(c)) << c;
+        }
+    }
     on.Clear();
     EXPECT_EQ(on.starCount, 0);
     EXPECT_EQ(on.directions, nullptr);
