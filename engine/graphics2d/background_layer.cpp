@@ -14,14 +14,15 @@ void BackgroundLayer::Draw(DrawTarget& t) {
     const Rect& c = t.clip;
     if (c.IsEmpty()) return;
     const size_t count = static_cast<size_t>(c.right - c.left);
+    uint8_t* row = reinterpret_cast<uint8_t*>(t.PixelAt(c.left, c.top));
     if (colour != 0) {
-        for (int32_t row = c.top; row < c.bottom; ++row) std::fill_n(t.PixelAt(c.left, row), count, colour);
+        for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) std::fill_n(reinterpret_cast<uint16_t*>(row), count, colour);
         return;
     }
     if (c.left == 0 && c.right == t.yPitch / 2) {
         // Whole frame rows lie back to back: one clear.
-        std::memset(t.PixelAt(0, c.top), 0, static_cast<size_t>(c.bottom - c.top) * static_cast<size_t>(t.yPitch));
+        std::memset(row, 0, static_cast<size_t>(c.bottom - c.top) * static_cast<size_t>(t.yPitch));
         return;
     }
-    for (int32_t row = c.top; row < c.bottom; ++row) std::memset(t.PixelAt(c.left, row), 0, count * 2);
+    for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) std::memset(row, 0, count * 2);
 }
