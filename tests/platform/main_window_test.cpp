@@ -14,6 +14,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/display.h"
 #include "platform/win32/ce/globals.h"
+#include "platform/win32/ce/input.h"
 #include "platform/win32/ce/messages.h"
 #include "platform/win32/ce/power_monitor.h"
 #include "support/program.h"
@@ -63,6 +64,12 @@ public:
 // driven by calling the window procedure as the message loop would.
 class WindowTest : public ::testing::Test {
 protected:
+    // A stylus event as the screen receives it: in frame coordinates, turned for the build.
+    static std::vector<int32_t> Pointer(int32_t type, int32_t x, int32_t y) {
+        MapStylusPoint(x, y);
+        return {type, x, y};
+    }
+
     void SetUp() override {
         hl::Reset(hl::DeviceProfile{}, 10000);
         AppSuspended = 0;
@@ -156,7 +163,7 @@ TEST_F(WindowTest, SuspendedTickDoesNothingButInputArrives) {
     Send(host::kMsgKeyDown, 0x25, 1);
     Send(host::kMsgLButtonDown, 1, (20 << 16) | 10);
     EXPECT_EQ(a->keys.size(), 1u);
-    EXPECT_EQ(a->pointers, (std::vector<std::vector<int32_t>>{{4, 10, 20}}));
+    EXPECT_EQ(a->pointers, (std::vector<std::vector<int32_t>>{Pointer(4, 10, 20)}));
     Send(host::kMsgSetFocus, 0, 0);
     EXPECT_EQ(AppSuspended, 0);
     Tick();
@@ -164,22 +171,25 @@ TEST_F(WindowTest, SuspendedTickDoesNothingButInputArrives) {
 }
 
 TEST_F(WindowTest, KeyPath) {
-    Send(host::kMsgKeyDown, 0x26, 1);                          // up arrow: game key 2
+    // The arrows are turned for the frame rotation before the game key is looked up.
+    const int32_t up = static_cast<int32_t>(RotateArrowKey(0x26));
+    const int32_t upGame = MapKeyToGameKey(static_cast<uint32_t>(up));
+    Send(host::kMsgKeyDown, 0x26, 1);
     Send(host::kMsgKeyDown, 0x26, 1 | host::kKeyRepeatBit);    // a system repeat is dropped
     Send(host::kMsgKeyDown, 132, 1);                           // never delivered
     Send(host::kMsgKeyDown, 0x41, 1);                          // unmapped: its own number
-    EXPECT_EQ(a->keys, (std::vector<std::vector<int32_t>>{{1, 2, 0x26}, {1, 0x41, 0x41}}));
-    EXPECT_EQ(a->keyState, 1u << 2);  // game key 0x41 is beyond the mask
+    EXPECT_EQ(a->keys, (std::vector<std::vector<int32_t>>{{1, upGame, up}, {1, 0x41, 0x41}}));
+    EXPECT_EQ(a->keyState, 1u << upGame);  // game key 0x41 is beyond the mask
     Send(host::kMsgKeyUp, 0x26, static_cast<intptr_t>(0xC0000001u));
     EXPECT_EQ(a->keyState, 0u);
-    EXPECT_EQ(a->keys.back(), (std::vector<int32_t>{2, 2, 0x26}));
+    EXPECT_EQ(a->keys.back(), (std::vector<int32_t>{2, upGame, up}));
 }
 
 TEST_F(WindowTest, StylusMessages) {
     Send(host::kMsgLButtonDown, 1, (300 << 16) | 5);
     Send(host::kMsgMouseMove, 1, (301 << 16) | 6);
     Send(host::kMsgLButtonUp, 0, (302 << 16) | 7);
-    EXPECT_EQ(a->pointers, (std::vector<std::vector<int32_t>>{{4, 5, 300}, {3, 6, 301}, {5, 7, 302}}));
+    EXPECT_EQ(a->pointers, (std::vector<std::vector<int32_t>>{Pointer(4, 5, 300), Pointer(3, 6, 301), Pointer(5, 7, 302)}));
 }
 
 class NotifiedApplication : public Application {
