@@ -1,6 +1,7 @@
 #include "engine/render3d/camera.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render3d/fixed_ops.h"
 
@@ -69,7 +70,8 @@ void Camera::ClearBuffers() {
     if (t.x0 >= t.x1 || t.y0 >= t.y1 || t.x1 > t.pitch) return;
     int64_t start = static_cast<int64_t>(t.pitch) * t.y0 + t.x0;
     int64_t count = static_cast<int64_t>(t.pitch) * (t.y1 - 1) + t.x1 - start;
-    if (t.depth) std::fill_n(t.depth + start, count, uint16_t{0xFFFF});
+    // Every byte of 0xFFFF is 0xFF: one block fill.
+    if (t.depth) std::memset(t.depth + start, 0xFF, static_cast<size_t>(count) * sizeof(uint16_t));
     if ((flags & kCameraClearColour) && t.colour) {
         if (t.x0 == 0 && t.x1 == t.pitch) {
             std::fill_n(t.colour + start, count, uint16_t{0});

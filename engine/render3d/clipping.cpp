@@ -105,7 +105,21 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
     return 1;
 }
 
+namespace {
+
+bool InsideFrustum(const ViewVertex& p, const Camera& camera) {
+    return NearPlaneInside(p, camera.nearZ) && RightPlaneInside(p, camera.kH) && LeftPlaneInside(p, camera.kH) &&
+           BottomPlaneInside(p, camera.kV) && TopPlaneInside(p, camera.kV);
+}
+
+}  // namespace
+
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera) {
+    // A polygon inside every plane passes each of them unchanged.
+    const ScreenPolygon& polygon = **current;
+    bool inside = polygon.count >= 1 && polygon.count <= kMaxPolygonCorners;
+    for (int32_t i = 0; inside && i < polygon.count; ++i) inside = InsideFrustum(*polygon.corners[i].vertex, camera);
+    if (inside) return 1;
     return ClipPolygonToPlane(current, other, camera, NearPlaneIntersect, NearPlaneInside, camera.nearZ) &&
            ClipPolygonToPlane(current, other, camera, RightPlaneIntersect, RightPlaneInside, camera.kH) &&
            ClipPolygonToPlane(current, other, camera, LeftPlaneIntersect, LeftPlaneInside, camera.kH) &&

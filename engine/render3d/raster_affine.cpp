@@ -1,4 +1,5 @@
 // Affine texture mapping: u, v and z step linearly along each span (modes 0, 1, 4, 5).
+#include "engine/render3d/raster_block.h"
 #include "engine/render3d/raster_walk.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
@@ -27,20 +28,36 @@ public:
         int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
         int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
         int32_t dz = MulShift16(WrapSub(end[2], start[2]), r);
-        uint64_t uv = PackUV(start[0], start[1]);
-        uint64_t duv = PackUV(du, dv);
-        uint64_t offsets[2] = {0, 0};
-        if constexpr (Dither) {
-            DitherOffsets o = SpanDitherOffsets(row & 1, x);
-            offsets[0] = PackUV(o.first, o.first);
-            offsets[1] = PackUV(o.second, o.second);
-        }
         uint16_t* colour = colour_ + rowOffset + x;
         uint16_t* depth = depth_ + rowOffset + x;
-        if (DepthRunInRange(start[2], dz, n)) {
-            Pixels<false>(colour, depth, n, uv, duv, static_cast<uint32_t>(start[2]), static_cast<uint32_t>(dz), offsets);
+        DitherOffsets o{0, 0};
+        if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+        int32_t u = start[0], v = start[1], z = start[2];
+        int32_t i = 0;
+#if VORN_RASTER_SSE2
+        if (n >= 8) {
+            Lanes8 lanes = Lanes8::Start(u, v, z, du, dv, dz, OffsetLanes(o.first, o.second));
+            __m128i su = _mm_set1_epi32(WrapMul(du, 8)), sv = _mm_set1_epi32(WrapMul(dv, 8)), sz = _mm_set1_epi32(WrapMul(dz, 8));
+            const uint16_t* texels = texels_;
+            for (; i + 8 <= n; i += 8) {
+                DrawLanes8<L, Test>(colour + i, depth + i, texels, lanes);
+                lanes.Advance(su, sv, sz);
+            }
+            u = WrapAdd(u, WrapMul(du, i));
+            v = WrapAdd(v, WrapMul(dv, i));
+            z = WrapAdd(z, WrapMul(dz, i));
+        }
+#endif
+        // The rest starts on an even pixel of the span, so its offsets keep their order.
+        const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
+        int32_t rest = n - i;
+        if (rest <= 0) return;
+        if (DepthRunInRange(z, dz, rest)) {
+            Pixels<false>(colour + i, depth + i, rest, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
+                          static_cast<uint32_t>(dz), offsets);
         } else {
-            Pixels<true>(colour, depth, n, uv, duv, static_cast<uint32_t>(start[2]), static_cast<uint32_t>(dz), offsets);
+            Pixels<true>(colour + i, depth + i, rest, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
+                         static_cast<uint32_t>(dz), offsets);
         }
     }
 

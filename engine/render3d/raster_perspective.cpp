@@ -1,42 +1,13 @@
 // Perspective-correct texture mapping (modes 2, 3, 6, 7): 1/z, u/z and v/z step linearly; z, u
 // and v are recovered exactly once per 8 pixels and stepped linearly in between.
+#include "engine/render3d/raster_block.h"
 #include "engine/render3d/raster_walk.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
 
-int32_t NormShift(int32_t a) {
-    int32_t s = 0;
-    if (a < 0x8000) {
-        a = WrapShl(a, 16);
-        s += 16;
-    }
-    if (a < 0x800000) {
-        a = WrapShl(a, 8);
-        s += 8;
-    }
-    if (a < 0x8000000) {
-        a = WrapShl(a, 4);
-        s += 4;
-    }
-    if (a < 0x20000000) {
-        a = WrapShl(a, 2);
-        s += 2;
-    }
-    if (a < 0x40000000) s += 1;
-    return s;
-}
+int32_t NormShift(int32_t a) { return FastNormShift(a); }
 
-int32_t FixedReciprocal(int32_t a) {
-    int32_t y = WrapShl(3, static_cast<uint32_t>(NormShift(a)) & 31);
-    int32_t p = MulShift16(y, a);
-    int32_t r = MulShift16(y, 0x200000);
-    for (int i = 0; i < 4; ++i) {
-        int32_t e = WrapSub(0x20000, p);
-        r = MulShift16(r, e);
-        p = MulShift16(p, e);
-    }
-    return r;
-}
+int32_t FixedReciprocal(int32_t a) { return FastFixedReciprocal(a); }
 
 namespace {
 
@@ -47,7 +18,7 @@ struct Exact {
 };
 
 inline Exact Evaluate(int32_t invZ, int32_t uOverZ, int32_t vOverZ) {
-    int32_t z = FixedReciprocal(invZ);
+    int32_t z = FastFixedReciprocal(invZ);
     return {z, MulShift16(uOverZ >> 5, z), MulShift16(vOverZ >> 5, z)};
 }
 
@@ -72,12 +43,9 @@ public:
         int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
         int32_t dVz = MulShift16(WrapSub(end[2], start[2]), r);
         int32_t iz = start[0], uz = start[1], vz = start[2];
-        uint64_t offsets[2] = {0, 0};
-        if constexpr (Dither) {
-            DitherOffsets o = SpanDitherOffsets(row & 1, x);
-            offsets[0] = PackUV(o.first, o.first);
-            offsets[1] = PackUV(o.second, o.second);
-        }
+        DitherOffsets o{0, 0};
+        if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+        const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
         uint16_t* colour = colour_ + rowOffset + x;
         uint16_t* depth = depth_ + rowOffset + x;
         auto advance = [&](int32_t steps) {
@@ -103,7 +71,13 @@ public:
                 int32_t dz = WrapSub(ahead.z, cur.z) >> 3;
                 int32_t du = WrapSub(ahead.u, cur.u) >> 3;
                 int32_t dv = WrapSub(ahead.v, cur.v) >> 3;
+#if VORN_RASTER_SSE2
+                DrawLanes8<L, Test>(colour + i, depth + i, texels_,
+                                    Lanes8::Start(cur.u, cur.v, cur.z, du, dv, dz,
+                                                  (i & 1) ? OffsetLanes(o.second, o.first) : OffsetLanes(o.first, o.second)));
+#else
                 Group(colour + i, depth + i, cur, dz, du, dv, offsets, i & 1);
+#endif
                 cur.z = WrapAdd(cur.z, WrapMul(dz, 8));
                 cur.u = WrapAdd(cur.u, WrapMul(du, 8));
                 cur.v = WrapAdd(cur.v, WrapMul(dv, 8));
@@ -127,6 +101,7 @@ private:
         }
     }
 
+#if !VORN_RASTER_SSE2
     // Eight pixels with z, u and v stepped linearly; `phase` is the span index parity of the
     // first, which picks its dither offset.
     void Group(uint16_t* colour, uint16_t* depth, const Exact& cur, int32_t dz, int32_t du, int32_t dv,
@@ -153,6 +128,8 @@ private:
             }
         }
     }
+
+#endif
 
     uint16_t* colour_;
     uint16_t* depth_;

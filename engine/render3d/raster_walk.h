@@ -3,6 +3,7 @@
 // span. A span family supplies the values it interpolates and the row routine.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/fixed_math.h"
@@ -36,6 +37,27 @@ inline bool DepthRunInRange(int32_t z, int32_t dz, int32_t n) {
     int64_t last = static_cast<int64_t>(z) + static_cast<int64_t>(dz) * (n - 1);
     constexpr int64_t kLimit = int64_t{1} << 25;
     return z >= 0 && z < kLimit && last >= 0 && last < kLimit;
+}
+
+// Shifts that bring the highest set bit of a to bit 30, as the cascade of compares against
+// 0x8000, 0x800000, 0x8000000, 0x20000000 and 0x40000000 finds them; 31 for 0 and below (only
+// a z rounded onto a near plane of 0 can give a 1/z that is not positive).
+inline int32_t FastNormShift(int32_t a) {
+    if (a <= 0) return 31;
+    return std::countl_zero(static_cast<uint32_t>(a)) - 1;
+}
+
+// 2^37 / a by four Newton steps from the seed 3 << NormShift(a).
+inline int32_t FastFixedReciprocal(int32_t a) {
+    int32_t y = WrapShl(3, static_cast<uint32_t>(FastNormShift(a)));
+    int32_t p = MulShift16(y, a);
+    int32_t r = MulShift16(y, 0x200000);
+    for (int i = 0; i < 4; ++i) {
+        int32_t e = WrapSub(0x20000, p);
+        r = MulShift16(r, e);
+        p = MulShift16(p, e);
+    }
+    return r;
 }
 
 // Span family interface:

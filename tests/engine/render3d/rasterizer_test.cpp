@@ -309,4 +309,30 @@ TEST_F(Rasterizers, RowsAsWideAsTheFrameAbandonThePolygon) {
     EXPECT_LT(lastRow, 199);
 }
 
+// The cascade of compares the shift is defined by, for positive values.
+int32_t CascadeNormShift(int32_t a) {
+    int32_t s = 0;
+    auto shift = [&](int32_t limit, int32_t n) {
+        if (a < limit) {
+            a = static_cast<int32_t>(static_cast<uint32_t>(a) << n);
+            s += n;
+        }
+    };
+    shift(0x8000, 16);
+    shift(0x800000, 8);
+    shift(0x8000000, 4);
+    shift(0x20000000, 2);
+    if (a < 0x40000000) s += 1;
+    return s;
+}
+
+TEST_F(Rasterizers, NormShiftFollowsTheCascade) {
+    for (int64_t a = 1; a <= INT32_MAX; a = a * 3 / 2 + 1) {
+        for (int64_t b : {a - 1, a, a + 1}) {
+            if (b < 1 || b > INT32_MAX) continue;
+            ASSERT_EQ(NormShift(static_cast<int32_t>(b)), CascadeNormShift(static_cast<int32_t>(b))) << b;
+        }
+    }
+}
+
 }  // namespace
