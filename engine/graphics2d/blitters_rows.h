@@ -1,0 +1,67 @@
+// Row kernels of the blend modes, shared by the unscaled and zoomed blitters: eight pixels at a
+// time, the rest one by one, each mode its own loop.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics2d/blitters_pixel.h"
+
+namespace blit {
+
+// Blends n source pixels (with their alpha, when the mode reads pixel alpha) into d.
+using RowFunction = void (*)(uint16_t* d, const uint16_t* s, const uint8_t* alpha, int32_t n, uint32_t layer);
+
+// The kernel of a mode the unscaled blitter knows, or null.
+RowFunction BlendRowFor(uint32_t mode);
+
+// One pixel of mode M, as the kernels do it eight at a time.
+template <uint32_t M>
+inline uint16_t BlendPixel(uint32_t s, uint32_t d, uint32_t pixelAlpha, uint32_t layer) {
+    constexpr bool kKeyed = (M & 0x10) != 0, kLayer = (M & 1) != 0, kPixel = (M & 2) != 0;
+    if (kKeyed && s == 0xF81F) return static_cast<uint16_t>(d);
+    const uint32_t a = kLayer && kPixel ? BothAlpha(pixelAlpha, layer) : kPixel ? pixelAlpha : layer;
+    if constexpr (M == kKeySemi) {
+        return Semi(s, d);
+    } else if constexpr ((M & 0x3000) != 0) {
+        const uint32_t t = (kLayer || kPixel) ? Scale(s, a) : s;
+        if (t == 0) return static_cast<uint16_t>(d);
+        return (M & 0x1000) ? SatAdd(t, d) : SatSub(t, d);
+    } else if constexpr (kLayer || kPixel) {
+        return Mix(s, d, a);
+    } else {
+        return static_cast<uint16_t>(s);
+    }
+}
+
+template <uint32_t M>
+void BlendRow(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint32_t layer) {
+    constexpr bool kKeyed = (M & 0x10) != 0, kLayer = (M & 1) != 0, kPixel = (M & 2) != 0;
+    if constexpr (M == kCopy) {
+        CopyRow(d, s, n);
+        return;
+    }
+    const U16x8 vl = Splat(static_cast<uint16_t>(layer));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const U16x8 vs = Load8(s + i), vd = Load8(d + i);
+        U16x8 a = vl;
+        if constexpr (kPixel) a = kLayer ? (LoadAlpha8(pa + i) * vl) >> 5 : LoadAlpha8(pa + i);
+        U16x8 out, leave = Splat(0);
+        if constexpr (M == kKeySemi) {
+            out = ((vs >> 1) & 0x7BEF) + ((vd & 0xF7DF) >> 1);
+        } else if constexpr ((M & 0x3000) != 0) {
+            const U16x8 t = (kLayer || kPixel) ? Scale8(vs, a) : vs;
+            leave = reinterpret_cast<U16x8>(t == Splat(0));
+            out = (M & 0x1000) ? SatAdd8(t, vd) : SatSub8(t, vd);
+        } else if constexpr (kLayer || kPixel) {
+            out = Mix8(vs, vd, a);
+        } else {
+            out = vs;
+        }
+        if constexpr (kKeyed) leave |= KeyMask(vs);
+        Store8(d + i, Select(leave, vd, out));
+    }
+    for (; i < n; ++i) d[i] = BlendPixel<M>(s[i], d[i], kPixel ? pa[i] : 32u, layer);
+}
+
+}  // namespace blit
