@@ -133,6 +133,19 @@ TEST_F(SpriteDataTest, DescriptionKeysAndDefaults) {
     EXPECT_GE(TheBitmapCache->FindEntry(u"img/strip.bmp", 0x200000), 0);
 }
 
+TEST(SpriteFlagKeywordsTest, EveryNameReadsAsItsValue) {
+    // Keywords are found by hash: no name may be shadowed by an earlier one of another value.
+    IniFile doc;
+    doc.SetKeywordTable(SpriteFlagKeywords());
+    int rows = 0;
+    for (const IniKeyword* k = SpriteFlagKeywords(); k->name; ++k, ++rows)
+        EXPECT_EQ(doc.LookupKeyword(k->name), k->code) << k->name;
+    EXPECT_EQ(rows, 36);
+    doc.Parse("a = INVISIBLE | GRAB_CENTER FLIPVERT\nb = ALPHA_SEMI|TRANS_COLOR|FLIPVERT\n");
+    EXPECT_EQ(static_cast<uint32_t>(doc.GetInt(0, "a")), INVISIBLE | GRAB_CENTER | FLIPVERT);
+    EXPECT_EQ(doc.GetInt(0, "b"), 0x34);
+}
+
 TEST_F(SpriteDataTest, ValuesKeptWithinTheirRanges) {
     WriteProgramFile("odd.spr", "bmp = \"img/strip.bmp\"\nDefAlpha = 40\nStripes = -3\n");
     WriteProgramFile("dark.spr", "bmp = \"img/strip.bmp\"\nDefAlpha = -1\n");
