@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/file_system.h"
+#include "engine/graphics2d/bitmap_cache.h"
+#include "engine/graphics2d/sprite_data.h"
 #include "engine/core/memory_manager.h"
 #include "engine/screens/screen.h"
 #include "platform/host/headless/headless.h"
@@ -265,13 +268,19 @@ protected:
 TEST_F(ProgramTest, StartsRendersAndEndsOnClose) {
     hl::Reset();
     bool drawn = false;
+    bool services = false;
     hl::At(3000, [&] {
         std::vector<uint16_t> px = hl::Screen();
         for (uint16_t p : px) drawn = drawn || p != 0;
+        services = TheFileSystem && TheBitmapCache && TheSpriteDataCache;
     });
     hl::CloseAt(4000);
     EXPECT_EQ(testing_support::RunProgram(), 0);
     EXPECT_TRUE(drawn);
+    EXPECT_TRUE(services);
+    EXPECT_EQ(TheFileSystem, nullptr);  // the close took the services down
+    EXPECT_EQ(TheBitmapCache, nullptr);
+    EXPECT_EQ(TheSpriteDataCache, nullptr);
     EXPECT_FALSE(hl::WindowExists());
     EXPECT_TRUE(hl::Boxes().empty());
     EXPECT_GE(hl::FullScreenCalls(), 2);  // at creation and at the start-up timer
