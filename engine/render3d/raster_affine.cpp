@@ -33,31 +33,23 @@ public:
         DitherOffsets o{0, 0};
         if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
         int32_t u = start[0], v = start[1], z = start[2];
-        int32_t i = 0;
 #if VORN_RASTER_SSE2
         if (n >= 8) {
-            Lanes8 lanes = Lanes8::Start(u, v, z, du, dv, dz, OffsetLanes(o.first, o.second));
-            __m128i su = _mm_set1_epi32(WrapMul(du, 8)), sv = _mm_set1_epi32(WrapMul(dv, 8)), sz = _mm_set1_epi32(WrapMul(dz, 8));
-            const uint16_t* texels = texels_;
-            for (; i + 8 <= n; i += 8) {
-                DrawLanes8<L, Test>(colour + i, depth + i, texels, lanes);
-                lanes.Advance(su, sv, sz);
+            if (DepthRunInRange(z, dz, n)) {
+                DrawRun<L, false, Test>(colour, depth, texels_, n, u, v, z, du, dv, dz, o.first, o.second);
+            } else {
+                DrawRun<L, true, Test>(colour, depth, texels_, n, u, v, z, du, dv, dz, o.first, o.second);
             }
-            u = WrapAdd(u, WrapMul(du, i));
-            v = WrapAdd(v, WrapMul(dv, i));
-            z = WrapAdd(z, WrapMul(dz, i));
+            return;
         }
 #endif
-        // The rest starts on an even pixel of the span, so its offsets keep their order.
         const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
-        int32_t rest = n - i;
-        if (rest <= 0) return;
-        if (DepthRunInRange(z, dz, rest)) {
-            Pixels<false>(colour + i, depth + i, rest, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
-                          static_cast<uint32_t>(dz), offsets);
+        if (DepthRunInRange(z, dz, n)) {
+            Pixels<false>(colour, depth, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
+                          offsets);
         } else {
-            Pixels<true>(colour + i, depth + i, rest, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
-                         static_cast<uint32_t>(dz), offsets);
+            Pixels<true>(colour, depth, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
+                         offsets);
         }
     }
 

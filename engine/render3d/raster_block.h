@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/render3d/fixed_ops.h"
+
 #if defined(__SSE2__) && !defined(VORN_NO_SIMD)
 #include <emmintrin.h>
 #define VORN_RASTER_SSE2 1
@@ -16,91 +18,145 @@
 
 #if VORN_RASTER_SSE2
 
-// Four lanes base, base + step, base + 2 step, base + 3 step (32-bit wrap-around).
-inline __m128i LaneRamp(int32_t base, int32_t step) {
-    const __m128i odd = _mm_set_epi32(-1, 0, -1, 0);
-    const __m128i high = _mm_set_epi32(-1, -1, 0, 0);
-    __m128i s = _mm_set1_epi32(step);
-    __m128i ramp = _mm_add_epi32(_mm_and_si128(s, odd), _mm_and_si128(_mm_add_epi32(s, s), high));
-    return _mm_add_epi32(ramp, _mm_set1_epi32(base));
-}
+// The lanes hold u as it is and v shifted left by L, so that the upper 16 bits of each lane
+// carry the texel column (u) or the texel row already in place (v); one and-or gives the texel
+// index in the upper half of a lane. Shifts left keep sums exact modulo 2^32, and no index bit
+// depends on the bits shifted out.
+//
+// z lanes come in two forms. Saturating ones hold z and saturate in the pack. Narrow ones hold
+// z << 7 and are only used for runs whose every z lies in 0 .. 2^25 (DepthRunInRange): the upper
+// half of a lane is then exactly the depth value.
+template <int L, bool Saturate>
+struct SpanLanes {
+    __m128i u0, u1, v0, v1, z0, z1;  // pixels 0-3 in the first register of each pair, 4-7 in the second
 
-// u, v and z of eight pixels: lanes 0-3 in the first register of each pair, 4-7 in the second.
-struct Lanes8 {
-    __m128i u0, u1, v0, v1, z0, z1;
+    static int32_t VLane(int32_t v) { return WrapShl(v, L); }
+    static int32_t ZLane(int32_t z) { return Saturate ? z : WrapShl(z, 7); }
 
-    // Pixels from (u, v, z) by (du, dv, dz); `offsets` (even lanes, odd lanes) is added to u and v.
-    static Lanes8 Start(int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, __m128i offsets) {
-        Lanes8 l;
-        l.u0 = _mm_add_epi32(LaneRamp(u, du), offsets);
-        l.u1 = _mm_add_epi32(l.u0, _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 4u)));
-        l.v0 = _mm_add_epi32(LaneRamp(v, dv), offsets);
-        l.v1 = _mm_add_epi32(l.v0, _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 4u)));
-        l.z0 = LaneRamp(z, dz);
-        l.z1 = _mm_add_epi32(l.z0, _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dz) * 4u)));
-        return l;
+    // Four lanes base, base + step, base + 2 step, base + 3 step (32-bit wrap-around).
+    static __m128i Ramp(int32_t base, int32_t step) {
+        const __m128i odd = _mm_set_epi32(-1, 0, -1, 0);
+        const __m128i high = _mm_set_epi32(-1, -1, 0, 0);
+        __m128i s = _mm_set1_epi32(step);
+        __m128i ramp = _mm_add_epi32(_mm_and_si128(s, odd), _mm_and_si128(_mm_add_epi32(s, s), high));
+        return _mm_add_epi32(ramp, _mm_set1_epi32(base));
     }
-    void Advance(__m128i su, __m128i sv, __m128i sz) {
-        u0 = _mm_add_epi32(u0, su);
-        u1 = _mm_add_epi32(u1, su);
-        v0 = _mm_add_epi32(v0, sv);
-        v1 = _mm_add_epi32(v1, sv);
-        z0 = _mm_add_epi32(z0, sz);
-        z1 = _mm_add_epi32(z1, sz);
+
+    // Pixels from (u, v, z) by (du, dv, dz); even pixels get the dither offset `even` added to u
+    // and v, odd ones `odd`.
+    SpanLanes(int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
+        __m128i offsets = _mm_set_epi32(odd, even, odd, even);
+        u0 = _mm_add_epi32(Ramp(u, du), offsets);
+        u1 = _mm_add_epi32(u0, _mm_set1_epi32(WrapShl(du, 2)));
+        v0 = _mm_add_epi32(Ramp(VLane(v), VLane(dv)), _mm_slli_epi32(offsets, L));
+        v1 = _mm_add_epi32(v0, _mm_set1_epi32(WrapShl(dv, L + 2)));
+        z0 = Ramp(ZLane(z), ZLane(dz));
+        z1 = _mm_add_epi32(z0, _mm_set1_epi32(WrapShl(ZLane(dz), 2)));
+    }
+
+    // The same step added to all eight pixels.
+    struct Step {
+        __m128i u, v, z;
+        // k pixels along a span stepping by (du, dv, dz).
+        Step(int32_t du, int32_t dv, int32_t dz, int32_t k)
+            : u(_mm_set1_epi32(WrapMul(du, k))), v(_mm_set1_epi32(VLane(WrapMul(dv, k)))), z(_mm_set1_epi32(ZLane(WrapMul(dz, k)))) {}
+    };
+    void Advance(const Step& s) {
+        u0 = _mm_add_epi32(u0, s.u);
+        u1 = _mm_add_epi32(u1, s.u);
+        v0 = _mm_add_epi32(v0, s.v);
+        v1 = _mm_add_epi32(v1, s.v);
+        z0 = _mm_add_epi32(z0, s.z);
+        z1 = _mm_add_epi32(z1, s.z);
+    }
+    // Moves the dither offsets one pixel on: even lanes get `odd`, odd lanes `even`.
+    void SwapOffsets(int32_t even, int32_t odd) {
+        int32_t d = WrapSub(odd, even);
+        __m128i delta = _mm_set_epi32(WrapNeg(d), d, WrapNeg(d), d);
+        __m128i deltaV = _mm_slli_epi32(delta, L);
+        u0 = _mm_add_epi32(u0, delta);
+        u1 = _mm_add_epi32(u1, delta);
+        v0 = _mm_add_epi32(v0, deltaV);
+        v1 = _mm_add_epi32(v1, deltaV);
+    }
+
+    // Texel indices in the upper 16 bits of each lane.
+    static __m128i TexelIndices(__m128i u, __m128i v) {
+        const __m128i uMask = _mm_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << 16));
+        const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << (16 + L)));
+        return _mm_or_si128(_mm_and_si128(u, uMask), _mm_and_si128(v, vMask));
+    }
+
+    // The eight depth values as 16-bit lanes.
+    __m128i Depths() const {
+        if constexpr (Saturate) {
+            // Biased by -0x8000 the signed pack saturates to 0 .. 0xFFFF.
+            const __m128i bias = _mm_set1_epi32(0x8000);
+            const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+            __m128i d = _mm_packs_epi32(_mm_sub_epi32(_mm_srai_epi32(z0, 9), bias), _mm_sub_epi32(_mm_srai_epi32(z1, 9), bias));
+            return _mm_xor_si128(d, flip);
+        } else {
+            return _mm_packs_epi32(_mm_srai_epi32(z0, 16), _mm_srai_epi32(z1, 16));
+        }
+    }
+
+    // The eight texels as 16-bit lanes.
+    __m128i Texels(const uint16_t* texels) const {
+        __m128i i0 = TexelIndices(u0, v0);
+        __m128i i1 = TexelIndices(u1, v1);
+        __m128i t = _mm_cvtsi32_si128(texels[_mm_extract_epi16(i0, 1)]);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 3)], 1);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 5)], 2);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 7)], 3);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 1)], 4);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 3)], 5);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 5)], 6);
+        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 7)], 7);
+        return t;
+    }
+
+    template <bool Test>
+    void Draw(uint16_t* colour, uint16_t* depth, const uint16_t* texels) const {
+        __m128i d = Depths();
+        if constexpr (!Test) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), Texels(texels));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), d);
+        } else {
+            __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
+            // Non-zero exactly where the new depth is below the stored one; stored - gain is the
+            // smaller of the two.
+            __m128i gain = _mm_subs_epu16(stored, d);
+            __m128i keep = _mm_cmpeq_epi16(gain, _mm_setzero_si128());
+            if (_mm_movemask_epi8(keep) == 0xFFFF) return;
+            __m128i t = Texels(texels);
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, t)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_sub_epi16(stored, gain));
+        }
     }
 };
 
-// Dither offsets as lanes: `first` for even pixels, `second` for odd ones.
-inline __m128i OffsetLanes(int32_t first, int32_t second) { return _mm_set_epi32(second, first, second, first); }
-
-template <int L>
-inline __m128i TexelIndexLanes(__m128i u, __m128i v) {
-    const __m128i mask = _mm_set1_epi32((1 << L) - 1);
-    const __m128i rowMask = _mm_set1_epi32(((1 << L) - 1) << L);
-    return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(u, 16), mask), _mm_and_si128(_mm_srli_epi32(v, 16 - L), rowMask));
-}
-
-// Depth values of eight pixels as 16-bit lanes biased by -0x8000, so that a signed compare
-// orders them as unsigned numbers; the signed pack saturates beyond 0 .. 0xFFFF for free.
-inline __m128i BiasedDepthLanes(__m128i z0, __m128i z1) {
-    const __m128i bias = _mm_set1_epi32(0x8000);
-    return _mm_packs_epi32(_mm_sub_epi32(_mm_srai_epi32(z0, 9), bias), _mm_sub_epi32(_mm_srai_epi32(z1, 9), bias));
-}
-
-template <int L, bool Test>
-inline void DrawLanes8(uint16_t* colour, uint16_t* depth, const uint16_t* texels, const Lanes8& l) {
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    __m128i i0 = TexelIndexLanes<L>(l.u0, l.v0);
-    __m128i i1 = TexelIndexLanes<L>(l.u1, l.v1);
-    __m128i d = BiasedDepthLanes(l.z0, l.z1);
-    if constexpr (!Test) {
-        colour[0] = texels[_mm_cvtsi128_si32(i0)];
-        colour[1] = texels[_mm_extract_epi16(i0, 2)];
-        colour[2] = texels[_mm_extract_epi16(i0, 4)];
-        colour[3] = texels[_mm_extract_epi16(i0, 6)];
-        colour[4] = texels[_mm_cvtsi128_si32(i1)];
-        colour[5] = texels[_mm_extract_epi16(i1, 2)];
-        colour[6] = texels[_mm_extract_epi16(i1, 4)];
-        colour[7] = texels[_mm_extract_epi16(i1, 6)];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_xor_si128(d, flip));
-    } else {
-        __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
-        __m128i pass = _mm_cmpgt_epi16(_mm_xor_si128(stored, flip), d);
-        int passed = _mm_movemask_epi8(pass);
-        if (passed == 0) return;
-        __m128i t = _mm_cvtsi32_si128(texels[_mm_cvtsi128_si32(i0)]);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 2)], 1);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 4)], 2);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i0, 6)], 3);
-        t = _mm_insert_epi16(t, texels[_mm_cvtsi128_si32(i1)], 4);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 2)], 5);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 4)], 6);
-        t = _mm_insert_epi16(t, texels[_mm_extract_epi16(i1, 6)], 7);
-        __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_or_si128(_mm_and_si128(pass, t), _mm_andnot_si128(pass, old)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth),
-                         _mm_or_si128(_mm_and_si128(pass, _mm_xor_si128(d, flip)), _mm_andnot_si128(pass, stored)));
+// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time. A run that is not a
+// multiple of eight ends with the last eight pixels again: the pixels drawn twice get the same
+// values both times, and a second depth test of a pixel fails against its own depth.
+template <int L, bool Saturate, bool Test>
+inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
+                    int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
+    using Lanes = SpanLanes<L, Saturate>;
+    Lanes lanes(u, v, z, du, dv, dz, even, odd);
+    const typename Lanes::Step step(du, dv, dz, 8);
+    int32_t i = 0;
+    for (;;) {
+        lanes.template Draw<Test>(colour + i, depth + i, texels);
+        i += 8;
+        if (i + 8 > n) break;
+        lanes.Advance(step);
     }
+    if (i == n) return;
+    int32_t back = n - i;  // 1 .. 7: the last block starts at n - 8, back pixels after the previous one
+    lanes.Advance(typename Lanes::Step(du, dv, dz, back));
+    if (back & 1) lanes.SwapOffsets(even, odd);
+    lanes.template Draw<Test>(colour + n - 8, depth + n - 8, texels);
 }
 
 #endif  // VORN_RASTER_SSE2

@@ -72,9 +72,9 @@ public:
                 int32_t du = WrapSub(ahead.u, cur.u) >> 3;
                 int32_t dv = WrapSub(ahead.v, cur.v) >> 3;
 #if VORN_RASTER_SSE2
-                DrawLanes8<L, Test>(colour + i, depth + i, texels_,
-                                    Lanes8::Start(cur.u, cur.v, cur.z, du, dv, dz,
-                                                  (i & 1) ? OffsetLanes(o.second, o.first) : OffsetLanes(o.first, o.second)));
+                int32_t even = (i & 1) ? o.second : o.first;
+                int32_t odd = (i & 1) ? o.first : o.second;
+                SpanLanes<L, true>(cur.u, cur.v, cur.z, du, dv, dz, even, odd).template Draw<Test>(colour + i, depth + i, texels_);
 #else
                 Group(colour + i, depth + i, cur, dz, du, dv, offsets, i & 1);
 #endif
