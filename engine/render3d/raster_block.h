@@ -44,6 +44,7 @@ struct SpanLanes {
 
     // Pixels from (u, v, z) by (du, dv, dz); even pixels get the dither offset `even` added to u
     // and v, odd ones `odd`.
+    SpanLanes() = default;
     SpanLanes(int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
         __m128i offsets = _mm_set_epi32(odd, even, odd, even);
         u0 = _mm_add_epi32(Ramp(u, du), offsets);
@@ -52,6 +53,35 @@ struct SpanLanes {
         v1 = _mm_add_epi32(v0, _mm_set1_epi32(WrapShl(dv, L + 2)));
         z0 = Ramp(ZLane(z), ZLane(dz));
         z1 = _mm_add_epi32(z0, _mm_set1_epi32(WrapShl(ZLane(dz), 2)));
+    }
+
+    // Pixels from the start values c and the steps d held as (u, v, z, -) in lanes 0-2;
+    // `offsets` are the dither offsets of the eight pixels' u (even and odd lanes alike).
+    static SpanLanes FromVectors(__m128i c, __m128i d, __m128i offsets) {
+        __m128i c1 = _mm_add_epi32(c, d);
+        __m128i c2 = _mm_add_epi32(c1, d);
+        __m128i c3 = _mm_add_epi32(c2, d);
+        __m128i low01 = _mm_unpacklo_epi32(c, c1);    // u, u', v, v'
+        __m128i low23 = _mm_unpacklo_epi32(c2, c3);
+        __m128i high01 = _mm_unpackhi_epi32(c, c1);   // z, z', -, -
+        __m128i high23 = _mm_unpackhi_epi32(c2, c3);
+        __m128i d4 = _mm_slli_epi32(d, 2);
+        SpanLanes l;
+        l.u0 = _mm_unpacklo_epi64(low01, low23);
+        l.v0 = _mm_unpackhi_epi64(low01, low23);
+        l.z0 = _mm_unpacklo_epi64(high01, high23);
+        l.u1 = _mm_add_epi32(l.u0, _mm_shuffle_epi32(d4, 0x00));
+        l.v1 = _mm_add_epi32(l.v0, _mm_shuffle_epi32(d4, 0x55));
+        l.z1 = _mm_add_epi32(l.z0, _mm_shuffle_epi32(d4, 0xAA));
+        l.u0 = _mm_add_epi32(l.u0, offsets);
+        l.u1 = _mm_add_epi32(l.u1, offsets);
+        l.v0 = _mm_slli_epi32(_mm_add_epi32(l.v0, offsets), L);
+        l.v1 = _mm_slli_epi32(_mm_add_epi32(l.v1, offsets), L);
+        if constexpr (!Saturate) {
+            l.z0 = _mm_slli_epi32(l.z0, 7);
+            l.z1 = _mm_slli_epi32(l.z1, 7);
+        }
+        return l;
     }
 
     // The same step added to all eight pixels.

@@ -65,25 +65,35 @@ public:
         int32_t groups = (n - i) >> 3;
         if (groups > 0) {
             Exact cur = Evaluate(iz, uz, vz);
+#if VORN_RASTER_SSE2
+            // (u, v, z) of the group's first pixel in lanes 0-2; groups after the first start where
+            // the previous one's steps lead, not at the exact values.
+            __m128i c = _mm_setr_epi32(cur.u, cur.v, cur.z, 0);
+            __m128i offsets = (i & 1) ? _mm_setr_epi32(o.second, o.first, o.second, o.first)
+                                      : _mm_setr_epi32(o.first, o.second, o.first, o.second);
+            for (; groups > 0; --groups) {
+                advance(8);
+                Exact ahead = Evaluate(iz, uz, vz);
+                __m128i d = _mm_srai_epi32(_mm_sub_epi32(_mm_setr_epi32(ahead.u, ahead.v, ahead.z, 0), c), 3);
+                SpanLanes<L, true>::FromVectors(c, d, offsets).template Draw<Test>(colour + i, depth + i, texels_);
+                c = _mm_add_epi32(c, _mm_slli_epi32(d, 3));
+                i += 8;
+            }
+#else
             for (; groups > 0; --groups) {
                 Exact ahead = Evaluate(WrapAdd(iz, WrapMul(dIz, 8)), WrapAdd(uz, WrapMul(dUz, 8)),
                                        WrapAdd(vz, WrapMul(dVz, 8)));
                 int32_t dz = WrapSub(ahead.z, cur.z) >> 3;
                 int32_t du = WrapSub(ahead.u, cur.u) >> 3;
                 int32_t dv = WrapSub(ahead.v, cur.v) >> 3;
-#if VORN_RASTER_SSE2
-                int32_t even = (i & 1) ? o.second : o.first;
-                int32_t odd = (i & 1) ? o.first : o.second;
-                SpanLanes<L, true>(cur.u, cur.v, cur.z, du, dv, dz, even, odd).template Draw<Test>(colour + i, depth + i, texels_);
-#else
                 Group(colour + i, depth + i, cur, dz, du, dv, offsets, i & 1);
-#endif
                 cur.z = WrapAdd(cur.z, WrapMul(dz, 8));
                 cur.u = WrapAdd(cur.u, WrapMul(du, 8));
                 cur.v = WrapAdd(cur.v, WrapMul(dv, 8));
                 advance(8);
                 i += 8;
             }
+#endif
         }
         while (i < n) exactPixel(i++);
     }
