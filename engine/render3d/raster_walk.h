@@ -52,12 +52,17 @@ inline int32_t FastFixedReciprocal(int32_t a) {
     int32_t y = WrapShl(3, static_cast<uint32_t>(FastNormShift(a)));
     int32_t p = MulShift16(y, a);
     int32_t r = MulShift16(y, 0x200000);
-    for (int i = 0; i < 4; ++i) {
-        int32_t e = WrapSub(0x20000, p);
-        r = MulShift16(r, e);
-        p = MulShift16(p, e);
-    }
-    return r;
+    // Written out: a counted loop is left rolled by the compiler, and the last step needs no p.
+    int32_t e = WrapSub(0x20000, p);
+    r = MulShift16(r, e);
+    p = MulShift16(p, e);
+    e = WrapSub(0x20000, p);
+    r = MulShift16(r, e);
+    p = MulShift16(p, e);
+    e = WrapSub(0x20000, p);
+    r = MulShift16(r, e);
+    p = MulShift16(p, e);
+    return MulShift16(r, WrapSub(0x20000, p));
 }
 
 // Span family interface:
