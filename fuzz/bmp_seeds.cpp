@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/bmp_writer.h"
+#include "fuzz/seed_files.h"
 
 namespace {
 
@@ -59,13 +60,5 @@ int main(int argc, char** argv) {
     v4.infoSize = 108;
     add("info108.bmp", 0, v4);
     add("strip.bmp", 5, Pattern(24, 8, 64));
-    for (const auto& [name, bytes] : seeds) {
-        std::string path = std::string(argv[1]) + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds);
 }

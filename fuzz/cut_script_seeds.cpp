@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -70,15 +71,5 @@ int main(int argc, char** argv) {
          "1 = 20, 20\n"},
         {"crowded.cut", crowded},
     };
-    const std::string folder = argv[1];
-    for (const auto& [name, text] : seeds) {
-        std::FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
-        if (!f) {
-            std::perror(name.c_str());
-            return 1;
-        }
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds);
 }

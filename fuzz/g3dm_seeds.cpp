@@ -8,17 +8,7 @@
 #include <vector>
 
 #include "tests/support/g3dm_writer.h"
-
-namespace {
-
-bool Write(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
+#include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -51,7 +41,7 @@ int main(int argc, char** argv) {
         {"cut_short", full.substr(0, full.size() - 5)},
     };
     for (const auto& [name, bytes] : seeds) {
-        if (!Write(dir + name + ".g3d", bytes)) {
+        if (!WriteSeedFile(dir + name + ".g3d", bytes)) {
             std::fprintf(stderr, "cannot write %s\n", (dir + name + ".g3d").c_str());
             return 1;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -24,13 +25,5 @@ int main(int argc, char** argv) {
         {"escapes.txt", "\"path\\file\" \"a\\\\nb\" \"ends\\\" \"x\" \"complete\" \"never closed"},
         {"zero_bytes.txt", std::string("\xE4\"a\" \"b\"\0\"c\" \"d\"", 16)},
     };
-    for (const auto& [name, text] : seeds) {
-        std::string path = std::string(argv[1]) + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds);
 }

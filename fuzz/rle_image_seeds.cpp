@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/rle_writer.h"
+#include "fuzz/seed_files.h"
 
 namespace {
 
@@ -45,13 +46,5 @@ int main(int argc, char** argv) {
         {"doubled.rl", std::string(1, '\x85') + rlewriter::Write(Image(9, 6, true, 4))},
         {"strip.rl", std::string(1, '\x07') + rlewriter::Write(Image(12, 60, false, 5))},
     };
-    for (const auto& [name, bytes] : seeds) {
-        std::string path = std::string(argv[1]) + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds);
 }

@@ -8,17 +8,7 @@
 #include <vector>
 
 #include "tests/support/g3dm_writer.h"
-
-namespace {
-
-bool Write(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
+#include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -42,7 +32,7 @@ int main(int argc, char** argv) {
         {"cut_short", "\x10\x01" + checker.substr(0, checker.size() - 3)},
     };
     for (const auto& [name, bytes] : seeds) {
-        if (!Write(dir + name + ".bin", bytes)) {
+        if (!WriteSeedFile(dir + name + ".bin", bytes)) {
             std::fprintf(stderr, "cannot write %s\n", (dir + name + ".bin").c_str());
             return 1;
         }

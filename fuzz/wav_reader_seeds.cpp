@@ -7,17 +7,7 @@
 #include <vector>
 
 #include "tools/wav_writer.h"
-
-namespace {
-
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
+#include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -40,7 +30,7 @@ int main(int argc, char** argv) {
         {"one_frame", wavwriter::Build(1, 16, 1, {1})},
     };
     for (const auto& [name, bytes] : seeds) {
-        if (!Write(dir + name + ".wav", bytes)) {
+        if (!WriteSeedFile(dir + name + ".wav", bytes)) {
             std::fprintf(stderr, "cannot write %s\n", (dir + name + ".wav").c_str());
             return 1;
         }

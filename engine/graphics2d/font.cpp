@@ -7,6 +7,10 @@
 #include "engine/core/paths.h"
 #include "engine/graphics2d/sprite_data.h"
 
+namespace {
+constexpr unsigned char kSpace = ' ';
+}  // namespace
+
 Font::~Font() { Unload(); }
 
 void Font::Unload() {
@@ -82,7 +86,7 @@ int32_t Font::BuildGlyphTable(const char16_t* spriteName, const char* characters
             const unsigned char c = *next++;
             const uint32_t entry = static_cast<uint32_t>(previousSeparator + 1) << 16 | static_cast<uint32_t>(x);
             // The space is as wide as the last 'e' or '1', else the first 'A', unless listed itself.
-            if (c == 'e' || c == '1' || (c == 'A' && glyphs[' '] == 0)) glyphs[' '] = entry;
+            if (c == 'e' || c == '1' || (c == 'A' && glyphs[kSpace] == 0)) glyphs[kSpace] = entry;
             glyphs[c] = entry;
         }
         if (!*next) return 1;
