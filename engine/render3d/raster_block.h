@@ -33,28 +33,6 @@ struct SpanLanes {
     static int32_t VLane(int32_t v) { return WrapShl(v, L); }
     static int32_t ZLane(int32_t z) { return Saturate ? z : WrapShl(z, 7); }
 
-    // Four lanes base, base + step, base + 2 step, base + 3 step (32-bit wrap-around).
-    static __m128i Ramp(int32_t base, int32_t step) {
-        const __m128i odd = _mm_set_epi32(-1, 0, -1, 0);
-        const __m128i high = _mm_set_epi32(-1, -1, 0, 0);
-        __m128i s = _mm_set1_epi32(step);
-        __m128i ramp = _mm_add_epi32(_mm_and_si128(s, odd), _mm_and_si128(_mm_add_epi32(s, s), high));
-        return _mm_add_epi32(ramp, _mm_set1_epi32(base));
-    }
-
-    // Pixels from (u, v, z) by (du, dv, dz); even pixels get the dither offset `even` added to u
-    // and v, odd ones `odd`.
-    SpanLanes() = default;
-    SpanLanes(int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
-        __m128i offsets = _mm_set_epi32(odd, even, odd, even);
-        u0 = _mm_add_epi32(Ramp(u, du), offsets);
-        u1 = _mm_add_epi32(u0, _mm_set1_epi32(WrapShl(du, 2)));
-        v0 = _mm_add_epi32(Ramp(VLane(v), VLane(dv)), _mm_slli_epi32(offsets, L));
-        v1 = _mm_add_epi32(v0, _mm_set1_epi32(WrapShl(dv, L + 2)));
-        z0 = Ramp(ZLane(z), ZLane(dz));
-        z1 = _mm_add_epi32(z0, _mm_set1_epi32(WrapShl(ZLane(dz), 2)));
-    }
-
     // Pixels from the start values c and the steps d held as (u, v, z, -) in lanes 0-2;
     // `offsets` are the dither offsets of the eight pixels' u (even and odd lanes alike).
     static SpanLanes FromVectors(__m128i c, __m128i d, __m128i offsets) {
@@ -173,7 +151,7 @@ template <int L, bool Saturate, bool Test>
 inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
                     int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
     using Lanes = SpanLanes<L, Saturate>;
-    Lanes lanes(u, v, z, du, dv, dz, even, odd);
+    Lanes lanes = Lanes::FromVectors(_mm_setr_epi32(u, v, z, 0), _mm_setr_epi32(du, dv, dz, 0), _mm_setr_epi32(even, odd, even, odd));
     const typename Lanes::Step step(du, dv, dz, 8);
     int32_t i = 0;
     for (;;) {
