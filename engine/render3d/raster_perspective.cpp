@@ -53,18 +53,21 @@ public:
             uz = WrapAdd(uz, WrapMul(dUz, steps));
             vz = WrapAdd(vz, WrapMul(dVz, steps));
         };
-        auto exactPixel = [&](int32_t i) {
-            Exact e = Evaluate(iz, uz, vz);
+        auto exactPixel = [&](int32_t i, const Exact& e) {
             Plot(colour + i, depth + i, SaturatedDepth(e.z), PackUV(e.u, e.v) + offsets[i & 1]);
             advance(1);
         };
 
         int32_t i = 0;
         // Pairs start on 4-byte boundaries of the colour row: a pixel at an odd index goes alone.
-        if (n > 0 && ((rowOffset + x) & 1)) exactPixel(i++);
+        if (n > 0 && ((rowOffset + x) & 1)) {
+            exactPixel(i, Evaluate(iz, uz, vz));
+            ++i;
+        }
         int32_t groups = (n - i) >> 3;
         if (groups > 0) {
             Exact cur = Evaluate(iz, uz, vz);
+            Exact ahead = cur;
 #if VORN_RASTER_SSE2
             // (u, v, z) of the group's first pixel in lanes 0-2; groups after the first start where
             // the previous one's steps lead, not at the exact values.
@@ -73,7 +76,7 @@ public:
                                       : _mm_setr_epi32(o.first, o.second, o.first, o.second);
             for (; groups > 0; --groups) {
                 advance(8);
-                Exact ahead = Evaluate(iz, uz, vz);
+                ahead = Evaluate(iz, uz, vz);
                 __m128i d = _mm_srai_epi32(_mm_sub_epi32(_mm_setr_epi32(ahead.u, ahead.v, ahead.z, 0), c), 3);
                 SpanLanes<L, true>::FromVectors(c, d, offsets).template Draw<Test>(colour + i, depth + i, texels_);
                 c = _mm_add_epi32(c, _mm_slli_epi32(d, 3));
@@ -81,7 +84,7 @@ public:
             }
 #else
             for (; groups > 0; --groups) {
-                Exact ahead = Evaluate(WrapAdd(iz, WrapMul(dIz, 8)), WrapAdd(uz, WrapMul(dUz, 8)),
+                ahead = Evaluate(WrapAdd(iz, WrapMul(dIz, 8)), WrapAdd(uz, WrapMul(dUz, 8)),
                                        WrapAdd(vz, WrapMul(dVz, 8)));
                 int32_t dz = WrapSub(ahead.z, cur.z) >> 3;
                 int32_t du = WrapSub(ahead.u, cur.u) >> 3;
@@ -94,8 +97,13 @@ public:
                 i += 8;
             }
 #endif
+            // The pixel after the last group is where that group's end was evaluated.
+            if (i < n) {
+                exactPixel(i, ahead);
+                ++i;
+            }
         }
-        while (i < n) exactPixel(i++);
+        for (; i < n; ++i) exactPixel(i, Evaluate(iz, uz, vz));
     }
 
 private:
