@@ -47,8 +47,27 @@ inline int32_t FastNormShift(int32_t a) {
     return std::countl_zero(static_cast<uint32_t>(a)) - 1;
 }
 
+// The same steps for a >= 64, where no product shifted by 16 leaves 32 bits (checked for every
+// such a), so that the cuts to 32 bits between the steps can go.
+inline int32_t WideFixedReciprocal(int32_t a) {
+    int64_t y = int64_t{3} << FastNormShift(a);
+    int64_t p = (y * a) >> 16;
+    int64_t r = y << 5;
+    int64_t e = 0x20000 - p;
+    r = (r * e) >> 16;
+    p = (p * e) >> 16;
+    e = 0x20000 - p;
+    r = (r * e) >> 16;
+    p = (p * e) >> 16;
+    e = 0x20000 - p;
+    r = (r * e) >> 16;
+    p = (p * e) >> 16;
+    return static_cast<int32_t>((r * (0x20000 - p)) >> 16);
+}
+
 // 2^37 / a by four Newton steps from the seed 3 << NormShift(a).
 inline int32_t FastFixedReciprocal(int32_t a) {
+    if (a >= 64) return WideFixedReciprocal(a);
     int32_t y = WrapShl(3, static_cast<uint32_t>(FastNormShift(a)));
     int32_t p = MulShift16(y, a);
     int32_t r = MulShift16(y, 0x200000);

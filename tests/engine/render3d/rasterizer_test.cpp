@@ -335,4 +335,29 @@ TEST_F(Rasterizers, NormShiftFollowsTheCascade) {
     }
 }
 
+// The reciprocal as its definition states it: four Newton steps, every product cut to 32 bits.
+int32_t SteppedReciprocal(int32_t a) {
+    auto mul = [](int32_t x, int32_t y) { return static_cast<int32_t>((static_cast<int64_t>(x) * y) >> 16); };
+    int32_t y = static_cast<int32_t>(3u << CascadeNormShift(a));
+    int32_t p = mul(y, a);
+    int32_t r = mul(y, 0x200000);
+    for (int i = 0; i < 4; ++i) {
+        int32_t e = static_cast<int32_t>(0x20000u - static_cast<uint32_t>(p));
+        r = mul(r, e);
+        p = mul(p, e);
+    }
+    return r;
+}
+
+TEST_F(Rasterizers, FixedReciprocalFollowsTheSteps) {
+    // Dense over the small values, where the cuts to 32 bits change results, then spread out.
+    for (int32_t a = 1; a <= 4096; ++a) ASSERT_EQ(FixedReciprocal(a), SteppedReciprocal(a)) << a;
+    for (int64_t a = 4096; a <= INT32_MAX; a = a * 9 / 8 + 1) {
+        for (int64_t b : {a - 1, a, a + 1}) {
+            if (b > INT32_MAX) continue;
+            ASSERT_EQ(FixedReciprocal(static_cast<int32_t>(b)), SteppedReciprocal(static_cast<int32_t>(b))) << b;
+        }
+    }
+}
+
 }  // namespace
