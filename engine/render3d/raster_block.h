@@ -153,18 +153,20 @@ inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, i
     using Lanes = SpanLanes<L, Saturate>;
     Lanes lanes = Lanes::FromVectors(_mm_setr_epi32(u, v, z, 0), _mm_setr_epi32(du, dv, dz, 0), _mm_setr_epi32(even, odd, even, odd));
     const typename Lanes::Step step(du, dv, dz, 8);
-    int32_t i = 0;
+    const intptr_t lastStart = n - 8;
+    intptr_t i = 0;
     for (;;) {
         lanes.template Draw<Test>(colour + i, depth + i, texels);
         i += 8;
-        if (i + 8 > n) break;
+        if (i > lastStart) break;
         lanes.Advance(step);
     }
     if (i == n) return;
-    int32_t back = n - i;  // 1 .. 7: the last block starts at n - 8, back pixels after the previous one
+    // The last block starts at n - 8, back = 1 .. 7 pixels after the previous one.
+    int32_t back = static_cast<int32_t>(n - i);
     lanes.Advance(typename Lanes::Step(du, dv, dz, back));
     if (back & 1) lanes.SwapOffsets(even, odd);
-    lanes.template Draw<Test>(colour + n - 8, depth + n - 8, texels);
+    lanes.template Draw<Test>(colour + lastStart, depth + lastStart, texels);
 }
 
 #endif  // VORN_RASTER_SSE2
