@@ -112,13 +112,20 @@ bool InsideFrustum(const ViewVertex& p, const Camera& camera) {
            BottomPlaneInside(p, camera.kV) && TopPlaneInside(p, camera.kV);
 }
 
+// Faces share their corners, so each pool vertex is tested once.
+bool VertexInFrustum(ViewVertex& p, const Camera& camera) {
+    if (!(p.flags & kVertexFrustumKnown))
+        p.flags |= kVertexFrustumKnown | (InsideFrustum(p, camera) ? kVertexInFrustum : 0u);
+    return (p.flags & kVertexInFrustum) != 0;
+}
+
 }  // namespace
 
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera) {
     // A polygon inside every plane passes each of them unchanged.
     const ScreenPolygon& polygon = **current;
     bool inside = polygon.count >= 1 && polygon.count <= kMaxPolygonCorners;
-    for (int32_t i = 0; inside && i < polygon.count; ++i) inside = InsideFrustum(*polygon.corners[i].vertex, camera);
+    for (int32_t i = 0; inside && i < polygon.count; ++i) inside = VertexInFrustum(*polygon.corners[i].vertex, camera);
     if (inside) return 1;
     return ClipPolygonToPlane(current, other, camera, NearPlaneIntersect, NearPlaneInside, camera.nearZ) &&
            ClipPolygonToPlane(current, other, camera, RightPlaneIntersect, RightPlaneInside, camera.kH) &&

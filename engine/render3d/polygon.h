@@ -6,7 +6,11 @@
 
 struct Texture;
 
-enum : uint32_t { kVertexProjected = 1 };
+enum : uint32_t {
+    kVertexProjected = 1,
+    kVertexFrustumKnown = 2,  // kVertexInFrustum holds whether the vertex is inside every clip plane
+    kVertexInFrustum = 4,
+};
 
 // An entry of the camera's vertex pool.
 struct ViewVertex {
