@@ -22,23 +22,22 @@ void PlaceInView(const Object3D& object, const Camera& camera, Mat3& m, Vec3& ce
     TransformVector(centre, camera.view);
 }
 
-// Face texture coordinates (1/256 of the side) as 16.16 texels of the texture.
-int32_t TexelCoordinate(int32_t value, const Texture* texture) {
-    if (!texture) return 0;
-    uint32_t shift = texture->log2Side + 8;
-    return shift >= 32 ? 0 : WrapShl(value, shift);
+// Shift that turns face texture coordinates (1/256 of the side) into 16.16 texels of the
+// texture; 32 or more stands for no coordinates (all 0).
+uint32_t TexelShift(const Texture* texture, bool textureCoordinates) {
+    return textureCoordinates && texture ? texture->log2Side + 8 : 32;
 }
 
 void FillPolygon(ScreenPolygon& polygon, const ModelFace& face, Camera& camera, const Texture* texture,
-                 bool textureCoordinates) {
+                 uint32_t texelShift) {
     polygon.count = face.CornerCount();
     polygon.texture = texture;
     polygon.flatColour = face.colour;
     for (int32_t c = 0; c < polygon.count; ++c) {
         PolygonCorner& corner = polygon.corners[c];
         corner.vertex = &camera.pool[face.corners[c].index];
-        corner.u = textureCoordinates ? TexelCoordinate(face.corners[c].u, texture) : 0;
-        corner.v = textureCoordinates ? TexelCoordinate(face.corners[c].v, texture) : 0;
+        corner.u = texelShift < 32 ? WrapShl(face.corners[c].u, texelShift) : 0;
+        corner.v = texelShift < 32 ? WrapShl(face.corners[c].v, texelShift) : 0;
     }
 }
 
@@ -92,6 +91,7 @@ void Object3D::DrawMesh(Camera& camera) {
     const Texture* texture = instance->texture;
     bool textured = IsTexturedMode(renderMode);
     if (textured && !texture) return;
+    uint32_t texelShift = TexelShift(texture, (renderMode & kRenderFlat) == 0);
     ScreenPolygon buffers[2];
     ScreenPolygon* current = &buffers[0];
     ScreenPolygon* other = &buffers[1];
@@ -104,7 +104,7 @@ void Object3D::DrawMesh(Camera& camera) {
             const ViewVertex& p2 = camera.pool[face.corners[2].index];
             if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
         }
-        FillPolygon(*current, face, camera, texture, (renderMode & kRenderFlat) == 0);
+        FillPolygon(*current, face, camera, texture, texelShift);
         if (!inside && !ClipPolygon(&current, &other, camera)) continue;
         current->texture = texture;
         ProjectCorners(*current, camera);
@@ -145,6 +145,7 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
     SortFacesBackToFront(records, records + sortCapacity_, count);
 
     const Texture* texture = instance->texture;
+    uint32_t texelShift = TexelShift(texture, true);
     ScreenPolygon buffers[2];
     ScreenPolygon* current = &buffers[0];
     ScreenPolygon* other = &buffers[1];
@@ -159,7 +160,7 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
         SubtractVector(e2, p2.x, p2.y, p2.z, p0.x, p0.y, p0.z);
         CrossProduct(n, e1, e2);
         if (DotProduct(n, a0) >= 0) continue;
-        FillPolygon(*current, face, camera, texture, true);
+        FillPolygon(*current, face, camera, texture, texelShift);
         if (!ClipPolygon(&current, &other, camera)) continue;
         current->texture = texture;
         ProjectCorners(*current, camera);
