@@ -50,6 +50,11 @@ void ProjectCorners(ScreenPolygon& polygon, const Camera& camera) {
     }
 }
 
+// Row `a` of m times p, as TransformVector forms it.
+int32_t RotatedAxis(const Mat3& m, int a, const Vec3& p) {
+    return WrapAdd(WrapAdd(MulShift30(m.m[a][0], p.x), MulShift30(m.m[a][1], p.y)), MulShift30(m.m[a][2], p.z));
+}
+
 bool IsTexturedMode(int32_t mode) { return mode >= 0 && mode <= 7; }
 
 // Faces from the parser have 3 or 4 corners; anything else is not drawn.
@@ -61,14 +66,16 @@ bool Object3D::TransformVertices(Camera& camera, const Mat3& m, const ModelInsta
     const Model& model = *instance.model;
     // An object too big for the pool draws nothing.
     if (model.vertexCount > kVertexPoolSize) return false;
+    // The rotation and centre in locals: the pool writes could alias them, and reloading them
+    // for every vertex costs as much as the products.
+    const Mat3 r = m;
+    const Vec3 c = centre;
     for (int32_t i = 0; i < model.vertexCount; ++i) {
-        Vec3 p = model.vertices[i];
-        TransformVector(p, m);
-        Vec3::Add(p, centre);
+        const Vec3& p = model.vertices[i];
         ViewVertex& v = camera.pool[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
+        v.x = WrapAdd(RotatedAxis(r, 0, p), c.x);
+        v.y = WrapAdd(RotatedAxis(r, 1, p), c.y);
+        v.z = WrapAdd(RotatedAxis(r, 2, p), c.z);
         v.flags = 0;
     }
     camera.poolCount = model.vertexCount;
