@@ -181,9 +181,21 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
 void SortFacesBackToFront(FaceSortRecord* records, FaceSortRecord* scratch, int32_t count) {
     // Bottom-up merge sort: the same order as sorting by each key bit in turn from the lowest,
     // set bits first, at a fraction of the passes.
+    // Runs of eight are sorted in place first (a stable insertion sort), which is cheaper than
+    // the three merge passes it saves.
+    constexpr int32_t kRun = 8;
+    for (int32_t lo = 0; lo < count; lo += kRun) {
+        int32_t hi = lo + kRun < count ? lo + kRun : count;
+        for (int32_t i = lo + 1; i < hi; ++i) {
+            FaceSortRecord r = records[i];
+            int32_t j = i;
+            for (; j > lo && r.key > records[j - 1].key; --j) records[j] = records[j - 1];
+            records[j] = r;
+        }
+    }
     FaceSortRecord* from = records;
     FaceSortRecord* to = scratch;
-    for (int32_t width = 1; width < count; width *= 2) {
+    for (int32_t width = kRun; width < count; width *= 2) {
         for (int32_t lo = 0; lo < count; lo += 2 * width) {
             int32_t mid = lo + width < count ? lo + width : count;
             int32_t hi = lo + 2 * width < count ? lo + 2 * width : count;

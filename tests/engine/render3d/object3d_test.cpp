@@ -192,6 +192,23 @@ TEST_F(Object3DTest, SortKeepsEqualKeysInOrderAndPutsLargestFirst) {
     EXPECT_EQ(order, (std::vector<int32_t>{5, 1, 4, 8, 0, 2, 7, 6, 3}));
 }
 
+TEST_F(Object3DTest, SortMatchesAStableSortForEveryLength) {
+    // Lengths around the sorted runs and the merge widths, keys with many repeats.
+    uint32_t seed = 12345;
+    for (int32_t count = 0; count <= 70; ++count) {
+        std::vector<FaceSortRecord> records, scratch(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            records.push_back({i, (seed >> 16) % 7 * 0x2000000u});
+        }
+        std::vector<FaceSortRecord> expected = records;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const FaceSortRecord& a, const FaceSortRecord& b) { return a.key > b.key; });
+        SortFacesBackToFront(records.data(), scratch.data(), count);
+        for (int32_t i = 0; i < count; ++i) ASSERT_EQ(records[i].face, expected[i].face) << count << " " << i;
+    }
+}
+
 TEST_F(Object3DTest, ScaleModelsOncePerSetOfModels) {
     Object3D o;
     o.SetModels("square.g3d", "white.bmp", 10 * kOne, "square.g3d", "white.bmp", 20 * kOne, "square.g3d", "white.bmp",
