@@ -11,7 +11,7 @@ add_library(vorn_fuzz_render3d STATIC
   ${VORN_ROOT}/engine/render3d/projection.cpp
   ${VORN_ROOT}/engine/render3d/clipping.cpp
   ${VORN_ROOT}/engine/render3d/raster_affine.cpp
-  ${VORN_ROOT}/engine/render3d/raster_perspective.cpp
+  ${VORN_ROOT}/engine/render3d/raster_persp.cpp
   ${VORN_ROOT}/engine/render3d/raster_flat.cpp)
 target_link_libraries(vorn_fuzz_render3d PUBLIC vorn_fuzz_options vorn_fuzz_memory)
 vorn_fuzzer(g3dm_fuzz vorn_fuzz_render3d)
