@@ -41,27 +41,15 @@
 #include "engine/render3d/star_field.h"
 #include "engine/render3d/texture_cache.h"
 #include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/raster_test_support.h"
 #include "tests/support/g3dm_writer.h"
 
 namespace {
 
 constexpr int32_t kOne = 65536;
-constexpr int32_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 32};
+using raster_test::ModeRasterizer;
 
-Rasterizer ModeRasterizer(int32_t mode) {
-    switch (mode) {
-    case 0: return RasterAffine;
-    case 1: return RasterAffineDither;
-    case 2: return RasterPerspective;
-    case 3: return RasterPerspectiveDither;
-    case 4: return RasterAffineZ;
-    case 5: return RasterAffineDitherZ;
-    case 6: return RasterPerspectiveZ;
-    case 7: return RasterPerspectiveDitherZ;
-    case 8: return RasterTint;
-    default: return RasterFlatZ;
-    }
-}
+constexpr int32_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 32};
 
 // A 240 x 320 frame with its depth buffer.
 struct Frame {
