@@ -113,3 +113,14 @@ void RasterAffineZ(ScreenPolygon& polygon, const RasterTarget& target) { RasterA
 void RasterAffineDitherZ(ScreenPolygon& polygon, const RasterTarget& target) {
     RasterAffineMode<true, true>(polygon, target);
 }
+
+bool RasterAvx2Available() {
+#if VORN_RASTER_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool RasterUseAvx2 = RasterAvx2Available();

@@ -8,12 +8,10 @@
 #include <cstdint>
 
 #include "engine/render3d/fixed_ops.h"
+#include "engine/render3d/raster_simd.h"
 
-#if defined(__SSE2__) && !defined(VORN_NO_SIMD)
+#if VORN_RASTER_SSE2
 #include <emmintrin.h>
-#define VORN_RASTER_SSE2 1
-#else
-#define VORN_RASTER_SSE2 0
 #endif
 
 #if VORN_RASTER_SSE2
