@@ -8,7 +8,70 @@ int32_t DitherRowParity = 0;
 
 namespace {
 
+// Pixel by pixel, for runs too short for the blocks (and for every run without SIMD).
+template <int L, bool Test, bool Saturate>
+void AffinePixels(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, uint64_t uv, uint64_t duv, uint32_t z,
+                  uint32_t dz, const uint64_t* offsets) {
+    auto pixel = [&](int32_t i, uint64_t offset) {
+        uint32_t d = Saturate ? SaturatedDepth(static_cast<int32_t>(z)) : (z >> 9);
+        if constexpr (Test) {
+            if (d < depth[i]) {
+                depth[i] = static_cast<uint16_t>(d);
+                colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
+            }
+        } else {
+            colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
+            depth[i] = static_cast<uint16_t>(d);
+        }
+        uv += duv;
+        z += dz;
+    };
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        pixel(i, offsets[0]);
+        pixel(i + 1, offsets[1]);
+    }
+    if (i < n) pixel(i, offsets[0]);
+}
+
+template <int L, bool Test>
+[[gnu::always_inline]] inline void AffinePixels(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
+                  int32_t du, int32_t dv, int32_t dz, DitherOffsets o) {
+    const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
+    if (DepthRunInRange(z, dz, n)) {
+        AffinePixels<L, Test, false>(colour, depth, texels, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
+                                     static_cast<uint32_t>(dz), offsets);
+    } else {
+        AffinePixels<L, Test, true>(colour, depth, texels, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
+                                    static_cast<uint32_t>(dz), offsets);
+    }
+}
+
+#if VORN_RASTER_AVX2
+
+VORN_AVX2_BEGIN
 template <int L, bool Dither, bool Test>
+void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t row, int32_t x,
+                   int32_t n, const int32_t* start, const int32_t* end) {
+    int32_t r = ReciprocalTable[n];
+    int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
+    int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
+    int32_t dz = MulShift16(WrapSub(end[2], start[2]), r);
+    uint16_t* colour = colourRow + x;
+    uint16_t* depth = depthRow + x;
+    DitherOffsets o{0, 0};
+    if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+    int32_t u = start[0], v = start[1], z = start[2];
+    if (n >= 8) {
+        avx2::DrawRun<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o.first, o.second);
+        return;
+    }
+    AffinePixels<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o);
+}
+VORN_AVX2_END
+#endif
+
+template <int L, bool Dither, bool Test, bool Wide>
 class AffineSpans {
 public:
     static constexpr int kValues = 3;
@@ -24,6 +87,12 @@ public:
     }
 
     void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
+#if VORN_RASTER_AVX2
+        if constexpr (Wide) {
+            AffineRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, row, x, n, start, end);
+            return;
+        }
+#endif
         int32_t r = ReciprocalTable[n];
         int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
         int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
@@ -43,52 +112,31 @@ public:
             return;
         }
 #endif
-        const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
-        if (DepthRunInRange(z, dz, n)) {
-            Pixels<false>(colour, depth, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
-                          offsets);
-        } else {
-            Pixels<true>(colour, depth, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
-                         offsets);
-        }
+        AffinePixels<L, Test>(colour, depth, texels_, n, u, v, z, du, dv, dz, o);
     }
 
 private:
-    template <bool Saturate>
-    void Pixels(uint16_t* colour, uint16_t* depth, int32_t n, uint64_t uv, uint64_t duv, uint32_t z, uint32_t dz,
-                const uint64_t* offsets) const {
-        const uint16_t* texels = texels_;
-        auto pixel = [&](int32_t i, uint64_t offset) {
-            uint32_t d = Saturate ? SaturatedDepth(static_cast<int32_t>(z)) : (z >> 9);
-            if constexpr (Test) {
-                if (d < depth[i]) {
-                    depth[i] = static_cast<uint16_t>(d);
-                    colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
-                }
-            } else {
-                colour[i] = texels[PackedTexelIndex<L>(uv + offset)];
-                depth[i] = static_cast<uint16_t>(d);
-            }
-            uv += duv;
-            z += dz;
-        };
-        int32_t i = 0;
-        for (; i + 1 < n; i += 2) {
-            pixel(i, offsets[0]);
-            pixel(i + 1, offsets[1]);
-        }
-        if (i < n) pixel(i, offsets[0]);
-    }
-
     uint16_t* colour_;
     uint16_t* depth_;
     const uint16_t* texels_;
 };
 
+template <int L, bool Dither, bool Test, bool Wide>
+void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
+    using Spans = AffineSpans<L, Dither, Test, Wide>;
+    Spans spans(target, polygon.texture->Texels());
+    PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
+}
+
 template <int L, bool Dither, bool Test>
 void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-    AffineSpans<L, Dither, Test> spans(target, polygon.texture->Texels());
-    PolygonWalk<AffineSpans<L, Dither, Test>>(polygon, spans).Run(target.pitch);
+#if VORN_RASTER_AVX2
+    if (RasterUseAvx2) {
+        Walk<L, Dither, Test, true>(polygon, target);
+        return;
+    }
+#endif
+    Walk<L, Dither, Test, false>(polygon, target);
 }
 
 template <bool Dither, bool Test>

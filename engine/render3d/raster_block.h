@@ -168,3 +168,115 @@ inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, i
 }
 
 #endif  // VORN_RASTER_SSE2
+
+#if VORN_RASTER_AVX2
+#include <immintrin.h>
+
+VORN_AVX2_BEGIN
+namespace avx2 {
+
+// Eight pixels of a span in 32-bit lanes, lane k holding pixel j0 + k: u as it is, v shifted left
+// by L as in the SSE2 lanes, z as it is (the pack to 16 bits saturates the depth value).
+template <int L>
+struct SpanLanes {
+    __m256i u, v, z;
+
+    static __m256i Alternate(int32_t even, int32_t odd) { return _mm256_setr_epi32(even, odd, even, odd, even, odd, even, odd); }
+
+    // Pixels j0 .. j0 + 7 of a span from (u, v, z) by (du, dv, dz); even and odd are the dither
+    // offsets of the span's even and odd pixels.
+    static SpanLanes At(int32_t j0, int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even,
+                        int32_t odd) {
+        const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(j0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i offsets = (j0 & 1) ? Alternate(odd, even) : Alternate(even, odd);
+        SpanLanes l;
+        l.u = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(u), offsets), _mm256_mullo_epi32(_mm256_set1_epi32(du), j));
+        l.v = _mm256_slli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(v), offsets), _mm256_mullo_epi32(_mm256_set1_epi32(dv), j)), L);
+        l.z = _mm256_add_epi32(_mm256_set1_epi32(z), _mm256_mullo_epi32(_mm256_set1_epi32(dz), j));
+        return l;
+    }
+
+    // The same step for all eight pixels: k pixels along a span.
+    struct Step {
+        __m256i u, v, z;
+        Step(int32_t du, int32_t dv, int32_t dz, int32_t k)
+            : u(_mm256_set1_epi32(WrapMul(du, k))), v(_mm256_set1_epi32(WrapShl(WrapMul(dv, k), L))),
+              z(_mm256_set1_epi32(WrapMul(dz, k))) {}
+    };
+    void Advance(const Step& s) {
+        u = _mm256_add_epi32(u, s.u);
+        v = _mm256_add_epi32(v, s.v);
+        z = _mm256_add_epi32(z, s.z);
+    }
+    // Moves the dither offsets one pixel on: even lanes get `odd`, odd lanes `even`.
+    void SwapOffsets(int32_t even, int32_t odd) {
+        int32_t d = WrapSub(odd, even);
+        __m256i delta = Alternate(d, WrapNeg(d));
+        u = _mm256_add_epi32(u, delta);
+        v = _mm256_add_epi32(v, _mm256_slli_epi32(delta, L));
+    }
+
+    // The eight texels in the low and the eight depth values in the high 128 bits.
+    __m256i TexelsAndDepths(const uint16_t* texels) const {
+        const __m256i uMask = _mm256_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << 16));
+        const __m256i vMask = _mm256_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << (16 + L)));
+        __m256i index = _mm256_srli_epi32(_mm256_or_si256(_mm256_and_si256(u, uMask), _mm256_and_si256(v, vMask)), 16);
+        // 32-bit loads that end with the texel, so the texel is the upper half; the first texel's
+        // load starts in the texture's side word, so no load leaves the texture.
+        const int* base = reinterpret_cast<const int*>(reinterpret_cast<const char*>(texels) - 2);
+        __m256i t = _mm256_srli_epi32(_mm256_i32gather_epi32(base, index, 2), 16);
+        // The unsigned pack saturates z >> 9 to 0 .. 0xFFFF.
+        __m256i packed = _mm256_packus_epi32(t, _mm256_srai_epi32(z, 9));
+        return _mm256_permute4x64_epi64(packed, 0xD8);
+    }
+
+    template <bool Test>
+    void Draw(uint16_t* colour, uint16_t* depth, const uint16_t* texels) const {
+        __m256i both = TexelsAndDepths(texels);
+        __m128i t = _mm256_castsi256_si128(both);
+        __m128i d = _mm256_extracti128_si256(both, 1);
+        if constexpr (!Test) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), t);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), d);
+        } else {
+            __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
+            // Non-zero exactly where the new depth is below the stored one; stored - gain is the
+            // smaller of the two.
+            __m128i gain = _mm_subs_epu16(stored, d);
+            __m128i keep = _mm_cmpeq_epi16(gain, _mm_setzero_si128());
+            if (_mm_movemask_epi8(keep) == 0xFFFF) return;
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_blendv_epi8(t, old, keep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_sub_epi16(stored, gain));
+        }
+    }
+};
+
+// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time, ending with the last
+// eight pixels again when n is not a multiple of eight (as the SSE2 run does).
+template <int L, bool Test>
+inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
+                    int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
+    using Lanes = SpanLanes<L>;
+    Lanes lanes = Lanes::At(0, u, v, z, du, dv, dz, even, odd);
+    const typename Lanes::Step step(du, dv, dz, 8);
+    const intptr_t lastStart = n - 8;
+    intptr_t i = 0;
+    for (;;) {
+        lanes.template Draw<Test>(colour + i, depth + i, texels);
+        i += 8;
+        if (i > lastStart) break;
+        lanes.Advance(step);
+    }
+    if (i == n) return;
+    int32_t back = static_cast<int32_t>(n - i);
+    lanes.Advance(typename Lanes::Step(du, dv, dz, back));
+    if (back & 1) lanes.SwapOffsets(even, odd);
+    lanes.template Draw<Test>(colour + lastStart, depth + lastStart, texels);
+}
+
+}  // namespace avx2
+VORN_AVX2_END
+
+#endif  // VORN_RASTER_AVX2

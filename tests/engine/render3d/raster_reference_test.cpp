@@ -189,12 +189,12 @@ private:
 
 constexpr int32_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 32};
 
-class RasterReference : public ::testing::Test {
+class RasterReference : public RasterPathTest {
 protected:
     static void SetUpTestSuite() { InitMathTables(); }
 };
 
-TEST_F(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
+TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
     std::mt19937 rng(20261214);
     auto range = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     IdTexture textures[] = {IdTexture(5), IdTexture(6), IdTexture(7), IdTexture(8)};
@@ -241,7 +241,7 @@ TEST_F(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
 
 // Polygons from a bad file or from rounding can be bow-ties or worse: the walk must end, and draw
 // nothing outside the rectangle of its corners.
-TEST_F(RasterReference, PolygonsThatAreNotConvexStayInsideTheirCorners) {
+TEST_P(RasterReference, PolygonsThatAreNotConvexStayInsideTheirCorners) {
     std::mt19937 rng(7);
     auto range = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     IdTexture texture(5);
@@ -271,5 +271,7 @@ TEST_F(RasterReference, PolygonsThatAreNotConvexStayInsideTheirCorners) {
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, RasterReference, ::testing::ValuesIn(RasterPathsToTest()), RasterPathName);
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Hand-built raster targets, textures and polygons for the rasterizer tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/render3d/polygon.h"
+#include "engine/render3d/raster_simd.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
 
@@ -109,5 +113,20 @@ inline Rasterizer ModeRasterizer(int32_t mode) {
     default: return nullptr;
     }
 }
+
+// The rasterizers' paths worth testing on this processor: the AVX2 one where it runs, and always
+// the one every x86-64 (or a build without SIMD) takes.
+inline std::vector<bool> RasterPathsToTest() {
+    if (RasterAvx2Available()) return {true, false};
+    return {false};
+}
+inline std::string RasterPathName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Baseline"; }
+
+// A fixture whose tests run once per path.
+class RasterPathTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { RasterUseAvx2 = GetParam(); }
+    void TearDown() override { RasterUseAvx2 = RasterAvx2Available(); }
+};
 
 }  // namespace raster_test

@@ -10,7 +10,7 @@ namespace {
 
 using namespace raster_test;
 
-class Rasterizers : public ::testing::Test {
+class Rasterizers : public RasterPathTest {
 protected:
     static void SetUpTestSuite() { InitMathTables(); }
 };
@@ -46,7 +46,7 @@ Coverage DrawnBox(Canvas& canvas) {
     return box;
 }
 
-TEST_F(Rasterizers, SquareCoverageDependsOnWinding) {
+TEST_P(Rasterizers, SquareCoverageDependsOnWinding) {
     IdTexture texture(5);
     struct Case {
         const char* name;
@@ -78,7 +78,7 @@ TEST_F(Rasterizers, SquareCoverageDependsOnWinding) {
     }
 }
 
-TEST_F(Rasterizers, AffineStepsStartExactlyAndNeverReachTheEnd) {
+TEST_P(Rasterizers, AffineStepsStartExactlyAndNeverReachTheEnd) {
     IdTexture texture(5);
     Canvas canvas(40, 30);
     TestPolygon p(FrontSquare(10, 10, 20, 20), texture);
@@ -92,7 +92,7 @@ TEST_F(Rasterizers, AffineStepsStartExactlyAndNeverReachTheEnd) {
         }
 }
 
-TEST_F(Rasterizers, ShortAffineSpan) {
+TEST_P(Rasterizers, ShortAffineSpan) {
     IdTexture texture(5);
     Canvas canvas(40, 30);
     // Three pixels across u 0 .. 3.0: u = 0, 65535, 131070.
@@ -106,7 +106,7 @@ TEST_F(Rasterizers, ShortAffineSpan) {
     EXPECT_EQ(canvas.Drawn(), 6);
 }
 
-TEST_F(Rasterizers, FixedReciprocal) {
+TEST_P(Rasterizers, FixedReciprocal) {
     struct Case {
         int32_t a, reciprocal, shift;
     };
@@ -120,7 +120,7 @@ TEST_F(Rasterizers, FixedReciprocal) {
     EXPECT_EQ(NormShift(0), 31);
 }
 
-TEST_F(Rasterizers, PerspectiveRecoversSlightlyLessThanTheCornerValues) {
+TEST_P(Rasterizers, PerspectiveRecoversSlightlyLessThanTheCornerValues) {
     // At z = 1.0 the recovered z is 65535: depth 127 instead of 128, and a whole texel coordinate
     // k comes back as k - k / 65536, the texel before it.
     IdTexture texture(5);
@@ -162,7 +162,7 @@ std::vector<int32_t> DitherOffsetsOf(int32_t x, int32_t y, int32_t n) {
     return offsets;
 }
 
-TEST_F(Rasterizers, DitherOffsetsFollowRowAndSpanStartParity) {
+TEST_P(Rasterizers, DitherOffsetsFollowRowAndSpanStartParity) {
     struct Case {
         int32_t x, y;
         std::vector<int32_t> offsets;
@@ -176,7 +176,7 @@ TEST_F(Rasterizers, DitherOffsetsFollowRowAndSpanStartParity) {
     for (const Case& c : cases) EXPECT_EQ(DitherOffsetsOf(c.x, c.y, 5), c.offsets) << c.x << "," << c.y;
 }
 
-TEST_F(Rasterizers, DepthTestIsStrict) {
+TEST_P(Rasterizers, DepthTestIsStrict) {
     IdTexture first(5), second(5);
     Fill(second, 0x1111);
     for (int32_t mode : {4, 5, 6, 7, 32}) {
@@ -200,7 +200,7 @@ TEST_F(Rasterizers, DepthTestIsStrict) {
     }
 }
 
-TEST_F(Rasterizers, NothingAt512UnitsPassesTheDepthTest) {
+TEST_P(Rasterizers, NothingAt512UnitsPassesTheDepthTest) {
     IdTexture texture(5);
     const struct {
         int32_t z;
@@ -214,7 +214,7 @@ TEST_F(Rasterizers, NothingAt512UnitsPassesTheDepthTest) {
     }
 }
 
-TEST_F(Rasterizers, UntestedModesSaturateFarDepth) {
+TEST_P(Rasterizers, UntestedModesSaturateFarDepth) {
     // 600 units would give 76800, which cut to 16 bits (11264) would hide later nearer objects.
     IdTexture texture(5);
     for (int32_t mode : {0, 1, 2, 3}) {
@@ -230,7 +230,7 @@ TEST_F(Rasterizers, UntestedModesSaturateFarDepth) {
     }
 }
 
-TEST_F(Rasterizers, TintRecoloursWhatLiesBehind) {
+TEST_P(Rasterizers, TintRecoloursWhatLiesBehind) {
     Canvas canvas(40, 30);
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x) canvas.Colour(x, y) = x < 10 ? 0xFFFF : 0x0000;
@@ -247,7 +247,7 @@ TEST_F(Rasterizers, TintRecoloursWhatLiesBehind) {
     EXPECT_EQ(canvas.Depth(12, 8), 100);
 }
 
-TEST_F(Rasterizers, FlatPassFillsWithDepthTest) {
+TEST_P(Rasterizers, FlatPassFillsWithDepthTest) {
     Canvas canvas(40, 30);
     canvas.Depth(8, 8) = 50;
     TestPolygon p(FrontSquare(5, 5, 15, 15), nullptr);
@@ -259,7 +259,7 @@ TEST_F(Rasterizers, FlatPassFillsWithDepthTest) {
     EXPECT_EQ(canvas.Colour(8, 8), kBlank);
 }
 
-TEST_F(Rasterizers, OnlySides32To256AreDrawn) {
+TEST_P(Rasterizers, OnlySides32To256AreDrawn) {
     IdTexture side16(4), side32(5), side256(8), side512(9);
     const struct {
         Texture* texture;
@@ -279,7 +279,7 @@ TEST_F(Rasterizers, OnlySides32To256AreDrawn) {
         }
 }
 
-TEST_F(Rasterizers, RowsAsWideAsTheFrameAbandonThePolygon) {
+TEST_P(Rasterizers, RowsAsWideAsTheFrameAbandonThePolygon) {
     constexpr int32_t kLimit = VORN_LANDSCAPE ? 320 : 240;
     IdTexture texture(5);
     // Rows of exactly kLimit - 1 and kLimit pixels (front faces draw -w = width pixels).
@@ -326,7 +326,7 @@ int32_t CascadeNormShift(int32_t a) {
     return s;
 }
 
-TEST_F(Rasterizers, NormShiftFollowsTheCascade) {
+TEST_P(Rasterizers, NormShiftFollowsTheCascade) {
     for (int64_t a = 1; a <= INT32_MAX; a = a * 3 / 2 + 1) {
         for (int64_t b : {a - 1, a, a + 1}) {
             if (b < 1 || b > INT32_MAX) continue;
@@ -349,7 +349,7 @@ int32_t SteppedReciprocal(int32_t a) {
     return r;
 }
 
-TEST_F(Rasterizers, FixedReciprocalFollowsTheSteps) {
+TEST_P(Rasterizers, FixedReciprocalFollowsTheSteps) {
     // Dense over the small values, where the cuts to 32 bits change results, then spread out.
     for (int32_t a = 1; a <= 4096; ++a) ASSERT_EQ(FixedReciprocal(a), SteppedReciprocal(a)) << a;
     for (int64_t a = 4096; a <= INT32_MAX; a = a * 9 / 8 + 1) {
@@ -359,5 +359,7 @@ TEST_F(Rasterizers, FixedReciprocalFollowsTheSteps) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Rasterizers, ::testing::ValuesIn(RasterPathsToTest()), RasterPathName);
 
 }  // namespace
