@@ -30,7 +30,7 @@ for f in "$out"/cg.*; do
       echo "$l: $(total "$f") instructions"
       # Inclusive counts of the functions each stage runs in. callgrind_annotate lists a
       # function once per source file its code came from, so each takes its largest entry.
-      callgrind_annotate --inclusive=yes "$f" 2>/dev/null | awk '
+      callgrind_annotate --inclusive=yes --threshold=100 "$f" 2>/dev/null | awk '
         $1 ~ /^[0-9,]+$/ && $0 !~ /=>/ {
           n = $1; gsub(",", "", n)
           line = $0; sub(/^[^:]*:/, "", line); name = line; sub(/\(.*/, "", name)

@@ -1,14 +1,47 @@
 #include "engine/render3d/camera.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/render3d/fixed_ops.h"
+#include "engine/render3d/raster_simd.h"
+
+#if VORN_RASTER_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // The rasterizers step edges through a table of 1024 reciprocals.
 constexpr int32_t kMaxViewportHeight = 1023;
+
+// n values from p on. Vector stores rather than a block fill: the library's `rep stos` costs
+// one counted instruction per byte in the instruction-count benchmarks, which then hides the
+// rest of the frame.
+void Fill16(uint16_t* p, int64_t n, uint16_t value) {
+#if VORN_RASTER_SSE2
+    if (n >= 8) {
+        const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+        __m128i* q = reinterpret_cast<__m128i*>(p);
+        __m128i* const blocksEnd = q + (n >> 3);  // blocks of eight values
+        // Written out: the compiler leaves a counted inner loop rolled.
+        for (int64_t c = n >> 6; c > 0; --c, q += 8) {
+            _mm_storeu_si128(q, v);
+            _mm_storeu_si128(q + 1, v);
+            _mm_storeu_si128(q + 2, v);
+            _mm_storeu_si128(q + 3, v);
+            _mm_storeu_si128(q + 4, v);
+            _mm_storeu_si128(q + 5, v);
+            _mm_storeu_si128(q + 6, v);
+            _mm_storeu_si128(q + 7, v);
+        }
+        for (; q < blocksEnd; ++q) _mm_storeu_si128(q, v);
+        // The last few by one store that ends at the end and overlaps values already written.
+        if (n & 7) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 8), v);
+        return;
+    }
+#endif
+    std::fill_n(p, n, value);
+}
 
 }  // namespace
 
@@ -70,14 +103,12 @@ void Camera::ClearBuffers() {
     if (t.x0 >= t.x1 || t.y0 >= t.y1 || t.x1 > t.pitch) return;
     int64_t start = static_cast<int64_t>(t.pitch) * t.y0 + t.x0;
     int64_t count = static_cast<int64_t>(t.pitch) * (t.y1 - 1) + t.x1 - start;
-    // Every byte of 0xFFFF is 0xFF: one block fill.
-    if (t.depth) std::memset(t.depth + start, 0xFF, static_cast<size_t>(count) * sizeof(uint16_t));
+    if (t.depth) Fill16(t.depth + start, count, 0xFFFF);
     if ((flags & kCameraClearColour) && t.colour) {
         if (t.x0 == 0 && t.x1 == t.pitch) {
-            std::fill_n(t.colour + start, count, uint16_t{0});
+            Fill16(t.colour + start, count, 0);
         } else {
-            for (int32_t y = t.y0; y < t.y1; ++y)
-                std::fill_n(t.colour + static_cast<int64_t>(t.pitch) * y + t.x0, t.x1 - t.x0, uint16_t{0});
+            for (int32_t y = t.y0; y < t.y1; ++y) Fill16(t.colour + static_cast<int64_t>(t.pitch) * y + t.x0, t.x1 - t.x0, 0);
         }
     }
 }
