@@ -5,10 +5,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/fixed_math.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/polygon.h"
+#include "engine/render3d/raster_simd.h"
+
+#if VORN_RASTER_SSE2
+#include <emmintrin.h>
+#endif
 
 #if VORN_LANDSCAPE
 constexpr int32_t kRasterRowLimit = 320;
@@ -101,14 +107,16 @@ public:
     void Run(int32_t pitch);
 
 private:
+    // x and the K span values side by side, padded to whole vectors, so that one vector add
+    // steps an edge down a row.
+    static constexpr int kLanes = (K + 4) & ~3;
+
     struct Edge {
+        alignas(16) int32_t pos[kLanes];   // x, then the values
+        alignas(16) int32_t step[kLanes];  // their steps per row
         int32_t corner = 0;  // the corner the edge runs towards
         int32_t height = 0;  // rows left
         int32_t walked = 0;  // corners this chain has passed
-        int32_t x = 0;
-        int32_t dx = 0;
-        int32_t value[K];
-        int32_t step[K];
     };
 
     const ViewVertex& VertexAt(int32_t i) const { return *polygon_.corners[i].vertex; }
@@ -116,7 +124,7 @@ private:
     // Sets the edge up from its current corner to the next corner below `row` in direction
     // `dir`, passing over corners at or above the row. False when the chain has no such corner
     // within one round: the polygon is not convex and the walk stops.
-    bool StartEdge(Edge& e, int32_t dir, int32_t row) {
+    [[gnu::always_inline]] bool StartEdge(Edge& e, int32_t dir, int32_t row) {
         int32_t count = polygon_.count;
         int32_t a = e.corner;
         for (;;) {
@@ -124,19 +132,24 @@ private:
             int32_t b = a + dir;
             if (b < 0) b = count - 1;
             if (b >= count) b = 0;
-            if (VertexAt(b).screenY <= row) {
+            const ViewVertex& vb = VertexAt(b);
+            if (vb.screenY <= row) {
                 a = b;
                 continue;
             }
-            int32_t h = VertexAt(b).screenY - row;
+            int32_t h = vb.screenY - row;
             if (h > kMaxStepCount) return false;
-            int32_t ax = WrapShl(VertexAt(a).screenX, 16);
-            e.x = ax;
-            e.dx = RecipStep(ax, WrapShl(VertexAt(b).screenX, 16), h);
-            int32_t end[K];
-            spans_.Corner(polygon_.corners[a], e.value);
-            spans_.Corner(polygon_.corners[b], end);
-            for (int k = 0; k < K; ++k) e.step[k] = RecipStep(e.value[k], end[k], h);
+            int32_t end[kLanes];
+            e.pos[0] = WrapShl(VertexAt(a).screenX, 16);
+            end[0] = WrapShl(vb.screenX, 16);
+            spans_.Corner(polygon_.corners[a], e.pos + 1);
+            spans_.Corner(polygon_.corners[b], end + 1);
+            // (end - start) / h as RecipStep gives it, written out for every lane.
+            const int32_t r = ReciprocalTable[h];
+            [&]<int... I>(std::integer_sequence<int, I...>) {
+                ((e.step[I] = MulShift16(WrapSub(end[I], e.pos[I]), r)), ...);
+            }(std::make_integer_sequence<int, K + 1>{});
+            for (int k = K + 1; k < kLanes; ++k) e.pos[k] = e.step[k] = 0;
             e.corner = b;
             e.height = h;
             return true;
@@ -144,8 +157,14 @@ private:
     }
 
     static void Advance(Edge& e) {
-        e.x = WrapAdd(e.x, e.dx);
-        for (int k = 0; k < K; ++k) e.value[k] = WrapAdd(e.value[k], e.step[k]);
+#if VORN_RASTER_SSE2
+        for (int k = 0; k < kLanes; k += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(e.pos + k);
+            _mm_store_si128(p, _mm_add_epi32(_mm_load_si128(p), _mm_load_si128(reinterpret_cast<const __m128i*>(e.step + k))));
+        }
+#else
+        for (int k = 0; k <= K; ++k) e.pos[k] = WrapAdd(e.pos[k], e.step[k]);
+#endif
     }
 
     const ScreenPolygon& polygon_;
@@ -180,12 +199,12 @@ void PolygonWalk<Spans>::Run(int32_t pitch) {
         left.height -= rows;
         right.height -= rows;
         for (; rows > 0; --rows, ++row) {
-            int32_t w = WrapSub(right.x, left.x) >> 16;
+            int32_t w = WrapSub(right.pos[0], left.pos[0]) >> 16;
             if (w >= kRasterRowLimit || w <= -kRasterRowLimit) return;
             if (w > 0) {
-                spans_.Row(row, rowOffset, left.x >> 16, w + 1, left.value, right.value);
+                spans_.Row(row, rowOffset, left.pos[0] >> 16, w + 1, left.pos + 1, right.pos + 1);
             } else if (w < 0) {
-                spans_.Row(row, rowOffset, right.x >> 16, -w, right.value, left.value);
+                spans_.Row(row, rowOffset, right.pos[0] >> 16, -w, right.pos + 1, left.pos + 1);
             }
             Advance(left);
             Advance(right);
