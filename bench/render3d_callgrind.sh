@@ -37,8 +37,8 @@ for f in "$out"/cg.*; do
           stage = ""
           if (name == "Camera::ClearBuffers") stage = "clear"
           else if (name == "Object3D::TransformVertices") stage = "transform"
-          else if (name == "ProjectPointClamped") stage = "project"
-          else if (name == "ClipPolygon") stage = "clip"
+          else if (name == "ProjectPointClamped" || name == "ProjectInsideVertices") stage = "project"
+          else if (name == "ClipPolygon" || name == "ClassifyPoolVertices") stage = "clip"
           else if (name == "SortFacesBackToFront") stage = "sort"
           else if (name ~ /^Raster(Affine|Perspective|Tint|Flat)[A-Za-z]*$/) stage = "walk and spans"
           if (stage != "" && n + 0 > best[name]) { best[name] = n + 0; stageOf[name] = stage }

@@ -121,6 +121,13 @@ bool VertexInFrustum(ViewVertex& p, const Camera& camera) {
 
 }  // namespace
 
+void ClassifyPoolVertices(Camera& camera) {
+    for (int32_t i = 0; i < camera.poolCount; ++i) {
+        ViewVertex& p = camera.pool[i];
+        p.flags |= kVertexFrustumKnown | (InsideFrustum(p, camera) ? kVertexInFrustum : 0u);
+    }
+}
+
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera) {
     // A polygon inside every plane passes each of them unchanged.
     const ScreenPolygon& polygon = **current;

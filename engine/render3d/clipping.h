@@ -33,6 +33,9 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
 // All five planes in order; 0 as soon as one leaves nothing.
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera);
 
+// Marks every pool vertex inside or outside the five planes, as ClipPolygon would find it.
+void ClassifyPoolVertices(Camera& camera);
+
 // With r = -radius: true unless the sphere lies wholly outside; with r = +radius: true when it
 // lies wholly inside. The centre is offset along the axes, not the plane normals.
 bool SphereInFrustum(const Vec3& centre, int32_t r, const Camera& camera);

@@ -28,17 +28,19 @@ uint32_t TexelShift(const Texture* texture, bool textureCoordinates) {
     return textureCoordinates && texture ? texture->log2Side + 8 : 32;
 }
 
-void FillPolygon(ScreenPolygon& polygon, const ModelFace& face, Camera& camera, const Texture* texture,
-                 uint32_t texelShift) {
+// Returns the flags that every corner's vertex has.
+uint32_t FillPolygon(ScreenPolygon& polygon, const ModelFace& face, Camera& camera, uint32_t texelShift) {
     polygon.count = face.CornerCount();
-    polygon.texture = texture;
     polygon.flatColour = face.colour;
+    uint32_t shared = ~0u;
     for (int32_t c = 0; c < polygon.count; ++c) {
         PolygonCorner& corner = polygon.corners[c];
         corner.vertex = &camera.pool[face.corners[c].index];
+        shared &= corner.vertex->flags;
         corner.u = texelShift < 32 ? WrapShl(face.corners[c].u, texelShift) : 0;
         corner.v = texelShift < 32 ? WrapShl(face.corners[c].v, texelShift) : 0;
     }
+    return shared;
 }
 
 void ProjectCorners(ScreenPolygon& polygon, const Camera& camera) {
@@ -99,7 +101,16 @@ void Object3D::DrawMesh(Camera& camera) {
     bool textured = IsTexturedMode(renderMode);
     if (textured && !texture) return;
     uint32_t texelShift = TexelShift(texture, (renderMode & kRenderFlat) == 0);
+    if (!inside) {
+        ClassifyPoolVertices(camera);
+        ProjectInsideVertices(camera);
+    }
     ScreenPolygon buffers[2];
+    for (ScreenPolygon& b : buffers) {
+        b.texture = texture;
+        b.tintAnd = tintAnd;
+        b.tintOr = tintOr;
+    }
     ScreenPolygon* current = &buffers[0];
     ScreenPolygon* other = &buffers[1];
     for (int32_t f = 0; f < model.faceCount; ++f) {
@@ -111,13 +122,13 @@ void Object3D::DrawMesh(Camera& camera) {
             const ViewVertex& p2 = camera.pool[face.corners[2].index];
             if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
         }
-        FillPolygon(*current, face, camera, texture, texelShift);
-        if (!inside && !ClipPolygon(&current, &other, camera)) continue;
-        current->texture = texture;
-        ProjectCorners(*current, camera);
+        uint32_t shared = FillPolygon(*current, face, camera, texelShift);
+        // Corners inside every plane were projected with the pool.
+        if (!(shared & kVertexInFrustum)) {
+            if (!inside && !ClipPolygon(&current, &other, camera)) continue;
+            ProjectCorners(*current, camera);
+        }
         if (!RemoveDuplicateCorners(*current)) continue;
-        current->tintAnd = tintAnd;
-        current->tintOr = tintOr;
         currentRasterizer(*current, camera.target);
     }
 }
@@ -151,9 +162,16 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
     }
     SortFacesBackToFront(records, records + sortCapacity_, count);
 
+    ClassifyPoolVertices(camera);
+    ProjectInsideVertices(camera);
     const Texture* texture = instance->texture;
     uint32_t texelShift = TexelShift(texture, true);
     ScreenPolygon buffers[2];
+    for (ScreenPolygon& b : buffers) {
+        b.texture = texture;
+        b.tintAnd = tintAnd;
+        b.tintOr = tintOr;
+    }
     ScreenPolygon* current = &buffers[0];
     ScreenPolygon* other = &buffers[1];
     for (int32_t r = 0; r < count; ++r) {
@@ -167,13 +185,12 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
         SubtractVector(e2, p2.x, p2.y, p2.z, p0.x, p0.y, p0.z);
         CrossProduct(n, e1, e2);
         if (DotProduct(n, a0) >= 0) continue;
-        FillPolygon(*current, face, camera, texture, texelShift);
-        if (!ClipPolygon(&current, &other, camera)) continue;
-        current->texture = texture;
-        ProjectCorners(*current, camera);
+        // Corners inside every plane were projected with the pool.
+        if (!(FillPolygon(*current, face, camera, texelShift) & kVertexInFrustum)) {
+            if (!ClipPolygon(&current, &other, camera)) continue;
+            ProjectCorners(*current, camera);
+        }
         if (!RemoveDuplicateCorners(*current)) continue;
-        current->tintAnd = tintAnd;
-        current->tintOr = tintOr;
         rasterizer(*current, camera.target);
     }
 }

@@ -16,16 +16,14 @@ int32_t Depth(const ViewVertex& v) {
     return q == 0 ? 1 : q;
 }
 
-}  // namespace
-
-void ProjectPoint(const Camera& camera, ViewVertex& vertex) {
+void Project(const Camera& camera, ViewVertex& vertex) {
     int32_t q = Depth(vertex);
     vertex.screenX = ProjectAxis(camera.cx, vertex.x, q);
     vertex.screenY = ProjectAxis(camera.cy, vertex.y, q);
 }
 
-void ProjectPointClamped(const Camera& camera, ViewVertex& vertex) {
-    ProjectPoint(camera, vertex);
+[[gnu::always_inline]] inline void ProjectClamped(const Camera& camera, ViewVertex& vertex) {
+    Project(camera, vertex);
     const RasterTarget& t = camera.target;
     if (vertex.screenX >= t.x1) {
         vertex.screenX = t.x1 - 1;
@@ -36,5 +34,20 @@ void ProjectPointClamped(const Camera& camera, ViewVertex& vertex) {
         vertex.screenY = t.y1 - 1;
     } else if (vertex.screenY < t.y0) {
         vertex.screenY = t.y0;
+    }
+}
+
+}  // namespace
+
+void ProjectPoint(const Camera& camera, ViewVertex& vertex) { Project(camera, vertex); }
+
+void ProjectPointClamped(const Camera& camera, ViewVertex& vertex) { ProjectClamped(camera, vertex); }
+
+void ProjectInsideVertices(Camera& camera) {
+    for (int32_t i = 0; i < camera.poolCount; ++i) {
+        ViewVertex& v = camera.pool[i];
+        if (!(v.flags & kVertexInFrustum)) continue;
+        ProjectClamped(camera, v);
+        v.flags |= kVertexProjected;
     }
 }

@@ -8,5 +8,7 @@
 // Projects to the vertex's screen point and clamps it into the camera's viewport. Flags are
 // left to the caller.
 void ProjectPointClamped(const Camera& camera, ViewVertex& vertex);
+// ProjectPointClamped for every pool vertex marked inside the frustum, marking it projected.
+void ProjectInsideVertices(Camera& camera);
 // The same without the clamp.
 void ProjectPoint(const Camera& camera, ViewVertex& vertex);
