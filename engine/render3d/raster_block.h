@@ -187,8 +187,11 @@ struct SpanLanes {
     // offsets of the span's even and odd pixels.
     static SpanLanes At(int32_t j0, int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even,
                         int32_t odd) {
+        return At(j0, u, v, z, du, dv, dz, (j0 & 1) ? Alternate(odd, even) : Alternate(even, odd));
+    }
+    // The same with the lanes' dither offsets given.
+    static SpanLanes At(int32_t j0, int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, __m256i offsets) {
         const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(j0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        __m256i offsets = (j0 & 1) ? Alternate(odd, even) : Alternate(even, odd);
         SpanLanes l;
         l.u = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(u), offsets), _mm256_mullo_epi32(_mm256_set1_epi32(du), j));
         l.v = _mm256_slli_epi32(
@@ -250,6 +253,19 @@ struct SpanLanes {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_blendv_epi8(t, old, keep));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_sub_epi16(stored, gain));
         }
+    }
+
+    // Draws only the lanes whose 16-bit mask is all ones; the others are written back unchanged.
+    template <bool Test>
+    void DrawMasked(uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m128i take) const {
+        __m256i both = TexelsAndDepths(texels);
+        __m128i t = _mm256_castsi256_si128(both);
+        __m128i d = _mm256_extracti128_si256(both, 1);
+        __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
+        if constexpr (Test) take = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_subs_epu16(stored, d), _mm_setzero_si128()), take);
+        __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_blendv_epi8(old, t, take));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_blendv_epi8(stored, d, take));
     }
 };
 

@@ -1,6 +1,7 @@
 // Perspective-correct texture mapping (modes 2, 3, 6, 7): 1/z, u/z and v/z step linearly; z, u
 // and v are recovered exactly once per 8 pixels and stepped linearly in between.
 #include "engine/render3d/raster_block.h"
+#include "engine/render3d/raster_recip_avx2.h"
 #include "engine/render3d/raster_walk.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
@@ -22,14 +23,154 @@ inline Exact Evaluate(int32_t invZ, int32_t uOverZ, int32_t vOverZ) {
     return {z, MulShift16(uOverZ >> 5, z), MulShift16(vOverZ >> 5, z)};
 }
 
+// One exactly evaluated pixel; `offset` is its packed dither offset.
+template <int L, bool Test>
+inline void PlotExact(uint16_t* colour, uint16_t* depth, const uint16_t* texels, const Exact& e, uint64_t offset) {
+    uint32_t d = SaturatedDepth(e.z);
+    uint16_t texel = texels[PackedTexelIndex<L>(PackUV(e.u, e.v) + offset)];
+    if constexpr (Test) {
+        if (d < *depth) {
+            *depth = static_cast<uint16_t>(d);
+            *colour = texel;
+        }
+    } else {
+        *colour = texel;
+        *depth = static_cast<uint16_t>(d);
+    }
+}
+
+#if VORN_RASTER_AVX2
+VORN_AVX2_BEGIN
+// Points along a span: pixel j has start + j x step, as stepping there pixel by pixel gives.
+struct SpanPoints {
+    __m256i iz, uz, vz, dIz, dUz, dVz;
+
+    SpanPoints(int32_t iz0, int32_t uz0, int32_t vz0, int32_t diz, int32_t duz, int32_t dvz)
+        : iz(_mm256_set1_epi32(iz0)), uz(_mm256_set1_epi32(uz0)), vz(_mm256_set1_epi32(vz0)), dIz(_mm256_set1_epi32(diz)),
+          dUz(_mm256_set1_epi32(duz)), dVz(_mm256_set1_epi32(dvz)) {}
+
+    // z, u and v at the pixels in the lanes of j.
+    avx2::ExactLanes Evaluate(__m256i j) const {
+        return avx2::EvaluateEight(_mm256_add_epi32(iz, _mm256_mullo_epi32(dIz, j)), _mm256_add_epi32(uz, _mm256_mullo_epi32(dUz, j)),
+                                   _mm256_add_epi32(vz, _mm256_mullo_epi32(dVz, j)));
+    }
+};
+
+// Group starts and steps from the exact values g at the groups' ends (g0: the first group's start
+// in every lane); lane k describes group k.
+inline void SplitGroups(__m256i g, __m256i g0, int32_t* start, int32_t* step) {
+    __m256i c = _mm256_sub_epi32(g, _mm256_and_si256(_mm256_sub_epi32(g, g0), _mm256_set1_epi32(7)));
+    __m256i next = _mm256_permutevar8x32_epi32(g, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(start), c);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(step), _mm256_srai_epi32(_mm256_sub_epi32(next, c), 3));
+}
+
+// The exact values of a span's first group start, in every lane.
+struct GroupOrigin {
+    __m256i z, u, v;
+};
+
+// Group k starts where the steps of the groups before lead: each group moves on by eight times
+// (end - start) >> 3, which drops the low three bits of the difference, so the start is the exact
+// value g_k less (g_k - g_0) mod 8. Every group's start and step are then independent of the
+// others, and a batch of eight evaluated points gives seven groups: `count` groups from the one
+// starting at pixel `at`. The first batch also sets the origin.
+template <int L, bool Test, bool First>
+[[gnu::always_inline]] inline void DrawGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
+                                                  uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
+    avx2::ExactLanes g = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(at), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56)));
+    if constexpr (First) {
+        origin.z = _mm256_permutevar8x32_epi32(g.z, _mm256_setzero_si256());
+        origin.u = _mm256_permutevar8x32_epi32(g.u, _mm256_setzero_si256());
+        origin.v = _mm256_permutevar8x32_epi32(g.v, _mm256_setzero_si256());
+    }
+    alignas(32) int32_t cz[8], cu[8], cv[8], dz[8], du[8], dv[8];
+    SplitGroups(g.z, origin.z, cz, dz);
+    SplitGroups(g.u, origin.u, cu, du);
+    SplitGroups(g.v, origin.v, cv, dv);
+    colour += at;
+    depth += at;
+    for (int32_t k = 0; k < count; ++k, colour += 8, depth += 8)
+        avx2::SpanLanes<L>::At(0, cu[k], cv[k], cz[k], du[k], dv[k], dz[k], offsets).template Draw<Test>(colour, depth, texels);
+}
+
+template <int L, bool Test>
+[[gnu::noinline]] void DrawLaterGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
+                                           uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
+    DrawGroupBatch<L, Test, false>(points, origin, at, count, colour, depth, texels, offsets);
+}
+
+// The same span rules as the SSE2 row: every point that is evaluated exactly there is evaluated
+// here, eight at a time (the groups' ends, then the pixels after the last group), and the groups
+// step linearly between them. The exact pixels at the end go out as one masked block.
 template <int L, bool Dither, bool Test>
+[[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
+                        bool oddStart, int32_t n, const int32_t* start, const int32_t* end) {
+    int32_t r = ReciprocalTable[n];
+    const int32_t dIz = MulShift16(WrapSub(end[0], start[0]), r);
+    const int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
+    const int32_t dVz = MulShift16(WrapSub(end[2], start[2]), r);
+    const int32_t iz = start[0], uz = start[1], vz = start[2];
+    DitherOffsets o{0, 0};
+    if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+    colour += x;
+    depth += x;
+    const SpanPoints points(iz, uz, vz, dIz, dUz, dVz);
+    // Pairs start on 4-byte boundaries of the colour row: a pixel at an odd index goes alone.
+    const int32_t i0 = oddStart ? 1 : 0;
+    const int32_t groups = (n - i0) >> 3;
+    const int32_t tail = i0 + 8 * groups;  // first pixel after the groups
+    if (groups > 0) {
+        // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
+        // which keeps the common case free of an outer loop.
+        GroupOrigin origin;
+        const __m256i offsets = i0 ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second);
+        DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, offsets);
+        for (int32_t k0 = 7; k0 < groups; k0 += 7)
+            DrawLaterGroupBatch<L, Test>(points, origin, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7, colour, depth, texels,
+                                         offsets);
+    }
+    if (tail == n && i0 == 0) return;
+
+    // The exact pixels left: the odd first pixel and the pixels from `tail` on, at most seven. The
+    // block of eight ends with the span, or starts with it where the span is shorter than eight
+    // (or ends with it there too where the row ends first).
+    const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
+    const uint64_t packed[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
+    auto scalarPixel = [&](int32_t j) {
+        Exact e = Evaluate(WrapAdd(iz, WrapMul(dIz, j)), WrapAdd(uz, WrapMul(dUz, j)), WrapAdd(vz, WrapMul(dVz, j)));
+        PlotExact<L, Test>(colour + j, depth + j, texels, e, packed[j & 1]);
+    };
+    if (x + b < 0) {  // rows narrower than a block
+        if (i0) scalarPixel(0);
+        for (int32_t j = tail; j < n; ++j) scalarPixel(j);
+        return;
+    }
+    if (i0 && b > 0) scalarPixel(0);
+    const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    avx2::ExactLanes e = points.Evaluate(j);
+    __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
+    avx2::SpanLanes<L> lanes;
+    lanes.u = _mm256_add_epi32(e.u, offsets);
+    lanes.v = _mm256_slli_epi32(_mm256_add_epi32(e.v, offsets), L);
+    lanes.z = e.z;
+    __m128i j16 = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j16, _mm_set1_epi16(static_cast<short>(tail - 1))),
+                                 _mm_cmplt_epi16(j16, _mm_set1_epi16(static_cast<short>(n))));
+    if (i0 && b <= 0) take = _mm_or_si128(take, _mm_cmpeq_epi16(j16, _mm_setzero_si128()));
+    lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+}
+VORN_AVX2_END
+#endif
+
+template <int L, bool Dither, bool Test, bool Wide>
 class PerspectiveSpans {
 public:
     static constexpr int kValues = 3;
     static constexpr bool kDither = Dither;
 
     PerspectiveSpans(const RasterTarget& target, const uint16_t* texels)
-        : colour_(target.colour), depth_(target.depth), texels_(texels) {}
+        : colour_(target.colour), depth_(target.depth), texels_(texels), pitch_(target.pitch) {}
 
     void Corner(const PolygonCorner& c, int32_t* values) const {
         values[0] = c.invZ;
@@ -38,6 +179,13 @@ public:
     }
 
     void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
+#if VORN_RASTER_AVX2
+        if constexpr (Wide) {
+            PerspectiveRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x,
+                                                ((rowOffset + x) & 1) != 0, n, start, end);
+            return;
+        }
+#endif
         int32_t r = ReciprocalTable[n];
         int32_t dIz = MulShift16(WrapSub(end[0], start[0]), r);
         int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
@@ -152,6 +300,7 @@ private:
     uint16_t* colour_;
     uint16_t* depth_;
     const uint16_t* texels_;
+    int32_t pitch_;
 };
 
 // 1/z = 2^37 / z, u/z and v/z of every corner, kept in the polygon.
@@ -166,10 +315,22 @@ void PrepareCorners(ScreenPolygon& polygon) {
     }
 }
 
+template <int L, bool Dither, bool Test, bool Wide>
+void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
+    using Spans = PerspectiveSpans<L, Dither, Test, Wide>;
+    Spans spans(target, polygon.texture->Texels());
+    PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
+}
+
 template <int L, bool Dither, bool Test>
 void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-    PerspectiveSpans<L, Dither, Test> spans(target, polygon.texture->Texels());
-    PolygonWalk<PerspectiveSpans<L, Dither, Test>>(polygon, spans).Run(target.pitch);
+#if VORN_RASTER_AVX2
+    if (RasterUseAvx2) {
+        Walk<L, Dither, Test, true>(polygon, target);
+        return;
+    }
+#endif
+    Walk<L, Dither, Test, false>(polygon, target);
 }
 
 template <bool Dither, bool Test>
