@@ -128,11 +128,21 @@ void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
     PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
 }
 
+#if VORN_RASTER_AVX2
+VORN_AVX2_BEGIN
+// The walk and its rows in one AVX2 function, so that no row pays a call.
+template <int L, bool Dither, bool Test>
+[[gnu::flatten]] void WalkAvx2(const ScreenPolygon& polygon, const RasterTarget& target) {
+    Walk<L, Dither, Test, true>(polygon, target);
+}
+VORN_AVX2_END
+#endif
+
 template <int L, bool Dither, bool Test>
 void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
 #if VORN_RASTER_AVX2
     if (RasterUseAvx2) {
-        Walk<L, Dither, Test, true>(polygon, target);
+        WalkAvx2<L, Dither, Test>(polygon, target);
         return;
     }
 #endif

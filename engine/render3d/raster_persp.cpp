@@ -146,9 +146,16 @@ template <int L, bool Dither, bool Test>
         for (int32_t j = tail; j < n; ++j) scalarPixel(j);
         return;
     }
-    if (i0 && b > 0) scalarPixel(0);
-    const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // Where the block starts inside the span its first lane is a group pixel, drawn already: that
+    // lane evaluates the odd first pixel instead.
+    const bool firstInLane0 = i0 && b > 0;
+    if (firstInLane0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
     avx2::ExactLanes e = points.Evaluate(j);
+    if (firstInLane0) {
+        Exact first{_mm256_cvtsi256_si32(e.z), _mm256_cvtsi256_si32(e.u), _mm256_cvtsi256_si32(e.v)};
+        PlotExact<L, Test>(colour, depth, texels, first, packed[0]);
+    }
     __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
     avx2::SpanLanes<L> lanes;
     lanes.u = _mm256_add_epi32(e.u, offsets);
@@ -322,11 +329,21 @@ void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
     PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
 }
 
+#if VORN_RASTER_AVX2
+VORN_AVX2_BEGIN
+// The walk and its rows in one AVX2 function, so that no row pays a call.
+template <int L, bool Dither, bool Test>
+[[gnu::flatten]] void WalkAvx2(const ScreenPolygon& polygon, const RasterTarget& target) {
+    Walk<L, Dither, Test, true>(polygon, target);
+}
+VORN_AVX2_END
+#endif
+
 template <int L, bool Dither, bool Test>
 void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
 #if VORN_RASTER_AVX2
     if (RasterUseAvx2) {
-        Walk<L, Dither, Test, true>(polygon, target);
+        WalkAvx2<L, Dither, Test>(polygon, target);
         return;
     }
 #endif
