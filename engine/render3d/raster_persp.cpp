@@ -136,10 +136,13 @@ template <int L, bool Dither, bool Test>
     // block of eight ends with the span, or starts with it where the span is shorter than eight
     // (or ends with it there too where the row ends first).
     const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
-    const uint64_t packed[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
+    auto packedOffset = [&](int32_t j) {
+        int32_t offset = (j & 1) ? o.second : o.first;
+        return PackUV(offset, offset);
+    };
     auto scalarPixel = [&](int32_t j) {
         Exact e = Evaluate(WrapAdd(iz, WrapMul(dIz, j)), WrapAdd(uz, WrapMul(dUz, j)), WrapAdd(vz, WrapMul(dVz, j)));
-        PlotExact<L, Test>(colour + j, depth + j, texels, e, packed[j & 1]);
+        PlotExact<L, Test>(colour + j, depth + j, texels, e, packedOffset(j));
     };
     if (x + b < 0) {  // rows narrower than a block
         if (i0) scalarPixel(0);
@@ -154,7 +157,7 @@ template <int L, bool Dither, bool Test>
     avx2::ExactLanes e = points.Evaluate(j);
     if (firstInLane0) {
         Exact first{_mm256_cvtsi256_si32(e.z), _mm256_cvtsi256_si32(e.u), _mm256_cvtsi256_si32(e.v)};
-        PlotExact<L, Test>(colour, depth, texels, first, packed[0]);
+        PlotExact<L, Test>(colour, depth, texels, first, packedOffset(0));
     }
     __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
     avx2::SpanLanes<L> lanes;

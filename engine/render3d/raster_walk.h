@@ -221,8 +221,10 @@ struct DitherOffsets {
     int32_t second;
 };
 inline DitherOffsets SpanDitherOffsets(int32_t parity, int32_t x) {
-    int32_t f = ((x & 1) ? 0x2000 : 0) + (parity == 0 ? 0x4000 : 0);
-    return {parity * 0x2000 + f, parity * 0x2000 + (f ^ 0x6000)};
+    // f = (x odd ? 0x2000 : 0) + (even row ? 0x4000 : 0); first = parity x 0x2000 + f and
+    // second = parity x 0x2000 + (f ^ 0x6000), tabulated.
+    static constexpr DitherOffsets kOffsets[4] = {{0x4000, 0x2000}, {0x6000, 0x0000}, {0x2000, 0x8000}, {0x4000, 0x6000}};
+    return kOffsets[((parity & 1) << 1) | (x & 1)];
 }
 
 // u and v in one 64-bit word for the span loops: the low 24 bits of u in bits 40-63 and those of v
