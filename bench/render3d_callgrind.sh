@@ -37,7 +37,7 @@ for f in "$out"/cg.*; do
           stage = ""
           if (name == "Camera::ClearBuffers") stage = "clear"
           else if (name == "Object3D::TransformVertices") stage = "transform"
-          else if (name == "ProjectPointClamped" || name == "ProjectInsideVertices") stage = "project"
+          else if (name == "ProjectPointClamped" || name == "ProjectInsideVertices" || name == "ProjectPoolVertices") stage = "project"
           else if (name == "ClipPolygon" || name == "ClassifyPoolVertices") stage = "clip"
           else if (name == "SortFacesBackToFront") stage = "sort"
           else if (name ~ /^Raster(Affine|Perspective|Tint|Flat)[A-Za-z]*$/) stage = "walk and spans"

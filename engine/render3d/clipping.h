@@ -3,7 +3,10 @@
 // and the merge of corners that project to the same pixel.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/render3d/camera.h"
 #include "engine/render3d/polygon.h"
@@ -44,3 +47,27 @@ bool SphereInFrustum(const Vec3& centre, int32_t r, const Camera& camera);
 // into its place is not compared again), then the last corner when it equals the first.
 // True when more than 2 corners remain.
 bool RemoveDuplicateCorners(ScreenPolygon& polygon);
+
+// Screen point of a projected vertex as one word (x in the low half), for comparing corners.
+inline uint64_t ScreenPoint(const ViewVertex& v) {
+    static_assert(offsetof(ViewVertex, screenY) == offsetof(ViewVertex, screenX) + sizeof(int32_t));
+    uint64_t point;
+    std::memcpy(&point, reinterpret_cast<const unsigned char*>(&v) + offsetof(ViewVertex, screenX), sizeof point);
+    return point;
+}
+
+// Bit c set for each of `count` (at most 31) corners at `points` that RemoveDuplicateCorners
+// keeps, so that a face can be filled with only those. Corner 0 always stays; dropping corner
+// j + 1 for equalling corner j moves the next comparison on to the pair after it.
+inline uint32_t KeptCorners(const uint64_t* points, int32_t count) {
+    uint32_t kept = (1u << count) - 1;
+    uint32_t dropped = 0;  // whether the last comparison dropped a corner
+#pragma GCC unroll 4
+    for (int32_t j = 0; j + 1 < count; ++j) {
+        dropped = static_cast<uint32_t>(points[j] == points[j + 1]) & (dropped ^ 1u);
+        kept &= ~(dropped << (j + 1));
+    }
+    int32_t last = std::bit_width(kept) - 1;
+    if (last > 0 && points[last] == points[0]) kept &= ~(1u << last);
+    return kept;
+}

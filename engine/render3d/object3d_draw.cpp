@@ -28,21 +28,6 @@ uint32_t TexelShift(const Texture* texture, bool textureCoordinates) {
     return textureCoordinates && texture ? texture->log2Side + 8 : 32;
 }
 
-// Returns the flags that every corner's vertex has.
-uint32_t FillPolygon(ScreenPolygon& polygon, const ModelFace& face, Camera& camera, uint32_t texelShift) {
-    polygon.count = face.CornerCount();
-    polygon.flatColour = face.colour;
-    uint32_t shared = ~0u;
-    for (int32_t c = 0; c < polygon.count; ++c) {
-        PolygonCorner& corner = polygon.corners[c];
-        corner.vertex = &camera.pool[face.corners[c].index];
-        shared &= corner.vertex->flags;
-        corner.u = texelShift < 32 ? WrapShl(face.corners[c].u, texelShift) : 0;
-        corner.v = texelShift < 32 ? WrapShl(face.corners[c].v, texelShift) : 0;
-    }
-    return shared;
-}
-
 void ProjectCorners(ScreenPolygon& polygon, const Camera& camera) {
     for (int32_t c = 0; c < polygon.count; ++c) {
         ViewVertex& v = *polygon.corners[c].vertex;
@@ -51,6 +36,91 @@ void ProjectCorners(ScreenPolygon& polygon, const Camera& camera) {
         v.flags |= kVertexProjected;
     }
 }
+
+// Draws the faces of one object draw through one rasterizer. Faces whose corners were all
+// projected with the pool go straight to the duplicate-corner merge and are filled only with the
+// corners that remain; the others are filled, clipped (when the object may cross a plane) and
+// projected first.
+class FacePainter {
+public:
+    FacePainter(Camera& camera, Rasterizer raster, bool clip, const Texture* texture, uint32_t texelShift,
+                uint16_t tintAnd, uint16_t tintOr)
+        : camera_(camera), raster_(raster), clip_(clip), shift_(texelShift & 31), mask_(texelShift < 32 ? -1 : 0) {
+        for (ScreenPolygon& b : buffers_) {
+            b.texture = texture;
+            b.tintAnd = tintAnd;
+            b.tintOr = tintOr;
+        }
+    }
+
+    // The face must have 3 or 4 corners.
+    void Draw(const ModelFace& face) {
+        if (face.CornerCount() == 4) {
+            DrawCorners<4>(face);
+        } else {
+            DrawCorners<3>(face);
+        }
+    }
+
+private:
+    // Loops over the N corners are unrolled: rolled, their counters cost as much as their bodies.
+    template <int N>
+    void DrawCorners(const ModelFace& face) {
+        ViewVertex* v[N];
+        uint32_t shared = ~0u;
+#pragma GCC unroll 4
+        for (int32_t c = 0; c < N; ++c) {
+            v[c] = &camera_.pool[face.corners[c].index];
+            shared &= v[c]->flags;
+        }
+        ScreenPolygon& p = *current_;
+        p.flatColour = face.colour;
+        if (shared & kVertexProjected) {
+            uint64_t points[N];
+#pragma GCC unroll 4
+            for (int32_t c = 0; c < N; ++c) points[c] = ScreenPoint(*v[c]);
+            uint32_t kept = KeptCorners(points, N);
+            // Fewer than three kept: clearing the two lowest bits leaves nothing.
+            uint32_t third = kept & (kept - 1);
+            if ((third & (third - 1)) == 0) return;
+            const uint32_t shift = shift_;
+            const int32_t mask = mask_;
+            int32_t count = 0;
+#pragma GCC unroll 4
+            for (int32_t c = 0; c < N; ++c) {
+                if (!(kept >> c & 1)) continue;
+                PolygonCorner& corner = p.corners[count++];
+                corner.vertex = v[c];
+                corner.u = WrapShl(face.corners[c].u, shift) & mask;
+                corner.v = WrapShl(face.corners[c].v, shift) & mask;
+            }
+            p.count = count;
+            raster_(p, camera_.target);
+            return;
+        }
+        p.count = N;
+        for (int32_t c = 0; c < N; ++c) SetCorner(p.corners[c], face.corners[c], v[c]);
+        if (clip_ && !ClipPolygon(&current_, &other_, camera_)) return;
+        ProjectCorners(*current_, camera_);
+        if (!RemoveDuplicateCorners(*current_)) return;
+        raster_(*current_, camera_.target);
+    }
+
+    void SetCorner(PolygonCorner& corner, const ModelCorner& m, ViewVertex* vertex) const {
+        corner.vertex = vertex;
+        corner.u = WrapShl(m.u, shift_) & mask_;
+        corner.v = WrapShl(m.v, shift_) & mask_;
+    }
+
+    Camera& camera_;
+    Rasterizer raster_;
+    bool clip_;
+    uint32_t shift_;
+    int32_t mask_;
+    ScreenPolygon buffers_[2];
+    ScreenPolygon* current_ = &buffers_[0];
+    ScreenPolygon* other_ = &buffers_[1];
+};
 
 // Row `a` of m times p, as TransformVector forms it.
 int32_t RotatedAxis(const Mat3& m, int a, const Vec3& p) {
@@ -101,18 +171,14 @@ void Object3D::DrawMesh(Camera& camera) {
     bool textured = IsTexturedMode(renderMode);
     if (textured && !texture) return;
     uint32_t texelShift = TexelShift(texture, (renderMode & kRenderFlat) == 0);
-    if (!inside) {
+    // Corners inside every plane are projected here, once per vertex.
+    if (inside) {
+        ProjectPoolVertices(camera);
+    } else {
         ClassifyPoolVertices(camera);
         ProjectInsideVertices(camera);
     }
-    ScreenPolygon buffers[2];
-    for (ScreenPolygon& b : buffers) {
-        b.texture = texture;
-        b.tintAnd = tintAnd;
-        b.tintOr = tintOr;
-    }
-    ScreenPolygon* current = &buffers[0];
-    ScreenPolygon* other = &buffers[1];
+    FacePainter painter(camera, currentRasterizer, !inside, texture, texelShift, tintAnd, tintOr);
     for (int32_t f = 0; f < model.faceCount; ++f) {
         const ModelFace& face = model.faces[f];
         if (!HasDrawableCorners(face)) continue;
@@ -122,14 +188,7 @@ void Object3D::DrawMesh(Camera& camera) {
             const ViewVertex& p2 = camera.pool[face.corners[2].index];
             if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
         }
-        uint32_t shared = FillPolygon(*current, face, camera, texelShift);
-        // Corners inside every plane were projected with the pool.
-        if (!(shared & kVertexInFrustum)) {
-            if (!inside && !ClipPolygon(&current, &other, camera)) continue;
-            ProjectCorners(*current, camera);
-        }
-        if (!RemoveDuplicateCorners(*current)) continue;
-        currentRasterizer(*current, camera.target);
+        painter.Draw(face);
     }
 }
 
@@ -162,18 +221,11 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
     }
     SortFacesBackToFront(records, records + sortCapacity_, count);
 
+    // Corners inside every plane are projected here, once per vertex.
     ClassifyPoolVertices(camera);
     ProjectInsideVertices(camera);
     const Texture* texture = instance->texture;
-    uint32_t texelShift = TexelShift(texture, true);
-    ScreenPolygon buffers[2];
-    for (ScreenPolygon& b : buffers) {
-        b.texture = texture;
-        b.tintAnd = tintAnd;
-        b.tintOr = tintOr;
-    }
-    ScreenPolygon* current = &buffers[0];
-    ScreenPolygon* other = &buffers[1];
+    FacePainter painter(camera, rasterizer, true, texture, TexelShift(texture, true), tintAnd, tintOr);
     for (int32_t r = 0; r < count; ++r) {
         const ModelFace& face = model.faces[records[r].face];
         const ViewVertex& p0 = camera.pool[face.corners[0].index];
@@ -185,13 +237,7 @@ void Object3D::DrawMeshBackToFront(Camera& camera) {
         SubtractVector(e2, p2.x, p2.y, p2.z, p0.x, p0.y, p0.z);
         CrossProduct(n, e1, e2);
         if (DotProduct(n, a0) >= 0) continue;
-        // Corners inside every plane were projected with the pool.
-        if (!(FillPolygon(*current, face, camera, texelShift) & kVertexInFrustum)) {
-            if (!ClipPolygon(&current, &other, camera)) continue;
-            ProjectCorners(*current, camera);
-        }
-        if (!RemoveDuplicateCorners(*current)) continue;
-        rasterizer(*current, camera.target);
+        painter.Draw(face);
     }
 }
 

@@ -51,3 +51,11 @@ void ProjectInsideVertices(Camera& camera) {
         v.flags |= kVertexProjected;
     }
 }
+
+void ProjectPoolVertices(Camera& camera) {
+    for (int32_t i = 0; i < camera.poolCount; ++i) {
+        ViewVertex& v = camera.pool[i];
+        ProjectClamped(camera, v);
+        v.flags |= kVertexProjected;
+    }
+}

@@ -10,5 +10,7 @@
 void ProjectPointClamped(const Camera& camera, ViewVertex& vertex);
 // ProjectPointClamped for every pool vertex marked inside the frustum, marking it projected.
 void ProjectInsideVertices(Camera& camera);
+// ProjectPointClamped for every pool vertex, marking each projected.
+void ProjectPoolVertices(Camera& camera);
 // The same without the clamp.
 void ProjectPoint(const Camera& camera, ViewVertex& vertex);
