@@ -49,9 +49,12 @@ template <int L, bool Test>
 
 #if VORN_RASTER_AVX2
 
+// Runs shorter than this go pixel by pixel rather than as one masked block.
+constexpr int32_t kShortBlockMinimum = 3;
+
 VORN_AVX2_BEGIN
 template <int L, bool Dither, bool Test>
-void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t row, int32_t x,
+void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
                    int32_t n, const int32_t* start, const int32_t* end) {
     int32_t r = ReciprocalTable[n];
     int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
@@ -66,6 +69,14 @@ void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texe
         avx2::DrawRun<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o.first, o.second);
         return;
     }
+    if (n >= kShortBlockMinimum) {
+        // The block starts with the run, or ends with it where the row ends first.
+        int32_t j0 = x + 8 <= pitch ? 0 : n - 8;
+        if (x + j0 >= 0) {
+            avx2::DrawShortRun<L, Test>(colour, depth, texels, n, j0, u, v, z, du, dv, dz, o.first, o.second);
+            return;
+        }
+    }
     AffinePixels<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o);
 }
 VORN_AVX2_END
@@ -78,7 +89,7 @@ public:
     static constexpr bool kDither = Dither;
 
     AffineSpans(const RasterTarget& target, const uint16_t* texels)
-        : colour_(target.colour), depth_(target.depth), texels_(texels) {}
+        : colour_(target.colour), depth_(target.depth), texels_(texels), pitch_(target.pitch) {}
 
     void Corner(const PolygonCorner& c, int32_t* values) const {
         values[0] = c.u;
@@ -89,7 +100,7 @@ public:
     void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
 #if VORN_RASTER_AVX2
         if constexpr (Wide) {
-            AffineRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, row, x, n, start, end);
+            AffineRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x, n, start, end);
             return;
         }
 #endif
@@ -119,6 +130,7 @@ private:
     uint16_t* colour_;
     uint16_t* depth_;
     const uint16_t* texels_;
+    int32_t pitch_;
 };
 
 template <int L, bool Dither, bool Test, bool Wide>

@@ -292,6 +292,18 @@ inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, i
     lanes.template Draw<Test>(colour + lastStart, depth + lastStart, texels);
 }
 
+// A run of 0 < n < 8 pixels as one block of eight whose lanes j0 .. j0 + 7 cover pixels 0 .. n - 1
+// (j0 is 0, or n - 8 where the row ends first); lanes outside the run keep what is there.
+template <int L, bool Test>
+inline void DrawShortRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t j0, int32_t u,
+                         int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
+    using Lanes = SpanLanes<L>;
+    Lanes lanes = Lanes::At(j0, u, v, z, du, dv, dz, even, odd);
+    __m128i j = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(j0)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    __m128i take = _mm_andnot_si128(_mm_cmplt_epi16(j, _mm_setzero_si128()), _mm_cmplt_epi16(j, _mm_set1_epi16(static_cast<short>(n))));
+    lanes.template DrawMasked<Test>(colour + j0, depth + j0, texels, take);
+}
+
 }  // namespace avx2
 VORN_AVX2_END
 
