@@ -194,21 +194,22 @@ protected:
     static void SetUpTestSuite() { InitMathTables(); }
 };
 
-TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
-    std::mt19937 rng(20261214);
+// Random triangles and trapezoids in every mode on a canvas of random content, against the
+// reference.
+void MatchRandomPolygons(uint32_t seed, int32_t pitch, int32_t rows, int iterations) {
+    std::mt19937 rng(seed);
     auto range = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     IdTexture textures[] = {IdTexture(5), IdTexture(6), IdTexture(7), IdTexture(8)};
-    constexpr int32_t kPitch = 150, kRows = 90;
-    for (int iteration = 0; iteration < 4000; ++iteration) {
+    for (int iteration = 0; iteration < iterations; ++iteration) {
         int32_t mode = kModes[iteration % 10];
         std::vector<Corner> corners;
         int shape = range(0, 2);
         if (shape == 0) {  // triangle
-            for (int k = 0; k < 3; ++k) corners.push_back({range(0, kPitch - 1), range(0, kRows - 1)});
+            for (int k = 0; k < 3; ++k) corners.push_back({range(0, pitch - 1), range(0, rows - 1)});
         } else {  // trapezoid with level top and bottom, convex by construction
-            int32_t y0 = range(0, kRows - 2), y1 = range(y0 + 1, kRows - 1);
-            int32_t a = range(0, kPitch - 2), b = range(a + 1, kPitch - 1);
-            int32_t c = range(0, kPitch - 2), d = range(c + 1, kPitch - 1);
+            int32_t y0 = range(0, rows - 2), y1 = range(y0 + 1, rows - 1);
+            int32_t a = range(0, pitch - 2), b = range(a + 1, pitch - 1);
+            int32_t c = range(0, pitch - 2), d = range(c + 1, pitch - 1);
             corners = {{a, y0}, {c, y1}, {d, y1}, {b, y0}};
             if (shape == 2) std::reverse(corners.begin(), corners.end());
         }
@@ -223,12 +224,12 @@ TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
         p.polygon.tintAnd = 0xF81F;
         p.polygon.tintOr = 0x06E0;
 
-        Canvas actual(kPitch, kRows);
+        Canvas actual(pitch, rows);
         for (size_t i = 0; i < actual.Colours().size(); ++i) {
             actual.Colours()[i] = static_cast<uint16_t>(rng());
             actual.Depths()[i] = static_cast<uint16_t>(rng() % 4 == 0 ? 0xFFFF : rng());
         }
-        Canvas expected(kPitch, kRows);
+        Canvas expected(pitch, rows);
         expected.Colours() = actual.Colours();
         expected.Depths() = actual.Depths();
 
@@ -237,6 +238,14 @@ TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) {
         ASSERT_EQ(actual.Colours(), expected.Colours()) << "iteration " << iteration << " mode " << mode;
         ASSERT_EQ(actual.Depths(), expected.Depths()) << "iteration " << iteration << " mode " << mode;
     }
+}
+
+TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) { MatchRandomPolygons(20261214, 150, 90, 4000); }
+
+// Rows narrower than the eight-pixel blocks, and rows that end within a block of a span's start.
+TEST_P(RasterReference, NarrowTargetsMatchPixelForPixel) {
+    MatchRandomPolygons(11, 11, 40, 2000);
+    MatchRandomPolygons(19, 19, 40, 2000);
 }
 
 // Polygons from a bad file or from rounding can be bow-ties or worse: the walk must end, and draw
