@@ -37,6 +37,7 @@
 #include "engine/render3d/model_cache.h"
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/object3d.h"
+#include "engine/render3d/raster_simd.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/star_field.h"
 #include "engine/render3d/texture_cache.h"
@@ -142,8 +143,16 @@ QuadSet& Quads() {
     return set;
 }
 
+// Sets the rasterizers' path for one benchmark: AVX2 where asked and present.
+class PathChoice {
+public:
+    explicit PathChoice(int64_t avx2) { RasterUseAvx2 = avx2 != 0 && RasterAvx2Available(); }
+    ~PathChoice() { RasterUseAvx2 = RasterAvx2Available(); }
+};
+
 void Spans(benchmark::State& state) {
     InitMathTables();
+    PathChoice path(state.range(2));
     int32_t mode = static_cast<int32_t>(state.range(0));
     OwnedTexture texture(static_cast<uint32_t>(state.range(1)));
     Frame frame;
@@ -158,8 +167,10 @@ void Spans(benchmark::State& state) {
 }
 
 void SpanArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"mode", "log2", "avx2"});
     for (int32_t mode : kModes)
-        for (int32_t log2 : {5, 8}) b->Args({mode, log2});
+        for (int32_t log2 : {5, 8})
+            for (int32_t avx2 : {1, 0}) b->Args({mode, log2, avx2});
 }
 BENCHMARK(Spans)->Apply(SpanArguments)->Unit(benchmark::kMicrosecond);
 
@@ -240,13 +251,14 @@ TubeScene& Scene(bool perspectiveNear) {
 }
 
 void SceneFrame(benchmark::State& state) {
+    PathChoice path(state.range(1));
     TubeScene& scene = Scene(state.range(0) != 0);
     for (auto _ : state) {
         scene.Render();
         benchmark::DoNotOptimize(scene.frame.colour.data());
     }
 }
-BENCHMARK(SceneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneFrame)->ArgNames({"perspectiveNear", "avx2"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // The face order as 32 one-bit passes, set bits first, each pass stable.
 void SortByBitPasses(FaceSortRecord* records, FaceSortRecord* scratch, int32_t count) {
