@@ -263,7 +263,13 @@ void SortFacesBackToFront(FaceSortRecord* records, FaceSortRecord* scratch, int3
             int32_t mid = lo + width < count ? lo + width : count;
             int32_t hi = lo + 2 * width < count ? lo + 2 * width : count;
             int32_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) to[k++] = from[j].key > from[i].key ? from[j++] : from[i++];
+            // Runs already in order, or with the right one wholly first (strictly larger keys),
+            // as face keys along a track piece often are, are copied without comparing.
+            if (j < hi && from[j].key > from[mid - 1].key && !(from[hi - 1].key > from[lo].key)) {
+                while (i < mid && j < hi) to[k++] = from[j].key > from[i].key ? from[j++] : from[i++];
+            } else if (j < hi && from[hi - 1].key > from[lo].key) {
+                while (j < hi) to[k++] = from[j++];
+            }
             while (i < mid) to[k++] = from[i++];
             while (j < hi) to[k++] = from[j++];
         }
