@@ -179,7 +179,9 @@ BENCHMARK(Spans)->Apply(SpanArguments)->Unit(benchmark::kMicrosecond);
 // triangles drawn depth-tested, in the race view (0, 45) - (240, 285) of a 240 x 320 frame.
 class TubeScene {
 public:
-    explicit TubeScene(bool perspectiveNear) {
+    // With `levels`, pieces beyond 12 units draw a tube of 8 x 4 quads and beyond 26 units one of
+    // 8 x 2, as a game would give its far pieces; otherwise every piece is 16 x 8.
+    explicit TubeScene(bool perspectiveNear, bool levels = false) {
         static bool filesWritten = false;
         if (!filesWritten) WriteFiles();
         filesWritten = true;
@@ -188,9 +190,14 @@ public:
         camera->LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
         for (int i = 0; i < 12; ++i) {
             auto* piece = new Object3D;
-            piece->SetModels("tube.g3d", nullptr, 1000 * kOne, "tube.g3d", nullptr, 1000 * kOne, "tube.g3d", nullptr,
-                             200 * kOne, 0);
-            piece->forcedLod = 1;
+            if (levels) {
+                piece->SetModels("tube.g3d", nullptr, 12 * kOne, "tube8x4.g3d", nullptr, 26 * kOne, "tube8x2.g3d", nullptr,
+                                 200 * kOne, 0);
+            } else {
+                piece->SetModels("tube.g3d", nullptr, 1000 * kOne, "tube.g3d", nullptr, 1000 * kOne, "tube.g3d", nullptr,
+                                 200 * kOne, 0);
+                piece->forcedLod = 1;
+            }
             piece->SetRenderMode(i < 2 && perspectiveNear ? kRenderPerspective | kRenderDither : kRenderDither);
             piece->position.z = (2 + 4 * i) * int64_t{kOne};
             piece->SetRotation(0, 0, 64 * i, 0);
@@ -227,6 +234,8 @@ private:
         host::headless::Reset();
         InitMathTables();
         Write("models/tube.g3d", g3dm::TubeModel("tube.bmp", 16, 8, 2.0, 4.0));
+        Write("models/tube8x4.g3d", g3dm::TubeModel("tube.bmp", 8, 4, 2.0, 4.0));
+        Write("models/tube8x2.g3d", g3dm::TubeModel("tube.bmp", 8, 2, 2.0, 4.0));
         Write("models/ship.g3d", g3dm::ShipModel("ship.bmp", 12, 7, 1.0, 0.6));
         Write("materials/tube.bmp", texbmp::CheckerBmp(128, 16, {40, 200, 40}, {20, 20, 180}));
         Write("materials/ship.bmp", texbmp::CheckerBmp(64, 8, {220, 30, 30}, {240, 240, 240}));
@@ -248,6 +257,11 @@ TubeScene& Scene(bool perspectiveNear) {
     static TubeScene* race = new TubeScene(true);
     static TubeScene* affine = new TubeScene(false);
     return perspectiveNear ? *race : *affine;
+}
+
+TubeScene& SceneWithLevels() {
+    static TubeScene* scene = new TubeScene(true, true);
+    return *scene;
 }
 
 void SceneFrame(benchmark::State& state) {
@@ -338,6 +352,15 @@ void Render3dInstructionCounts(benchmark::State& state) {
             VORN_COLLECT_START();
             scene.Render();
             VORN_COLLECT_STOP(perspectiveNear ? "scene frame, near pieces perspective" : "scene frame, all pieces affine");
+            allocations += MemoryUsage() == before ? 0 : 1;
+        }
+        {
+            TubeScene& scene = SceneWithLevels();
+            scene.Render();
+            Usage before = MemoryUsage();
+            VORN_COLLECT_START();
+            scene.Render();
+            VORN_COLLECT_STOP("scene frame, near pieces perspective, far pieces at lower detail");
             allocations += MemoryUsage() == before ? 0 : 1;
         }
         state.counters["frames that allocated"] = allocations;

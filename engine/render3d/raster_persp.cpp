@@ -76,9 +76,8 @@ struct GroupOrigin {
 // others, and a batch of eight evaluated points gives seven groups: `count` groups from the one
 // starting at pixel `at`. The first batch also sets the origin.
 template <int L, bool Test, bool First>
-[[gnu::always_inline]] inline void DrawGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
-                                                  uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
-    avx2::ExactLanes g = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(at), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56)));
+[[gnu::always_inline]] inline void DrawGroups(const avx2::ExactLanes& g, GroupOrigin& origin, int32_t at, int32_t count,
+                                              uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
     if constexpr (First) {
         origin.z = _mm256_permutevar8x32_epi32(g.z, _mm256_setzero_si256());
         origin.u = _mm256_permutevar8x32_epi32(g.u, _mm256_setzero_si256());
@@ -92,6 +91,13 @@ template <int L, bool Test, bool First>
     depth += at;
     for (int32_t k = 0; k < count; ++k, colour += 8, depth += 8)
         avx2::SpanLanes<L>::At(0, cu[k], cv[k], cz[k], du[k], dv[k], dz[k], offsets).template Draw<Test>(colour, depth, texels);
+}
+
+template <int L, bool Test, bool First>
+[[gnu::always_inline]] inline void DrawGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
+                                                  uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
+    avx2::ExactLanes g = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(at), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56)));
+    DrawGroups<L, Test, First>(g, origin, at, count, colour, depth, texels, offsets);
 }
 
 template <int L, bool Test>
@@ -120,6 +126,44 @@ template <int L, bool Dither, bool Test>
     const int32_t i0 = oddStart ? 1 : 0;
     const int32_t groups = (n - i0) >> 3;
     const int32_t tail = i0 + 8 * groups;  // first pixel after the groups
+    const int32_t after = n - tail;         // pixels from `tail` on; the first is the last group's end
+    auto packedOffset = [&](int32_t j) {
+        int32_t offset = (j & 1) ? o.second : o.first;
+        return PackUV(offset, offset);
+    };
+    if (groups > 0 && groups + (after > 0 ? after - 1 : 0) + i0 < 8) {
+        // Every point fits one batch: lanes 0 .. groups hold the groups' ends, the lanes after them
+        // the pixels after `tail`, and the last lane the odd first pixel.
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i lastGroup = _mm256_set1_epi32(groups);
+        __m256i j = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(i0), _mm256_slli_epi32(_mm256_min_epi32(lane, lastGroup), 3)),
+                                     _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
+        if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x80);
+        avx2::ExactLanes e = points.Evaluate(j);
+        GroupOrigin origin;
+        DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels,
+                                  i0 ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second));
+        if (after > 0) {
+            // The block of eight ends with the span (which is longer than eight here); its lane k
+            // takes pixel b + k from lane groups + b + k - tail.
+            const int32_t b = n - 8;
+            const __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
+            const __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
+            avx2::SpanLanes<L> lanes;
+            lanes.u = _mm256_add_epi32(_mm256_permutevar8x32_epi32(e.u, from), offsets);
+            lanes.v = _mm256_slli_epi32(_mm256_add_epi32(_mm256_permutevar8x32_epi32(e.v, from), offsets), L);
+            lanes.z = _mm256_permutevar8x32_epi32(e.z, from);
+            __m128i j16 = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j16, _mm_set1_epi16(static_cast<short>(tail - 1))),
+                                         _mm_cmplt_epi16(j16, _mm_set1_epi16(static_cast<short>(n))));
+            lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+        }
+        if (i0) {
+            Exact first{_mm256_extract_epi32(e.z, 7), _mm256_extract_epi32(e.u, 7), _mm256_extract_epi32(e.v, 7)};
+            PlotExact<L, Test>(colour, depth, texels, first, packedOffset(0));
+        }
+        return;
+    }
     if (groups > 0) {
         // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
         // which keeps the common case free of an outer loop.
@@ -136,10 +180,6 @@ template <int L, bool Dither, bool Test>
     // block of eight ends with the span, or starts with it where the span is shorter than eight
     // (or ends with it there too where the row ends first).
     const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
-    auto packedOffset = [&](int32_t j) {
-        int32_t offset = (j & 1) ? o.second : o.first;
-        return PackUV(offset, offset);
-    };
     auto scalarPixel = [&](int32_t j) {
         Exact e = Evaluate(WrapAdd(iz, WrapMul(dIz, j)), WrapAdd(uz, WrapMul(dUz, j)), WrapAdd(vz, WrapMul(dVz, j)));
         PlotExact<L, Test>(colour + j, depth + j, texels, e, packedOffset(j));
