@@ -46,8 +46,9 @@ namespace {
 
 // The corner where the edge from the inside corner `in` to the outside corner `out` crosses the
 // plane, on a new pool vertex.
+template <class Intersect>
 void CutEdge(Camera& camera, const PolygonCorner& in, const PolygonCorner& out, PolygonCorner& result,
-             PlaneIntersect intersect, int32_t k) {
+             Intersect intersect, int32_t k) {
     const ViewVertex& a = *in.vertex;
     const ViewVertex& b = *out.vertex;
     ViewVertex d;
@@ -65,10 +66,11 @@ void CutEdge(Camera& camera, const PolygonCorner& in, const PolygonCorner& out, 
     result.v = WrapAdd(in.v, MulShift16(WrapSub(out.v, in.v), t));
 }
 
-}  // namespace
-
-int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, PlaneIntersect intersect,
-                           PlaneInside inside, int32_t k) {
+// ClipPolygonToPlane with the plane's tests as callables, so that ClipPolygon's own planes are
+// inlined rather than called through pointers for every corner.
+template <class Intersect, class Inside>
+int32_t ClipToPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, Intersect intersect, Inside inside,
+                    int32_t k) {
     ScreenPolygon& src = **current;
     int32_t count = src.count;
     if (count < 1 || count > kMaxPolygonCorners) return 0;
@@ -105,6 +107,21 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
     return 1;
 }
 
+// One of ClipPolygon's planes, its tests known at compile time.
+template <PlaneIntersect Intersect, PlaneInside Inside>
+int32_t ClipToFixedPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, int32_t k) {
+    return ClipToPlane(
+        current, other, camera, [](const ViewVertex& a, const ViewVertex& d, int32_t n) { return Intersect(a, d, n); },
+        [](const ViewVertex& p, int32_t n) { return Inside(p, n); }, k);
+}
+
+}  // namespace
+
+int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, PlaneIntersect intersect,
+                           PlaneInside inside, int32_t k) {
+    return ClipToPlane(current, other, camera, intersect, inside, k);
+}
+
 namespace {
 
 bool InsideFrustum(const ViewVertex& p, const Camera& camera) {
@@ -134,11 +151,11 @@ int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& came
     bool inside = polygon.count >= 1 && polygon.count <= kMaxPolygonCorners;
     for (int32_t i = 0; inside && i < polygon.count; ++i) inside = VertexInFrustum(*polygon.corners[i].vertex, camera);
     if (inside) return 1;
-    return ClipPolygonToPlane(current, other, camera, NearPlaneIntersect, NearPlaneInside, camera.nearZ) &&
-           ClipPolygonToPlane(current, other, camera, RightPlaneIntersect, RightPlaneInside, camera.kH) &&
-           ClipPolygonToPlane(current, other, camera, LeftPlaneIntersect, LeftPlaneInside, camera.kH) &&
-           ClipPolygonToPlane(current, other, camera, BottomPlaneIntersect, BottomPlaneInside, camera.kV) &&
-           ClipPolygonToPlane(current, other, camera, TopPlaneIntersect, TopPlaneInside, camera.kV);
+    return ClipToFixedPlane<NearPlaneIntersect, NearPlaneInside>(current, other, camera, camera.nearZ) &&
+           ClipToFixedPlane<RightPlaneIntersect, RightPlaneInside>(current, other, camera, camera.kH) &&
+           ClipToFixedPlane<LeftPlaneIntersect, LeftPlaneInside>(current, other, camera, camera.kH) &&
+           ClipToFixedPlane<BottomPlaneIntersect, BottomPlaneInside>(current, other, camera, camera.kV) &&
+           ClipToFixedPlane<TopPlaneIntersect, TopPlaneInside>(current, other, camera, camera.kV);
 }
 
 bool SphereInFrustum(const Vec3& c, int32_t r, const Camera& camera) {
