@@ -106,12 +106,38 @@ template <int L, bool Test>
     DrawGroupBatch<L, Test, false>(points, origin, at, count, colour, depth, texels, offsets);
 }
 
+// Dither offsets of eight pixels from span index j on: lanes at even indices get o.first.
+template <int L>
+inline __m256i OffsetLanes(const DitherOffsets& o, int32_t j) {
+    return (j & 1) ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second);
+}
+
+// Exactly evaluated pixels b .. b + 7 in the lanes of e, drawn where the pixel lies in
+// [from, to) or, with `withFirst`, is pixel 0; the other lanes keep what is there.
+template <int L, bool Test>
+[[gnu::always_inline]] inline void DrawExactBlock(const avx2::ExactLanes& e, int32_t b, int32_t from, int32_t to, bool withFirst,
+                                                  const DitherOffsets& o, uint16_t* colour, uint16_t* depth,
+                                                  const uint16_t* texels) {
+    const __m256i offsets = OffsetLanes<L>(o, b);
+    avx2::SpanLanes<L> lanes;
+    lanes.u = _mm256_add_epi32(e.u, offsets);
+    lanes.v = _mm256_slli_epi32(_mm256_add_epi32(e.v, offsets), L);
+    lanes.z = e.z;
+    __m128i j = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j, _mm_set1_epi16(static_cast<short>(from - 1))),
+                                 _mm_cmplt_epi16(j, _mm_set1_epi16(static_cast<short>(to))));
+    if (withFirst) take = _mm_or_si128(take, _mm_cmpeq_epi16(j, _mm_setzero_si128()));
+    lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+}
+
 // The same span rules as the SSE2 row: every point that is evaluated exactly there is evaluated
-// here, eight at a time (the groups' ends, then the pixels after the last group), and the groups
-// step linearly between them. The exact pixels at the end go out as one masked block.
+// here, eight at a time (the groups' ends and the pixels after the last group, in one batch where
+// they fit), and the groups step linearly between them. The exact pixels at the end go out as one
+// masked block.
 template <int L, bool Dither, bool Test>
-[[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
-                        bool oddStart, int32_t n, const int32_t* start, const int32_t* end) {
+[[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch,
+                                         int32_t row, int32_t x, bool oddStart, int32_t n, const int32_t* start,
+                                         const int32_t* end) {
     int32_t r = ReciprocalTable[n];
     const int32_t dIz = MulShift16(WrapSub(end[0], start[0]), r);
     const int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
@@ -136,27 +162,20 @@ template <int L, bool Dither, bool Test>
         // the pixels after `tail`, and the last lane the odd first pixel.
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i lastGroup = _mm256_set1_epi32(groups);
-        __m256i j = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(i0), _mm256_slli_epi32(_mm256_min_epi32(lane, lastGroup), 3)),
-                                     _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
+        __m256i j = _mm256_add_epi32(_mm256_set1_epi32(i0), _mm256_slli_epi32(_mm256_min_epi32(lane, lastGroup), 3));
+        j = _mm256_add_epi32(j, _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
         if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x80);
         avx2::ExactLanes e = points.Evaluate(j);
         GroupOrigin origin;
-        DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels,
-                                  i0 ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second));
+        DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels, OffsetLanes<L>(o, i0));
         if (after > 0) {
             // The block of eight ends with the span (which is longer than eight here); its lane k
             // takes pixel b + k from lane groups + b + k - tail.
             const int32_t b = n - 8;
             const __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
-            const __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
-            avx2::SpanLanes<L> lanes;
-            lanes.u = _mm256_add_epi32(_mm256_permutevar8x32_epi32(e.u, from), offsets);
-            lanes.v = _mm256_slli_epi32(_mm256_add_epi32(_mm256_permutevar8x32_epi32(e.v, from), offsets), L);
-            lanes.z = _mm256_permutevar8x32_epi32(e.z, from);
-            __m128i j16 = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-            __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j16, _mm_set1_epi16(static_cast<short>(tail - 1))),
-                                         _mm_cmplt_epi16(j16, _mm_set1_epi16(static_cast<short>(n))));
-            lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+            avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
+                                   _mm256_permutevar8x32_epi32(e.v, from)};
+            DrawExactBlock<L, Test>(block, b, tail, n, false, o, colour, depth, texels);
         }
         if (i0) {
             Exact first{_mm256_extract_epi32(e.z, 7), _mm256_extract_epi32(e.u, 7), _mm256_extract_epi32(e.v, 7)};
@@ -168,7 +187,7 @@ template <int L, bool Dither, bool Test>
         // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
         // which keeps the common case free of an outer loop.
         GroupOrigin origin;
-        const __m256i offsets = i0 ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second);
+        const __m256i offsets = OffsetLanes<L>(o, i0);
         DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, offsets);
         for (int32_t k0 = 7; k0 < groups; k0 += 7)
             DrawLaterGroupBatch<L, Test>(points, origin, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7, colour, depth, texels,
@@ -199,16 +218,7 @@ template <int L, bool Dither, bool Test>
         Exact first{_mm256_cvtsi256_si32(e.z), _mm256_cvtsi256_si32(e.u), _mm256_cvtsi256_si32(e.v)};
         PlotExact<L, Test>(colour, depth, texels, first, packedOffset(0));
     }
-    __m256i offsets = avx2::SpanLanes<L>::Alternate((b & 1) ? o.second : o.first, (b & 1) ? o.first : o.second);
-    avx2::SpanLanes<L> lanes;
-    lanes.u = _mm256_add_epi32(e.u, offsets);
-    lanes.v = _mm256_slli_epi32(_mm256_add_epi32(e.v, offsets), L);
-    lanes.z = e.z;
-    __m128i j16 = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j16, _mm_set1_epi16(static_cast<short>(tail - 1))),
-                                 _mm_cmplt_epi16(j16, _mm_set1_epi16(static_cast<short>(n))));
-    if (i0 && b <= 0) take = _mm_or_si128(take, _mm_cmpeq_epi16(j16, _mm_setzero_si128()));
-    lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+    DrawExactBlock<L, Test>(e, b, tail, n, i0 && b <= 0, o, colour, depth, texels);
 }
 VORN_AVX2_END
 #endif
