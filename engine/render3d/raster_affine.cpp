@@ -35,8 +35,9 @@ void AffinePixels(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int
 }
 
 template <int L, bool Test>
-[[gnu::always_inline]] inline void AffinePixels(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
-                  int32_t du, int32_t dv, int32_t dz, DitherOffsets o) {
+[[gnu::always_inline]] inline void AffinePixels(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n,
+                                                int32_t u, int32_t v, int32_t z, int32_t du, int32_t dv, int32_t dz,
+                                                DitherOffsets o) {
     const uint64_t offsets[2] = {PackUV(o.first, o.first), PackUV(o.second, o.second)};
     if (DepthRunInRange(z, dz, n)) {
         AffinePixels<L, Test, false>(colour, depth, texels, n, PackUV(u, v), PackUV(du, dv), static_cast<uint32_t>(z),
