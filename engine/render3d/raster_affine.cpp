@@ -1,5 +1,6 @@
 // Affine texture mapping: u, v and z step linearly along each span (modes 0, 1, 4, 5).
 #include "engine/render3d/raster_block.h"
+#include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/raster_walk.h"
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
@@ -134,44 +135,10 @@ private:
     int32_t pitch_;
 };
 
-template <int L, bool Dither, bool Test, bool Wide>
-void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-    using Spans = AffineSpans<L, Dither, Test, Wide>;
-    Spans spans(target, polygon.texture->Texels());
-    PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
-}
-
-#if VORN_RASTER_AVX2
-VORN_AVX2_BEGIN
-// The walk and its rows in one AVX2 function, so that no row pays a call.
-template <int L, bool Dither, bool Test>
-[[gnu::flatten]] void WalkAvx2(const ScreenPolygon& polygon, const RasterTarget& target) {
-    Walk<L, Dither, Test, true>(polygon, target);
-}
-VORN_AVX2_END
-#endif
-
-template <int L, bool Dither, bool Test>
-void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-#if VORN_RASTER_AVX2
-    if (RasterUseAvx2) {
-        WalkAvx2<L, Dither, Test>(polygon, target);
-        return;
-    }
-#endif
-    Walk<L, Dither, Test, false>(polygon, target);
-}
-
 template <bool Dither, bool Test>
 void RasterAffineMode(const ScreenPolygon& polygon, const RasterTarget& target) {
     if (!polygon.texture || !target.colour || !target.depth) return;
-    switch (polygon.texture->log2Side) {
-    case 5: Walk<5, Dither, Test>(polygon, target); break;
-    case 6: Walk<6, Dither, Test>(polygon, target); break;
-    case 7: Walk<7, Dither, Test>(polygon, target); break;
-    case 8: Walk<8, Dither, Test>(polygon, target); break;
-    default: break;  // other sides are not drawn
-    }
+    WalkTextured<AffineSpans, Dither, Test>(polygon, target);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Perspective-correct texture mapping (modes 2, 3, 6, 7): 1/z, u/z and v/z step linearly; z, u
 // and v are recovered exactly once per 8 pixels and stepped linearly in between.
 #include "engine/render3d/raster_block.h"
+#include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/raster_recip_avx2.h"
 #include "engine/render3d/raster_walk.h"
 #include "engine/render3d/rasterizers.h"
@@ -375,46 +376,12 @@ void PrepareCorners(ScreenPolygon& polygon) {
     }
 }
 
-template <int L, bool Dither, bool Test, bool Wide>
-void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-    using Spans = PerspectiveSpans<L, Dither, Test, Wide>;
-    Spans spans(target, polygon.texture->Texels());
-    PolygonWalk<Spans>(polygon, spans).Run(target.pitch);
-}
-
-#if VORN_RASTER_AVX2
-VORN_AVX2_BEGIN
-// The walk and its rows in one AVX2 function, so that no row pays a call.
-template <int L, bool Dither, bool Test>
-[[gnu::flatten]] void WalkAvx2(const ScreenPolygon& polygon, const RasterTarget& target) {
-    Walk<L, Dither, Test, true>(polygon, target);
-}
-VORN_AVX2_END
-#endif
-
-template <int L, bool Dither, bool Test>
-void Walk(const ScreenPolygon& polygon, const RasterTarget& target) {
-#if VORN_RASTER_AVX2
-    if (RasterUseAvx2) {
-        WalkAvx2<L, Dither, Test>(polygon, target);
-        return;
-    }
-#endif
-    Walk<L, Dither, Test, false>(polygon, target);
-}
-
 template <bool Dither, bool Test>
 void RasterPerspectiveMode(ScreenPolygon& polygon, const RasterTarget& target) {
     if (polygon.count < 3 || polygon.count > kMaxPolygonCorners) return;
     PrepareCorners(polygon);
     if (!polygon.texture || !target.colour || !target.depth) return;
-    switch (polygon.texture->log2Side) {
-    case 5: Walk<5, Dither, Test>(polygon, target); break;
-    case 6: Walk<6, Dither, Test>(polygon, target); break;
-    case 7: Walk<7, Dither, Test>(polygon, target); break;
-    case 8: Walk<8, Dither, Test>(polygon, target); break;
-    default: break;  // other sides are not drawn
-    }
+    WalkTextured<PerspectiveSpans, Dither, Test>(polygon, target);
 }
 
 }  // namespace
