@@ -20,7 +20,8 @@ struct ExactLanes {
 };
 
 // z of the lanes whose 1/z is below 64 (the 32-bit cuts of the scalar steps matter there) from
-// the scalar routine; the other lanes keep theirs. Such lanes come only from a near plane at 0.
+// the scalar routine; the other lanes keep theirs. Such lanes come from a near plane at 0, and
+// from points past a span's ends that a batch evaluates without drawing them.
 [[gnu::noinline, gnu::cold]] inline __m256i SmallReciprocals(__m256i z, __m256i invZ) {
     alignas(32) int32_t a[8];
     alignas(32) int32_t r[8];

@@ -194,9 +194,17 @@ protected:
     static void SetUpTestSuite() { InitMathTables(); }
 };
 
+// Corner depths and texture coordinates of the random polygons.
+struct CornerRanges {
+    int32_t zMin = kOne / 8;
+    int32_t zMax = 40 * kOne;  // every seventh polygon reaches 700 units
+    int32_t uv = 200 * kOne;
+    bool drawTwice = false;  // the second draw of a depth-tested mode meets only ties
+};
+
 // Random triangles and trapezoids in every mode on a canvas of random content, against the
 // reference.
-void MatchRandomPolygons(uint32_t seed, int32_t pitch, int32_t rows, int iterations) {
+void MatchRandomPolygons(uint32_t seed, int32_t pitch, int32_t rows, int iterations, const CornerRanges& ranges = {}) {
     std::mt19937 rng(seed);
     auto range = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     IdTexture textures[] = {IdTexture(5), IdTexture(6), IdTexture(7), IdTexture(8)};
@@ -214,9 +222,9 @@ void MatchRandomPolygons(uint32_t seed, int32_t pitch, int32_t rows, int iterati
             if (shape == 2) std::reverse(corners.begin(), corners.end());
         }
         for (Corner& c : corners) {
-            c.z = range(kOne / 8, iteration % 7 == 0 ? 700 * kOne : 40 * kOne);
-            c.u = range(-200 * kOne, 200 * kOne);
-            c.v = range(-200 * kOne, 200 * kOne);
+            c.z = range(ranges.zMin, iteration % 7 == 0 ? std::max(ranges.zMax, 700 * kOne) : ranges.zMax);
+            c.u = range(-ranges.uv, ranges.uv);
+            c.v = range(-ranges.uv, ranges.uv);
         }
         TestPolygon p(corners, textures[range(0, 3)]);
         if (mode >= 8 && range(0, 1)) p.polygon.texture = nullptr;
@@ -233,8 +241,10 @@ void MatchRandomPolygons(uint32_t seed, int32_t pitch, int32_t rows, int iterati
         expected.Colours() = actual.Colours();
         expected.Depths() = actual.Depths();
 
-        ModeRasterizer(mode)(p.polygon, actual.target);
-        Reference(mode, p.polygon, expected.target).Run();
+        for (int draw = ranges.drawTwice ? 2 : 1; draw > 0; --draw) {
+            ModeRasterizer(mode)(p.polygon, actual.target);
+            Reference(mode, p.polygon, expected.target).Run();
+        }
         ASSERT_EQ(actual.Colours(), expected.Colours()) << "iteration " << iteration << " mode " << mode;
         ASSERT_EQ(actual.Depths(), expected.Depths()) << "iteration " << iteration << " mode " << mode;
     }
@@ -246,6 +256,18 @@ TEST_P(RasterReference, RandomConvexPolygonsMatchPixelForPixel) { MatchRandomPol
 TEST_P(RasterReference, NarrowTargetsMatchPixelForPixel) {
     MatchRandomPolygons(11, 11, 40, 2000);
     MatchRandomPolygons(19, 19, 40, 2000);
+}
+
+// Depths of a few units of 1/65536, where 1/z at the corners wraps and the reciprocal's small
+// inputs are reached inside spans; the whole range of texture coordinates; far depths.
+TEST_P(RasterReference, ExtremeDepthsAndCoordinatesMatchPixelForPixel) {
+    MatchRandomPolygons(23, 150, 90, 1500, {.zMin = 1, .zMax = 63});
+    MatchRandomPolygons(29, 150, 90, 1500, {.zMin = 1, .zMax = 0x7FFFFFFF, .uv = 0x7FFFFFFF});
+}
+
+// Each polygon drawn twice: every pixel of the second draw ties with its own depth.
+TEST_P(RasterReference, SecondDrawOfThePolygonMatchesPixelForPixel) {
+    MatchRandomPolygons(31, 150, 90, 1500, {.drawTwice = true});
 }
 
 // Polygons from a bad file or from rounding can be bow-ties or worse: the walk must end, and draw

@@ -18,7 +18,7 @@ namespace raster_test {
 constexpr int32_t kOne = 65536;
 constexpr uint16_t kBlank = 0xDEAD;
 
-// A colour and a depth buffer with a viewport inside a border that nothing may touch.
+// A colour and a depth buffer of pitch x rows pixels, the viewport the whole of them.
 class Canvas {
 public:
     Canvas(int32_t pitch, int32_t rows) : pitch_(pitch), rows_(rows), colour_(pitch * rows, kBlank), depth_(pitch * rows, 0xFFFF) {
