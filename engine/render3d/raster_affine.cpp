@@ -58,10 +58,9 @@ VORN_AVX2_BEGIN
 template <int L, bool Dither, bool Test>
 void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
                    int32_t n, const int32_t* start, const int32_t* end) {
-    int32_t r = ReciprocalTable[n];
-    int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
-    int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
-    int32_t dz = MulShift16(WrapSub(end[2], start[2]), r);
+    int32_t du = RecipStep(start[0], end[0], n);
+    int32_t dv = RecipStep(start[1], end[1], n);
+    int32_t dz = RecipStep(start[2], end[2], n);
     uint16_t* colour = colourRow + x;
     uint16_t* depth = depthRow + x;
     DitherOffsets o{0, 0};
@@ -106,10 +105,9 @@ public:
             return;
         }
 #endif
-        int32_t r = ReciprocalTable[n];
-        int32_t du = MulShift16(WrapSub(end[0], start[0]), r);
-        int32_t dv = MulShift16(WrapSub(end[1], start[1]), r);
-        int32_t dz = MulShift16(WrapSub(end[2], start[2]), r);
+        int32_t du = RecipStep(start[0], end[0], n);
+        int32_t dv = RecipStep(start[1], end[1], n);
+        int32_t dz = RecipStep(start[2], end[2], n);
         uint16_t* colour = colour_ + rowOffset + x;
         uint16_t* depth = depth_ + rowOffset + x;
         DitherOffsets o{0, 0};

@@ -139,10 +139,9 @@ template <int L, bool Dither, bool Test>
 [[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch,
                                          int32_t row, int32_t x, bool oddStart, int32_t n, const int32_t* start,
                                          const int32_t* end) {
-    int32_t r = ReciprocalTable[n];
-    const int32_t dIz = MulShift16(WrapSub(end[0], start[0]), r);
-    const int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
-    const int32_t dVz = MulShift16(WrapSub(end[2], start[2]), r);
+    const int32_t dIz = RecipStep(start[0], end[0], n);
+    const int32_t dUz = RecipStep(start[1], end[1], n);
+    const int32_t dVz = RecipStep(start[2], end[2], n);
     const int32_t iz = start[0], uz = start[1], vz = start[2];
     DitherOffsets o{0, 0};
     if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
@@ -247,10 +246,9 @@ public:
             return;
         }
 #endif
-        int32_t r = ReciprocalTable[n];
-        int32_t dIz = MulShift16(WrapSub(end[0], start[0]), r);
-        int32_t dUz = MulShift16(WrapSub(end[1], start[1]), r);
-        int32_t dVz = MulShift16(WrapSub(end[2], start[2]), r);
+        int32_t dIz = RecipStep(start[0], end[0], n);
+        int32_t dUz = RecipStep(start[1], end[1], n);
+        int32_t dVz = RecipStep(start[2], end[2], n);
         int32_t iz = start[0], uz = start[1], vz = start[2];
         DitherOffsets o{0, 0};
         if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
