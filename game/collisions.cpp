@@ -1,0 +1,258 @@
+// Tube containment: the axis of the piece at the ship, the allowed radius, wall and obstacle
+// hits; the node-object contact test and the push between ships.
+#include <algorithm>
+
+#include "engine/render3d/model.h"
+#include "engine/render3d/model_instance.h"
+#include "game/game_random.h"
+#include "game/ship.h"
+#include "game/ship_collide.h"
+#include "game/ship_math.h"
+#include "game/track_node.h"
+
+using namespace shipmath;
+
+namespace {
+
+constexpr int32_t kClimbRadiusExtra = 6554;  // 0.1 more room on climbing pieces
+
+// c x num / den per component in 64 bits; den is never 0 here.
+Vec3 ScaleRatio(const Vec3& v, int32_t num, int32_t den) {
+    return Vec3{static_cast<int32_t>(static_cast<int64_t>(v.x) * num / den),
+                static_cast<int32_t>(static_cast<int64_t>(v.y) * num / den),
+                static_cast<int32_t>(static_cast<int64_t>(v.z) * num / den)};
+}
+
+int32_t AwayFromZero(int32_t value, int32_t amount) { return value >= 0 ? WrapAdd(value, amount) : WrapSub(value, amount); }
+
+}  // namespace
+
+int32_t IsPointInsideMesh(const GameSceneObject& object, const Vec3& p) {
+    if (object.lod[0] == -1) return 0;
+    ModelInstance* instance = GetModelInstance(object.lod[0]);
+    if (!instance || !instance->model) return 0;
+    const Model& model = *instance->model;
+    for (int32_t f = 0; f < model.faceCount; ++f) {
+        const ModelFace& face = model.faces[f];
+        if (face.CornerCount() < 3) continue;
+        Vec3 w[3];
+        for (int k = 0; k < 3; ++k) {
+            int32_t index = face.corners[k].index;
+            if (index < 0 || index >= model.vertexCount) return 0;
+            w[k] = Add(Transform(object.rotation, model.vertices[index]), object.position);
+        }
+        Vec3 n;
+        CrossProduct(n, Sub(w[1], w[0]), Sub(w[2], w[0]));
+        if (DotProduct(n, Sub(p, w[0])) >= 0) return 0;
+    }
+    return 1;
+}
+
+void Ship::UpdateRadius() {
+    TrackNode* n = currentNode;
+    if (!n) return;
+    radiusFraction = n->entryRadius;
+    if (n->entryRadius != n->exitRadius) {
+        int32_t d = AlongSide(Sub(position, n->nodePoints[0]), n->entryOrientation);
+        if (d >= 0 && d < gateSize) {
+            int64_t slope = (static_cast<int64_t>(n->exitRadius - n->entryRadius) << 16) / gateSize;
+            radiusFraction = static_cast<int32_t>(n->entryRadius + ((slope * d) >> 16));
+        }
+    }
+    radiusNode = n;
+    if (collisionsOff == 0) ResolveCollisions();
+}
+
+int32_t Ship::ResolveCollisions() {
+    TrackNode* n = currentNode;
+    previousNodeEffect = nodeEffect;
+    nodeEffect = 0;
+    axisPart = 0;
+    if (!n || !n->pieceModel) return 0;
+    TrackNode* pv = n->previous;
+    int32_t t = !pv ? n->entryOrientation : (pv->branch == n ? pv->branchSide : pv->exitSide);
+    const Vec3 piece = n->pieceModel->position;
+
+    bool straight = n->exitSide == t || n->branch;
+    bool bend = n->exitSide != t || n->branch;
+
+    Vec3 a1, d1;
+    if (straight) {
+        travelSide = t;
+        a1 = position;
+        if (t == 3 || t == 1) {
+            a1.x = piece.x;
+            a1.y = piece.y;
+        } else if (t == 0 || t == 2) {
+            a1.y = piece.y;
+            a1.z = piece.z;
+        } else {
+            a1.x = piece.x;
+            a1.z = piece.z;
+        }
+        d1 = SideDirection(t);
+    }
+
+    Vec3 a2, d2;
+    if (bend) {
+        const Vec3& p0 = n->nodePoints[0];
+        int32_t arm = VectorLength(Sub(piece, p0));
+        if (arm == 0) {
+            // No pivot to turn around: only the straight axis can hold the ship.
+            bend = false;
+            if (!straight) {
+                straight = true;
+                travelSide = t;
+                a1 = position;
+                d1 = SideDirection(t);
+            }
+        } else {
+            Vec3 q = position;
+            if (n->climbKind == 0) q.y = piece.y;
+            else if (n->climbKind == 1) q.z = piece.z;
+            else q.x = piece.x;
+            Vec3 out = Sub(q, p0);
+            int32_t reach = VectorLength(out);
+            if (reach == 0) reach = 1;
+            a2 = Add(p0, ScaleRatio(out, arm, reach));
+            Vec3 r = DivideVector(Sub(a2, p0), arm);
+            Vec3 first, second;
+            if (n->climbKind == 0) {
+                first = Vec3{r.z, 0, WrapNeg(r.x)};
+                second = Vec3{WrapNeg(r.z), 0, r.x};
+            } else if (n->climbKind == 1) {
+                first = Vec3{r.y, WrapNeg(r.x), 0};
+                second = Vec3{WrapNeg(r.y), r.x, 0};
+            } else {
+                first = Vec3{0, r.z, WrapNeg(r.y)};
+                second = Vec3{0, WrapNeg(r.z), r.y};
+            }
+            d2 = DotProduct(first, SideDirection(t)) > 0 ? first : second;
+        }
+    }
+
+    bool useBend = bend;
+    if (straight && bend) useBend = VectorLength(Sub(a2, position)) <= VectorLength(Sub(a1, position));
+    if (useBend) {
+        axisPoint = a2;
+        axisDirection = d2;
+        onBend = 1;
+        axisPart = 1;
+    } else {
+        axisPoint = a1;
+        axisDirection = d1;
+        onBend = 0;
+        axisPart = bend ? 2 : 1;
+    }
+
+    int32_t allowed = MulShift16(halfTubeSize, n->climbKind != 0 ? radiusFraction + kClimbRadiusExtra : radiusFraction);
+    int32_t r = VectorLength(Sub(axisPoint, position));
+
+    if (!useBend && n->nodeObject && n->nodeObjectType == 1 && n->exitSide <= 3) {
+        const Vec3& o = n->nodeObject->position;
+        bool alongZ = n->exitSide == 3 || n->exitSide == 1;
+        Vec3 v{alongZ ? 0 : WrapSub(position.x, o.x), WrapMul(2, WrapSub(position.y, o.y)),
+               alongZ ? WrapSub(position.z, o.z) : 0};
+        int32_t length = VectorLength(v);
+        if (length < 65536) {
+            nodeEffect = kEffectLightCrash;
+            if (length != 0) v = DivideVector(v, length);
+            bool below = position.y < o.y;
+            position.y = WrapAdd(o.y, v.y);
+            if (alongZ) position.z = WrapAdd(o.z, v.z);
+            else position.x = WrapAdd(o.x, v.x);
+            if (speed > MulShift16(wallSpeedFactor, topSpeed)) speed = MulShift16(speed, alongZ ? 58982 : 52429);
+            pitch = below ? -170 : 170;
+            int32_t coin = GameRandom::Next() % 2;
+            roll = shownRoll = alongZ ? coin * 4096 - 2048 : coin * 2048 - 2048;
+        }
+    }
+
+    if (r > allowed) {
+        int32_t excess = WrapSub(r, allowed);
+        int32_t h = MulShift16(halfTubeSize, radiusFraction) * 3 / 4;
+        int32_t a1Angle = 0, a2Angle = 0, dot = 0;
+        if (n->specialKind != 1 && n->climbKind == 0 && n->entryRadius <= n->exitRadius &&
+            static_cast<int64_t>(position.y) - piece.y < h && static_cast<int64_t>(piece.y) - position.y < h &&
+            AngleBetweenVectors(Vec3{rightVector.x, 0, rightVector.z}, Vec3{axisDirection.x, 0, axisDirection.z},
+                                a1Angle, dot) &&
+            a1Angle != 1024) {
+            bool steering = !computerDriven && controlBits != 0;
+            int32_t k = (a1Angle - 1024) * (steering ? 4 : 2) / 4;
+            yaw = WrapSub(yaw, k);
+            nodeEffect = kEffectCrash;
+            lockCounters[a1Angle > 1024 ? 1 : 0] = lockLength;
+            if (previousNodeEffect == 0) {
+                bool hard = a1Angle > 1024 ? k >= 205 : k < -204;
+                if (speed > topSpeed / 2 && excess > 2048) {
+                    roll = AwayFromZero(roll, GameRandom::Next() % 2048);
+                    speed = MulShift16(speed, hard && !computerDriven ? 45875 : 52429);
+                }
+                if (speed > MulShift16(topSpeed, 49152) && excess > 6000)
+                    roll = AwayFromZero(roll, GameRandom::Next() % 2048);
+            }
+        }
+        if (n->specialKind != 1 && n->climbKind != 0) {
+            bool hasAngle = false;
+            int64_t across = 0;
+            if (n->climbKind == 2) {
+                hasAngle = AngleBetweenVectors(Vec3{0, upVector.y, upVector.z}, Vec3{0, axisDirection.y, axisDirection.z},
+                                               a2Angle, dot);
+                across = static_cast<int64_t>(position.x) - piece.x;
+            } else {
+                hasAngle = AngleBetweenVectors(Vec3{upVector.x, upVector.y, 0}, Vec3{axisDirection.x, axisDirection.y, 0},
+                                               a2Angle, dot);
+                across = static_cast<int64_t>(position.z) - piece.z;
+            }
+            if (hasAngle && across < h && -across < h && a2Angle != 1024) {
+                int32_t turn = (a2Angle - 1024) * 4 / 4;
+                if (!computerDriven) pitch = WrapAdd(pitch, turn);
+                else if (a2Angle > 1024) pitch = WrapAdd(pitch, 256);
+                else pitch = WrapAdd(pitch, std::min((a2Angle - 1024) * 6 / 4, -256));
+                nodeEffect = kEffectCrash;
+                speed = MulShift16(speed, computerDriven ? 64225 : 52429);
+                lockCounters[a2Angle > 1024 ? 3 : 2] = lockLength;
+            }
+        }
+        if (r != 0) position = Add(position, ScaleRatio(Sub(axisPoint, position), excess, r));
+    }
+
+    if (allowed != 0) axisOffset = static_cast<int32_t>((static_cast<int64_t>(r) << 16) / allowed);
+    if (nodeEffect != 0) speed = WrapSub(speed, 6554);
+    return nodeEffect;
+}
+
+int32_t Ship::TouchesNodeObject() {
+    wallTouch = 0;
+    if (!currentNode || !currentNode->nodeObject) return 0;
+    GameSceneObject* object = currentNode->nodeObject;
+    switch (currentNode->nodeObjectType) {
+        case 4:
+            for (GameSceneObject* o = object; o; o = o->chainedChild)
+                if (VectorLength(Sub(o->position, position)) < 98304) return 1;
+            return 0;
+        case 5:
+            return 0;
+        default:
+            wallTouch = IsPointInsideMesh(*object, position);
+            return wallTouch;
+    }
+}
+
+int32_t CollideShips(Ship* const* ships, int32_t count, int32_t i) {
+    int32_t touched = -1;
+    if (i < 0 || i >= count || !ships[i]) return -1;
+    Ship& a = *ships[i];
+    for (int32_t j = 0; j < count; ++j) {
+        if (j == i || !ships[j]) continue;
+        Ship& b = *ships[j];
+        Vec3 d = Sub(a.position, b.position);
+        if (VectorLength(d) < 16384) {
+            Vec3 half = DivideVector(d, 131072);
+            a.position = Add(a.position, half);
+            b.position = Sub(b.position, half);
+            touched = j;
+        }
+    }
+    return touched;
+}

@@ -1,0 +1,105 @@
+#include "game/ship_stepper.h"
+
+#include <algorithm>
+
+#include "game/ship.h"
+#include "game/ship_collide.h"
+#include "game/ship_math.h"
+#include "game/track_node.h"
+
+using namespace shipmath;
+
+void ShipStepper::Step(int32_t i) {
+    if (i < 0 || i >= shipCount || !ships[i]) return;
+    Ship& ship = *ships[i];
+    ShipEnvironment* env = ship.environment;
+    auto play = [env](int32_t id, int32_t volume) {
+        if (env && env->playSound) env->playSound(id, volume, -1, 0);
+    };
+    const int32_t clock = ship.RaceClock();
+
+    if (!timeTrial) {
+        int32_t h = CollideShips(ships, shipCount, i);
+        if (i == playerIndex && h >= 0 && ships[h]) {
+            int32_t difference = VectorLength(Sub(ships[h]->forward, ship.forward));
+            play(28, std::min(difference, 65535) >> 9);
+        }
+    }
+
+    if (ship.TouchesNodeObject()) {
+        ship.previousNodeEffect = ship.nodeEffect;
+        ship.nodeEffect = kEffectNone;
+        switch (ship.currentNode->nodeObjectType) {
+            case 2:
+                ship.nodeEffect = kEffectSlowed;
+                if (ship.speed > 0) ship.speed = MulShift16(ship.speed, 52429);
+                break;
+            case 3:
+                ship.nodeEffect = kEffectSpedUp;
+                ship.speed = MulShift16(ship.speed, 81920);
+                break;
+            case 4:
+                ship.nodeEffect = kEffectPickup;
+                break;
+            default:
+                break;
+        }
+    }
+    if (soundLatch && ship.wallTouch == 0) soundLatch = 0;
+
+    if (i == 0 && ship.nodeEffect != kEffectNone && !ship.Finished()) {
+        auto flashFor = [this](int32_t colour, int32_t updates) {
+            if (flash) flash(hookContext, colour, updates);
+        };
+        switch (ship.nodeEffect) {
+            case kEffectCrash:
+                announcerWindowStart = clock;
+                ++ship.crashCount;
+                flashFor(-1, 32);
+                play(28, 100);
+                break;
+            case kEffectLightCrash:
+                announcerWindowStart = clock;
+                flashFor(-1, 32);
+                play(28, 100);
+                break;
+            case kEffectSlowed:
+                announcerWindowStart = clock;
+                flashFor(0xF800, 64);
+                if (!soundLatch) {
+                    play(31, 255);
+                    soundLatch = 1;
+                }
+                break;
+            case kEffectSpedUp:
+                flashFor(31, 64);
+                if (!soundLatch) {
+                    play(29, 255);
+                    soundLatch = 1;
+                }
+                break;
+            case kEffectPickup: {
+                flashFor(31, 32);
+                play(32, 255);
+                TrackNode* node = ship.currentNode;
+                GameSceneObject* object = node ? node->nodeObject : nullptr;
+                if (object && object->hideCounter == 0 && clock - node->pickupClock > 32 && ship.boosts < 7) {
+                    ++ship.boosts;
+                    object->hideCounter = 100;
+                    lastPickupTime = clock;
+                    node->pickupClock = clock;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    if (!ship.computerDriven) {
+        ship.MovePlayer();
+        if (i == playerIndex && playerViewStep) playerViewStep(hookContext);
+    } else if (!ship.isGhost) {
+        ship.MoveAI();
+    }
+}
