@@ -83,7 +83,7 @@ void Ship::DriveAI() {
         return;
     }
 
-    d = Sub(position, waypoint);
+    d = Sub(waypoint, position);
     int32_t a1 = 0, a2 = 0, dot = 0;
     bool hasA1 = levelNode && AngleBetweenVectors(Vec3{rightVector.x, 0, rightVector.z}, Vec3{d.x, 0, d.z}, a1, dot);
     bool hasA2 = false;
