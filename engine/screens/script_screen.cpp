@@ -35,7 +35,7 @@ char* NarrowCopy(const char16_t* wide) {
 
 void ClearActorList(PtrArray<ScriptActor>& list) { list.Clear(); }
 
-ScriptScreen::ScriptScreen(Display* d, const char* screenName) : Screen(d, screenName) {
+ScriptScreen::ScriptScreen(FrameSurface* d, const char* screenName) : Screen(d, screenName) {
     scriptFileName = MemoryManager::StrDup("");
 }
 

@@ -27,7 +27,7 @@ struct FreeScriptString {
 
 class ScriptScreen : public Screen {
 public:
-    ScriptScreen(Display* display, const char* name);
+    ScriptScreen(FrameSurface* display, const char* name);
     ~ScriptScreen() override;
 
     void Leave() override;

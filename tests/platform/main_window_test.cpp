@@ -36,7 +36,7 @@ std::string ReadFile(const std::string& path) {
 // Counts its clock steps; can switch screens or crash from inside a step.
 class ProbeScreen : public Screen {
 public:
-    ProbeScreen(Display* d, const char* n) : Screen(d, n) {}
+    ProbeScreen(FrameSurface* d, const char* n) : Screen(d, n) {}
     void Update() override {
         ++updates;
         if (switchTo) {

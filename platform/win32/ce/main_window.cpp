@@ -21,6 +21,17 @@ uint32_t SavedOrientation = 0xFFFFFFFF;
 
 namespace {
 
+// The engine reaches the window through these hooks. They are set while the program starts
+// up, before any code of the engine can run.
+struct HookInstaller {
+    HookInstaller() {
+        TheProgramHooks.requestQuit = [] { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); };
+        TheProgramHooks.stopTicking = [] { AppSuspended = 1; };
+        TheProgramHooks.boxOwner = [] { return MainWindow; };
+        TheProgramHooks.boxTitle = kWindowTitleW;
+    }
+} Installer;
+
 constexpr uint64_t kMinimumFreeMemory = 6291456;  // 6 MB
 constexpr uint32_t kCatchUpLimit = 120;           // ms of backlog a clock still catches up
 
@@ -351,7 +362,6 @@ int MyWinMain(void*, void*, const char16_t*, int) {
     return result.code;
 }
 
-void RequestQuit() { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); }
 
 void ForcePortrait(int32_t save) {
     int64_t orientation = host::GetOrientation();
