@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs when they are missing (as root); otherwise says
 # what to install. Usage: tools/deps.sh [run]   ("run" adds what the desktop program needs).
 set -euo pipefail
-packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev)
+packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev
+          clang-14 libclang-rt-14-dev)  # clang: the fuzz replay of the test command
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
