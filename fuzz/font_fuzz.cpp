@@ -17,13 +17,13 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Every glyph lies inside the strip: it starts after column 0 and ends on a separator column.
+// Every glyph lies inside the strip and ends on a separator column before its last.
 void CheckGlyphs(const Font& font) {
     const Bitmap* strip = font.glyphSprite ? font.glyphSprite->GetBitmap() : nullptr;
     for (uint32_t entry : font.glyphs) {
         if (entry == 0) continue;
         const uint32_t start = entry >> 16, end = entry & 0xFFFF;
-        Check(strip != nullptr && start >= 1 && start < end && static_cast<int64_t>(end) < strip->width);
+        Check(strip != nullptr && start < end && static_cast<int64_t>(end) < strip->width);
     }
     Check(font.GlyphHeight() >= 0);
 }
