@@ -18,4 +18,25 @@ for preset in ci-portrait ci-landscape ci-sanitize; do
     status=1
   fi
 done
+# --- fuzz replay: every fuzz target runs once over its seed corpus and saved findings ---
+# Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
+echo "=== fuzz replay ==="
+if fuzz/build.sh build/fuzz >build/fuzz-build.log 2>&1; then
+  for target in build/fuzz/*_fuzz; do
+    name=$(basename "$target")
+    inputs=()
+    for folder in "build/fuzz/corpus/$name" "fuzz/findings/$name"; do
+      [ -d "$folder" ] && while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$folder" -type f -print0)
+    done
+    [ ${#inputs[@]} -eq 0 ] && { echo "$name: no inputs"; status=1; continue; }
+    if "$target" -timeout=30 "${inputs[@]}" >"build/fuzz/$name.replay.log" 2>&1; then
+      echo "$name: ${#inputs[@]} inputs"
+    else
+      echo "$name: FAILED (build/fuzz/$name.replay.log)"; tail -30 "build/fuzz/$name.replay.log"; status=1
+    fi
+  done
+else
+  echo "fuzz build failed (build/fuzz-build.log)"; tail -30 build/fuzz-build.log; status=1
+fi
+# --- end of fuzz replay ---
 exit $status

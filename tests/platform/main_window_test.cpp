@@ -243,6 +243,32 @@ TEST_F(WindowTest, LowMemoryRecoversAtTheNextInputOrTimerMessage) {
     MemoryManager::ReleaseReserve();
 }
 
+TEST_F(WindowTest, ATimerMessageRecoversEvenWhenItDoesNothingElse) {
+    struct Case {
+        const char* what;
+        uintptr_t timer;
+        int32_t suspended;
+        bool screen;
+    } cases[] = {{"suspended tick", TickTimer, 1, true},
+                 {"suspended full-screen timer", FullScreenTimer, 1, true},
+                 {"tick without a screen", TickTimer, 0, false}};
+    Screen* const current = CurrentScreen;
+    for (const Case& c : cases) {
+        MemoryManager::RecoverLowMemory();
+        MemoryManager::ReleaseReserve();
+        MemoryManager::LowMemory = 1;
+        AppSuspended = c.suspended;
+        if (!c.screen) CurrentScreen = nullptr;
+        Send(host::kMsgTimer, c.timer, 0);
+        CurrentScreen = current;
+        AppSuspended = 0;
+        EXPECT_TRUE(MemoryManager::probe::ReserveHeld()) << c.what;
+        EXPECT_EQ(MemoryManager::LowMemory, 0) << c.what;
+    }
+    EXPECT_EQ(a->updates, 0);
+    MemoryManager::ReleaseReserve();
+}
+
 TEST_F(WindowTest, ShowWindowMessageNeedsItsExactArguments) {
     struct Case {
         uintptr_t w;

@@ -1,5 +1,6 @@
 // The headless host: a virtual clock that only moves when the program waits, messages and
 // input injected by tests, and everything the device would show recorded for inspection.
+#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ struct State {
 
     int heapRequests = 0;
     int heapFailAt = 0;
+    int64_t heapBytes = 0;
     bool heapFailFrom = false;
 
     bool otherInstance = false;
@@ -60,6 +62,7 @@ struct State {
     std::deque<PowerRecord> power;
     bool powerOpen = false;
     bool powerInFlight = false;
+    uint32_t powerStallMs = 0;
 };
 
 void Pump();
@@ -144,6 +147,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.debugLog.clear();
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
     s.heapRequests = s.heapFailAt = 0;
+    s.heapBytes = 0;
     s.heapFailFrom = false;
     s.otherInstance = false;
     s.otherFrontRequests = 0;
@@ -151,6 +155,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     {
         std::lock_guard<std::mutex> lock(s.powerMutex);
         s.power.clear();
+        s.powerStallMs = 0;
         s.powerInFlight = false;
     }
     s.programFolder = profile.programFolder.empty() ? MakeTempFolder("program") : WithSlash(profile.programFolder);
@@ -206,6 +211,16 @@ void InjectPower(uint32_t message, uint32_t flags) {
     s.powerCv.notify_all();
 }
 
+void StallPowerRead(uint32_t ms) {
+    std::lock_guard<std::mutex> lock(S().powerMutex);
+    S().powerStallMs = ms;
+}
+
+bool PowerNotificationsOpen() {
+    std::lock_guard<std::mutex> lock(S().powerMutex);
+    return S().powerOpen;
+}
+
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
 const std::vector<int>& Exits() { return S().exits; }
 std::string DebugLog() { return S().debugLog; }
@@ -225,6 +240,7 @@ void FailHeapFrom(int n) {
     S().heapFailFrom = n > 0;
 }
 int HeapRequests() { return S().heapRequests; }
+int64_t HeapBytesInUse() { return S().heapBytes; }
 
 std::vector<uint16_t> Screen() {
     State& s = S();
@@ -358,17 +374,25 @@ void* HeapAlloc(size_t size) {
     auto& s = S();
     int n = ++s.heapRequests;
     if (s.heapFailAt && (n == s.heapFailAt || (s.heapFailFrom && n > s.heapFailAt))) return nullptr;
-    return std::malloc(size ? size : 1);
+    void* p = std::malloc(size ? size : 1);
+    if (p) s.heapBytes += static_cast<int64_t>(malloc_usable_size(p));
+    return p;
 }
 
 void* HeapRealloc(void* p, size_t size) {
     auto& s = S();
     int n = ++s.heapRequests;
     if (s.heapFailAt && (n == s.heapFailAt || (s.heapFailFrom && n > s.heapFailAt))) return nullptr;
-    return std::realloc(p, size ? size : 1);
+    const int64_t before = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
+    void* q = std::realloc(p, size ? size : 1);
+    if (q) s.heapBytes += static_cast<int64_t>(malloc_usable_size(q)) - before;
+    return q;
 }
 
-void HeapFree(void* p) { std::free(p); }
+void HeapFree(void* p) {
+    if (p) S().heapBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
 
 bool OpenDisplay(WindowHandle) { return true; }
 DisplayProperties GetDisplayProperties() { return S().display; }
@@ -410,6 +434,12 @@ PowerWait WaitPowerNotification(StopEvent& stop, PowerRecord& out) {
             std::unique_lock<std::mutex> lock(s.powerMutex);
             s.powerInFlight = false;
             s.powerCv.notify_all();
+            if (uint32_t stall = s.powerStallMs) {
+                s.powerStallMs = 0;
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+                return PowerWait::Failed;
+            }
             if (s.powerCv.wait_for(lock, std::chrono::milliseconds(5), [&] { return !s.power.empty(); })) {
                 out = s.power.front();
                 s.power.pop_front();

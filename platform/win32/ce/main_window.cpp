@@ -87,6 +87,7 @@ void MakeFullScreen(host::WindowHandle window) {
 }
 
 intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
+    RecoverIfLow();
     if (AppSuspended) return 0;
     if (id == FullScreenTimer || id == StartupTimer) {
         MakeFullScreen(window);
@@ -103,7 +104,6 @@ intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
         return 0;
     }
     if (!CurrentScreen) return 0;
-    RecoverIfLow();
     uint32_t now = host::TickCount();
     int steps = RunClock(now, false);
     steps += RunClock(now, true);
@@ -313,6 +313,7 @@ struct BodyResult {
 void WinMainBody(void* arg) {
     BodyResult* result = static_cast<BodyResult*>(arg);
     result->code = 0;
+    MemoryManager::InstallNewHandler();
     MemoryManager::RecoverLowMemory();
     for (;;) {
         RestartRequested = 0;
