@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
+#include "platform/host/host.h"
 #include "engine/core/file_system.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
@@ -112,6 +114,10 @@ void StartEngine() {
 }  // namespace cut_fuzz
 
 void RequestQuit() { ++cut_fuzz::CloseRequests; }
+
+// No application runs the screens here, and the scripts' clocks need no real time.
+void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
+uint32_t host::TickCount() { return 0; }
 
 [[noreturn]] void FatalFileError(const char16_t*) { std::abort(); }
 
