@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
+#include "platform/host/host.h"
 #include "engine/core/file_system.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "platform/win32/ce/display.h"
 #include "tests/support/bmp_writer.h"
 
 namespace {
@@ -114,6 +115,10 @@ void StartEngine() {
 
 void RequestQuit() { ++cut_fuzz::CloseRequests; }
 
+// No application runs the screens here, and the scripts' clocks need no real time.
+void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
+uint32_t host::TickCount() { return 0; }
+
 [[noreturn]] void FatalFileError(const char16_t*) { std::abort(); }
 
 // The caches' purge registration has no memory manager to talk to here.
@@ -156,9 +161,6 @@ uint32_t FileSystem::Read(FileHandle* handle, void* buffer, uint32_t count) {
 }
 
 void FileSystem::Close(FileHandle* handle) { delete handle; }
-
-// The screen has no display here, so nothing is ever presented.
-void Display::Present(DirtyGrid&) {}
 
 // No sound manager is handed to the screen: its lines are skipped before these are reached.
 int32_t SoundManager::Play(const char16_t*, int32_t) { std::abort(); }
