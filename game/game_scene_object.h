@@ -1,4 +1,5 @@
-// The base of every game object in the 3D scene: an Object3D with the fields game code moves.
+// The base of every game object in the 3D scene: track pieces and their objects, ships and
+// billboards. Creators construct the Object3D part and then set these fields.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,20 @@
 
 class GameSceneObject : public Object3D {
 public:
-    int32_t Update(ControllerList*, Camera*) override { return 1; }
+    GameSceneObject() = default;
+    ~GameSceneObject() override = default;
 
-    Vec3 velocity;
-    int32_t spinStep = 0;
+    int32_t Update(ControllerList* list, Camera* camera) override;
+    // One step of the glow of a red, green or blue tinted object.
+    void PulseTint();
+
+    Vec3 velocity;          // displacement per update
+    int32_t spinStep = 0;   // turn about the own Z axis per update, 1/4096 turn
     int32_t baseAngles[3] = {0, 0, 0};
     int32_t pulseCounter = 0;
-    int32_t hideCounter = 0;
+    int32_t hideCounter = 0;  // an attached sprite skips its draws while above 0
     GameSceneObject* chainedChild = nullptr;
+    // The value game code moves; it hides the node's wide position, which each draw pass
+    // copies from it (SyncScenePosition).
     Vec3 position;
 };

@@ -1,18 +1,44 @@
-// One tube piece of a track: its model, the object standing in it, its links and the five
-// points that ships steer by (0 the radius start and bend pivot, 1 and 2 inside, 3 the main exit,
-// 4 the branch exit of a fork).
+// One tube piece of a track: its model, the object standing in it, its links to the pieces
+// around it and the values ships and the view read while racing.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/render3d/vec3.h"
 
+class GameScene;
 class GameSceneObject;
+struct Texture;
+
+// What showing and hiding a node needs from the race.
+struct TrackViewContext {
+    GameScene* scene = nullptr;
+    int32_t raceClock = 0;
+    int32_t textureDither = 0;  // the render mode of the texture option
+    Texture* arrowOnTexture = nullptr;
+    Texture* arrowOffTexture = nullptr;
+    int32_t hoodView = 0;
+};
+
+enum NodeObjectType : int32_t {
+    kNodeObjectNone = 0,
+    kNodeObjectObstacle = 1,
+    kNodeObjectBrake = 2,
+    kNodeObjectBooster = 3,
+    kNodeObjectPickup = 4,
+    kNodeObjectSprite = 5,
+    kNodeObjectDecoration = 6,
+};
 
 struct TrackNode {
+    // 1 when the node was inactive: the caller then links its piece and adds its object.
+    int32_t Activate(const TrackViewContext& context);
+    // 1 when the node was active: the caller then unlinks and removes them.
+    int32_t Deactivate();
+
     GameSceneObject* pieceModel = nullptr;
     GameSceneObject* nodeObject = nullptr;
-    int32_t nodeObjectType = 0;  // 0 none, 1 obstacle, 2 brake field, 3 booster, 4 pick-up, 5 sprite, 6 decoration
+    int32_t nodeObjectType = kNodeObjectNone;
     Vec3 push;
     int32_t nodeLabel = 0;
     int32_t exitSide = 3;

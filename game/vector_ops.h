@@ -1,0 +1,32 @@
+// The vector and orientation helpers game code shares (subtraction, dot and cross products are
+// the renderer's, from vec3.h). Values are 16.16 and products are formed in 64 bits.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/mat3.h"
+#include "engine/render3d/vec3.h"
+
+class GameSceneObject;
+
+// v = m^T v in place: the inverse of TransformVector for a rotation.
+void TransformVectorTransposed(Vec3& v, const Mat3& m);
+// min(|x|, 1.0).
+int32_t ClampUnitMagnitude(int32_t x);
+Vec3& ScaleVector(Vec3& out, int32_t x, int32_t y, int32_t z, int32_t s);
+// Each component becomes (c << 16) / s, truncated; a zero s leaves v as it is.
+void DivideVector(Vec3& v, int32_t s);
+Vec3& DivideVectorInto(Vec3& out, int32_t x, int32_t y, int32_t z, int32_t s);
+// Exact also where the shifted sum of squares no longer fits 31 bits (181 units and more).
+int32_t VectorLength(const Vec3& v);
+// Turns a and b into unit vectors in place; 0 (nothing written) when either has length 0.
+int32_t AngleBetweenVectors(Vec3& a, Vec3& b, int32_t* angle, int32_t* dot);
+
+// The scene node's wide position from the object's 16.16 position.
+void SyncScenePosition(GameSceneObject& object);
+// Turns the orientation about the object's own axis; the Euler angles stay.
+void RotateObjectX(GameSceneObject& object, int32_t angle);
+void RotateObjectY(GameSceneObject& object, int32_t angle);
+void RotateObjectZ(GameSceneObject& object, int32_t angle);
+// 1 when the world point lies strictly inside the level-0 model taken as a convex solid.
+int32_t IsPointInsideMesh(const GameSceneObject& object, int32_t x, int32_t y, int32_t z);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/fixed_math.h"
+#include "engine/render3d/camera.h"
+#include "engine/render3d/mat3_ops.h"
+#include "game/game_scene.h"
+#include "game/game_scene_object.h"
+#include "game/vector_ops.h"
+#include "tests/game/track_test_support.h"
+
+namespace {
+
+constexpr int32_t kOne = 65536;
+
+// Records the order of its draws.
+class Probe : public GameSceneObject {
+public:
+    Probe(std::vector<int>* log, int id) : log_(log), id_(id) {}
+    void ComputeDistance(SceneNode*) override { distance = key; }
+    void Draw(ControllerList*, Camera*) override { log_->push_back(id_); }
+    void DrawBackToFront(ControllerList*, Camera*) override { log_->push_back(100 + id_); }
+    int64_t key = 0;
+
+private:
+    std::vector<int>* log_;
+    int id_;
+};
+
+class Scene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitMathTables(); }
+    std::vector<int> log;
+    GameScene scene;
+    DrawTarget target;
+};
+
+TEST_F(Scene, ObjectsDrawFarthestFirstAfterThePiecesNewestFirst) {
+    const int64_t keys[5] = {2, 0, 1, 0, 3};
+    std::vector<std::unique_ptr<Probe>> objects;
+    // Attach puts each at the head: attach in reverse so the list reads 0..4.
+    for (int i = 4; i >= 0; --i) {
+        objects.insert(objects.begin(), std::make_unique<Probe>(&log, i));
+        objects.front()->key = keys[i];
+        scene.AddObject(objects.front().get());
+    }
+    Probe pieceA(&log, 7), pieceB(&log, 8);
+    scene.LinkTrackPiece(&pieceA);
+    scene.LinkTrackPiece(&pieceB);
+    EXPECT_EQ(pieceB.order, 2);
+    EXPECT_EQ(scene.Render(target, nullptr), 0);
+    // Keys 3, 2, 1, 0, 0: the fourth object before the second (the sort is not stable).
+    EXPECT_EQ(log, (std::vector<int>{108, 107, 4, 0, 2, 3, 1}));
+    EXPECT_EQ(scene.linkCounter, 0);
+    scene.UnlinkTrackPiece(&pieceB);
+    EXPECT_EQ(scene.firstTrackPiece, &pieceA);
+    scene.UnlinkTrackPiece(&pieceA);
+    EXPECT_EQ(scene.firstTrackPiece, nullptr);
+    for (auto& o : objects) scene.RemoveObject(o.get());
+    EXPECT_EQ(scene.first, nullptr);
+}
+
+TEST_F(Scene, ChainedChildrenJoinAndLeaveTogether) {
+    Probe a(&log, 0), b(&log, 1), c(&log, 2);
+    a.chainedChild = &b;
+    b.chainedChild = &c;
+    scene.Attach(&a);
+    scene.AddObject(&a);  // already in: still adds the chain
+    EXPECT_TRUE(b.attached && c.attached);
+    EXPECT_EQ(scene.first, &c);
+    scene.Detach(&a);
+    scene.RemoveObject(&a);  // not in: still removes the chain
+    EXPECT_FALSE(b.attached || c.attached);
+    EXPECT_EQ(scene.first, nullptr);
+}
+
+TEST_F(Scene, SyncCopiesTheGamePositionIntoTheNode) {
+    GameSceneObject o;
+    o.position = Vec3{-5 * kOne, 7, 1};
+    SyncScenePosition(o);
+    EXPECT_EQ(o.SceneNode::position.x, -5 * kOne);
+    EXPECT_EQ(o.SceneNode::position.y, 7);
+}
+
+TEST(VectorOps, LengthIsExactPastTheThirtyOneBitSum) {
+    InitMathTables();
+    for (double units : {0.0, 1.0, 3.0, 180.0, 182.0, 256.0, 1000.0, 30000.0}) {
+        Vec3 v{0, 0, static_cast<int32_t>(units * kOne)};
+        EXPECT_NEAR(VectorLength(v) / double(kOne), units, units / 1000 + 0.01) << units;
+    }
+    InitMathTables();
+    Vec3 diagonal{3 * kOne, 4 * kOne, 0};
+    EXPECT_NEAR(VectorLength(diagonal), 5 * kOne, 64);
+}
+
+TEST(VectorOps, ClampDivideScaleTransposed) {
+    InitMathTables();
+    EXPECT_EQ(ClampUnitMagnitude(-70000), 65536);
+    EXPECT_EQ(ClampUnitMagnitude(-5), 5);
+    EXPECT_EQ(ClampUnitMagnitude(INT32_MIN), 65536);
+    Vec3 v{3 * kOne, -kOne, 1};
+    DivideVector(v, 2 * kOne);
+    EXPECT_EQ(v, (Vec3{98304, -32768, 0}));
+    DivideVector(v, 0);
+    EXPECT_EQ(v, (Vec3{98304, -32768, 0}));
+    Vec3 out;
+    EXPECT_EQ(ScaleVector(out, kOne, -2 * kOne, 4, kOne / 2), (Vec3{kOne / 2, -kOne, 2}));
+    Mat3 m;
+    Mat3::RotationY(m, 300);
+    Vec3 p{kOne, 2 * kOne, -3 * kOne};
+    Vec3 q = p;
+    TransformVector(q, m);
+    TransformVectorTransposed(q, m);
+    EXPECT_NEAR(q.x, p.x, 4);
+    EXPECT_NEAR(q.y, p.y, 4);
+    EXPECT_NEAR(q.z, p.z, 4);
+}
+
+TEST(VectorOps, AngleBetweenVectors) {
+    InitMathTables();
+    struct Case {
+        Vec3 a, b;
+        int32_t angle;
+    };
+    const Case cases[] = {
+        {{kOne, 0, 0}, {0, 0, 2 * kOne}, 1024},
+        {{kOne, 0, 0}, {3 * kOne, 0, 0}, 0},
+        {{kOne, 0, 0}, {-kOne, 0, 0}, 2048},
+        {{kOne, kOne, 0}, {kOne, 0, 0}, 512},
+    };
+    for (const Case& c : cases) {
+        Vec3 a = c.a, b = c.b;
+        int32_t angle = -1, dot = 0;
+        EXPECT_EQ(AngleBetweenVectors(a, b, &angle, &dot), 1);
+        EXPECT_NEAR(angle, c.angle, 2);
+    }
+    Vec3 zero{}, x{kOne, 0, 0};
+    int32_t angle = 77;
+    EXPECT_EQ(AngleBetweenVectors(zero, x, &angle, nullptr), 0);
+    EXPECT_EQ(angle, 77);
+}
+
+TEST(VectorOps, RotateAboutTheObjectsOwnAxis) {
+    InitMathTables();
+    GameSceneObject o;
+    o.SetRotation(0, 1024, 0, 0);
+    RotateObjectZ(o, 1024);
+    // M x Rz: the object's own z axis stays where the yaw put it.
+    Vec3 z{0, 0, kOne};
+    TransformVector(z, o.rotation);
+    Mat3 yaw;
+    Mat3::RotationY(yaw, 1024);
+    Vec3 expected{0, 0, kOne};
+    TransformVector(expected, yaw);
+    EXPECT_EQ(z, expected);
+    EXPECT_EQ(o.angleY >> 16, 1024);
+}
+
+class MeshInside : public track_test::TrackFixture {};
+
+TEST_F(MeshInside, PointsInsideABoxAndOnItsFaces) {
+    GameSceneObject box;
+    box.SetModels("objects/box.g3d", nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
+    box.position = Vec3{10 * kOne, 0, 0};
+    box.SetRotation(0, 300, 0, 0);
+    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne, 0, 0), 1);
+    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne + kOne / 4, kOne / 4, 0), 1);
+    EXPECT_EQ(IsPointInsideMesh(box, 11 * kOne, 0, 0), 0);
+    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne, kOne / 2, 0), 0);  // on the face plane
+    GameSceneObject empty;
+    EXPECT_EQ(IsPointInsideMesh(empty, 0, 0, 0), 0);
+}
+
+TEST(TintPulse, AlternatesEveryFourSteps) {
+    GameSceneObject blue, green, red, white;
+    blue.SetTint(0xFFE0, 0x001F);
+    green.SetTint(0xF81F, 0x06E0);
+    red.SetTint(0x07FF, 0xF800);
+    white.SetTint(0xFFFF, 0x1234);
+    const uint16_t blueSeq[] = {0x1F, 0x1F, 0x1F, 0x1B, 0x1B, 0x1B, 0x1B, 0x1F};
+    for (int step = 1; step <= 8; ++step) {
+        blue.PulseTint();
+        green.PulseTint();
+        red.PulseTint();
+        white.PulseTint();
+        EXPECT_EQ(blue.tintOr, blueSeq[step - 1]) << step;
+        EXPECT_EQ(green.tintOr, step >= 4 && step < 8 ? 0x660 : 0x6E0) << step;
+        EXPECT_EQ(red.tintOr, step >= 4 && step < 8 ? 0xD800 : 0xF800) << step;
+        EXPECT_EQ(white.tintOr, 0x1234);
+    }
+    EXPECT_EQ(white.pulseCounter, 8);
+}
+
+}  // namespace

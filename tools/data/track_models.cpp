@@ -1,0 +1,265 @@
+#include "tools/data/track_models.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/bmp_writer.h"
+#include "tests/support/g3dm_writer.h"
+
+namespace data {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTubeRadius = 2.0;
+constexpr int kSides = 8;
+
+using P3 = std::array<double, 3>;
+
+P3 Add(P3 a, P3 b, double k = 1) { return {a[0] + k * b[0], a[1] + k * b[1], a[2] + k * b[2]}; }
+P3 Cross(P3 a, P3 b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+double Dot(P3 a, P3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Put(DataFiles& files, const std::string& name, const std::string& bytes) {
+    files[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A mesh of quads built up piece by piece; each quad is wound so that its normal points to
+// `inside` for tubes (seen from within) or away from it for solids.
+struct Mesh {
+    std::vector<g3dm::FileVertex> vertices;
+    std::vector<g3dm::Quad> quads;
+
+    uint16_t Vertex(P3 p) {
+        vertices.push_back({g3dm::Units(p[0]), g3dm::Units(p[1]), g3dm::Units(p[2])});
+        return static_cast<uint16_t>(vertices.size() - 1);
+    }
+    void Quad(std::array<P3, 4> c, std::array<std::array<uint16_t, 2>, 4> uv, P3 toward) {
+        P3 n = Cross(Add(c[1], c[0], -1), Add(c[2], c[0], -1));
+        if (Dot(n, Add(toward, c[0], -1)) < 0) {
+            std::swap(c[1], c[3]);
+            std::swap(uv[1], uv[3]);
+        }
+        g3dm::Quad q;
+        for (int k = 0; k < 4; ++k) q.index[k] = Vertex(c[k]);
+        q.uv = uv;
+        quads.push_back(q);
+    }
+    std::string Bytes(const std::string& material) const {
+        return g3dm::Writer().Head().Coor(vertices).Tmap({material}).G4pf(quads).Bytes();
+    }
+};
+
+// A tube along a centre line: frame(t) gives the centre and two unit axes across it.
+struct Frame {
+    P3 centre, a, b;
+};
+
+template <typename F>
+void AddTube(Mesh& mesh, F frame, int rings) {
+    for (int r = 0; r < rings; ++r) {
+        Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
+        for (int s = 0; s < kSides; ++s) {
+            double a0 = 2 * kPi * s / kSides, a1 = 2 * kPi * (s + 1) / kSides;
+            auto at = [&](const Frame& f, double a) {
+                return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
+            };
+            auto u0 = static_cast<uint16_t>(256 * s / kSides), u1 = static_cast<uint16_t>(256 * (s + 1) / kSides);
+            mesh.Quad({at(f0, a0), at(f1, a0), at(f1, a1), at(f0, a1)}, {{{u0, 0}, {u0, 256}, {u1, 256}, {u1, 0}}},
+                      Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5));
+        }
+    }
+}
+
+Frame StraightFrame(double length, double t) { return {{0, 0, length * t}, {1, 0, 0}, {0, 1, 0}}; }
+
+// A quarter turn of radius r toward the unit direction d (perpendicular to +z).
+Frame BendFrame(double r, P3 d, double t) {
+    double th = t * kPi / 2;
+    P3 centre = Add(Add(P3{}, d, r * (1 - std::cos(th))), P3{0, 0, 1}, r * std::sin(th));
+    P3 m = Add(Add(P3{}, d, std::cos(th)), P3{0, 0, 1}, -std::sin(th));
+    return {centre, m, Cross(d, P3{0, 0, 1})};
+}
+
+// Tube walls face their axis: they are seen from inside.
+std::string Straight(double length, const std::string& material) {
+    Mesh mesh;
+    AddTube(mesh, [&](double t) { return StraightFrame(length, t); }, std::max(1, static_cast<int>(length / 6)));
+    return mesh.Bytes(material);
+}
+
+const P3 kTurn[4] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};  // variants '0', '2', '4', '5'
+const char kVariant[4] = {'0', '2', '4', '5'};
+
+std::string Bend(double r, int variant, bool fork, const std::string& material) {
+    Mesh mesh;
+    AddTube(mesh, [&](double t) { return BendFrame(r, kTurn[variant], t); }, r > 8 ? 8 : 5);
+    if (fork) AddTube(mesh, [&](double t) { return StraightFrame(2 * r / 2, t); }, 2);
+    return mesh.Bytes(material);
+}
+
+// A box of outward faces (solids must be so for the inside test).
+std::string Box(P3 half, const std::string& material, P3 centre = {0, 0, 0}) {
+    Mesh mesh;
+    const std::array<std::array<uint16_t, 2>, 4> uv = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1}) {
+            std::array<P3, 4> c;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const int su[4] = {-1, -1, 1, 1}, sv[4] = {-1, 1, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                P3 p = centre;
+                p[axis] += sign * half[axis];
+                p[u] += su[k] * half[u];
+                p[v] += sv[k] * half[v];
+                c[k] = p;
+            }
+            P3 beyond = centre;
+            beyond[axis] += sign * (half[axis] + 1);
+            mesh.Quad(c, uv, beyond);
+        }
+    return mesh.Bytes(material);
+}
+
+// A flat card facing -z (toward a ship coming along +z), both sides.
+std::string Card(double w, double h, const std::string& material) {
+    Mesh mesh;
+    std::array<P3, 4> c = {P3{-w, -h, 0}, P3{-w, h, 0}, P3{w, h, 0}, P3{w, -h, 0}};
+    const std::array<std::array<uint16_t, 2>, 4> uv = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
+    mesh.Quad(c, uv, P3{0, 0, -1});
+    mesh.Quad(c, uv, P3{0, 0, 1});
+    return mesh.Bytes(material);
+}
+
+// ---- Textures ----------------------------------------------------------------------------
+
+using Palette = std::vector<texbmp::Rgb>;
+
+std::string Texture(int side, const Palette& palette, const std::function<int(int, int)>& pick) {
+    std::string pixels(static_cast<size_t>(side) * side, '\0');
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) pixels[static_cast<size_t>(y) * side + x] = static_cast<char>(pick(x, y));
+    return texbmp::Bmp8(side, side, palette, pixels);
+}
+
+// Dark panels with thin seams and a light strip in the accent colour.
+std::string PanelTexture(texbmp::Rgb accent, bool strip) {
+    Palette p = {{11, 16, 32}, {22, 33, 58}, {30, 44, 74}, accent, {232, 241, 255}};
+    return Texture(64, p, [&](int x, int y) {
+        if (strip && (x == 30 || x == 33)) return 3;
+        if (strip && (x == 31 || x == 32)) return 4;
+        if (x % 32 == 0 || y % 32 == 0) return 0;
+        return ((x / 16 + y / 32) & 1) ? 1 : 2;
+    });
+}
+
+std::string CheckerTexture() {
+    return Texture(64, {{20, 20, 28}, {232, 241, 255}}, [](int x, int y) { return ((x / 16 + y / 16) & 1); });
+}
+
+std::string SolidTexture(texbmp::Rgb a, texbmp::Rgb b) {
+    return Texture(32, {a, b}, [](int x, int y) { return (x < 2 || y < 2 || x > 29 || y > 29) ? 1 : 0; });
+}
+
+std::string ArrowTexture(bool lit) {
+    texbmp::Rgb on = lit ? texbmp::Rgb{255, 179, 0} : texbmp::Rgb{80, 60, 20};
+    return Texture(32, {{11, 16, 32}, on}, [](int x, int y) {
+        int d = std::abs(y - 16);
+        return (x >= 8 + d && x < 16 + d) ? 1 : 0;
+    });
+}
+
+// Digits 0-9 in a 3x5 grid, row by row.
+const char* const kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                 "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                 "111101111101111", "111101111001111"};
+
+std::string SignTexture(int track, texbmp::Rgb accent) {
+    return Texture(64, {{11, 16, 32}, accent, {232, 241, 255}}, [&](int x, int y) {
+        if (y < 4 || y > 59) return 1;
+        int digit = x < 32 ? track / 10 : track % 10;
+        int gx = ((x < 32 ? x - 8 : x - 36)) / 6, gy = (y - 16) / 6;
+        if (gx >= 0 && gx < 3 && gy >= 0 && gy < 5 && kDigits[digit][gy * 3 + gx] == '1') return 2;
+        return 0;
+    });
+}
+
+std::string LampImage(int size) {
+    std::vector<uint32_t> px(static_cast<size_t>(size) * size, 0xFF00FF);
+    const double c = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double d = std::hypot(x - c, y - c) / c;
+            if (d < 0.45) px[static_cast<size_t>(y) * size + x] = 0xE8F1FF;
+            else if (d < 0.75) px[static_cast<size_t>(y) * size + x] = 0x22D3EE;
+            else if (d < 0.95) px[static_cast<size_t>(y) * size + x] = 0x0E5A70;
+        }
+    return bmpwriter::Rgb24(size, size, px);
+}
+
+}  // namespace
+
+void AddTrackModels(DataFiles& files) {
+    // Pieces: straights of 4, 12 and 24 units, the half straight that 'b' stretches, bends of
+    // radius 8 and 16 in the four turns, forks (a bend with a straight way beside it).
+    Put(files, "models/tube_r.g3d", Straight(4, "panel0.bmp"));
+    Put(files, "models/tube_g.g3d", Straight(12, "panel0.bmp"));
+    Put(files, "models/tube_s.g3d", Straight(24, "panel0.bmp"));
+    Put(files, "models/tube_half.g3d", Straight(6, "panel0.bmp"));
+    for (int v = 0; v < 4; ++v) {
+        const std::string suffix = std::string("_") + kVariant[v] + ".g3d";
+        Put(files, "models/tube_h" + suffix, Bend(8, v, false, "panel0.bmp"));
+        Put(files, "models/tube_u" + suffix, Bend(16, v, false, "panel0.bmp"));
+        Put(files, "models/tube_f" + suffix, Bend(8, v, true, "panel0.bmp"));
+    }
+    // The plain names, which the preview draws for every variant.
+    Put(files, "models/tube_h.g3d", Bend(8, 0, false, "panel0.bmp"));
+    Put(files, "models/tube_u.g3d", Bend(16, 0, false, "panel0.bmp"));
+    Put(files, "models/tube_f.g3d", Bend(8, 0, true, "panel0.bmp"));
+
+    Put(files, "models/objects\\brake.g3d", Box({1.2, 1.2, 0.1}, "brake.bmp"));
+    Put(files, "models/objects\\block.g3d", Box({0.5, 0.5, 0.5}, "obstacle.bmp"));
+    Put(files, "models/objects\\booster.g3d", Box({1.2, 1.2, 0.1}, "booster.bmp"));
+    Put(files, "models/objects\\pylon.g3d", Box({0.2, 0.6, 0.2}, "deco.bmp"));
+    Put(files, "models/objects\\beacon.g3d", Box({0.3, 0.3, 0.3}, "deco.bmp"));
+    Put(files, "models/objects\\fin.g3d", Box({0.1, 0.5, 0.6}, "deco.bmp"));
+    Put(files, "models/objects\\gate.g3d", Box({1.6, 0.15, 0.15}, "gate.bmp", {0, -1.6, 0}));
+    Put(files, "models/objects\\gamename.g3d", Card(3.0, 3.0, "deco.bmp"));
+    Put(files, "models/objects\\borda1.g3d", Box({0.1, 0.1, 5.5}, "rail.bmp", {1.7, 0, 0}));
+    Put(files, "models/objects\\arrows.g3d", Card(0.8, 0.8, "arrow_on.bmp"));
+    for (int k = 1; k <= 4; ++k)
+        Put(files, "models/objects\\object" + std::to_string(k) + ".g3d",
+            Box({1.9 - 0.1 * k, 0.1, 0.1}, "ring00.bmp", {0, 1.9 - 0.1 * k, 0}));
+
+    const texbmp::Rgb accents[3] = {{34, 211, 238}, {224, 64, 251}, {255, 179, 0}};
+    for (int set = 0; set < 3; ++set) {
+        const std::string n = std::to_string(set);
+        Put(files, "materials/panel" + n + ".bmp", PanelTexture(accents[set], false));
+        Put(files, "materials/strip" + n + ".bmp", PanelTexture(accents[set], true));
+        Put(files, "materials/ring0" + n + ".bmp", SolidTexture(accents[set], {232, 241, 255}));
+    }
+    Put(files, "materials/start.bmp", CheckerTexture());
+    Put(files, "materials/brake.bmp", SolidTexture({255, 64, 64}, {255, 200, 200}));
+    Put(files, "materials/booster.bmp", SolidTexture({64, 255, 128}, {200, 255, 220}));
+    Put(files, "materials/obstacle.bmp", SolidTexture({83, 114, 142}, {255, 179, 0}));
+    Put(files, "materials/deco.bmp", SolidTexture({22, 33, 58}, {34, 211, 238}));
+    Put(files, "materials/gate.bmp", SolidTexture({255, 255, 255}, {34, 211, 238}));
+    Put(files, "materials/rail.bmp", SolidTexture({232, 241, 255}, {83, 114, 142}));
+    Put(files, "materials/arrow_on.bmp", ArrowTexture(true));
+    Put(files, "materials/arrow_off.bmp", ArrowTexture(false));
+    for (int t = 1; t <= 24; ++t) {
+        char name[40];
+        std::snprintf(name, sizeof name, "materials/names\\track%02d.bmp", t);
+        Put(files, name, SignTexture(t, accents[((t - 1) / 4) % 2]));
+    }
+    for (int size : {64, 32, 16}) {
+        const std::string base = "gamescreen\\lamp" + std::to_string(size);
+        Put(files, base + ".bmp", LampImage(size));
+        Put(files, base + ".spr", "bmp = \"gamescreen/lamp" + std::to_string(size) + ".bmp\"\n");
+    }
+}
+
+}  // namespace data

@@ -1,0 +1,141 @@
+// The 24 tracks of the sample data: race\raceNN.txt with the menu's values and the piece
+// strings, and the tube sets they are built from (0 and 1, and 2 without wall contact).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/data/data_files.h"
+#include "tools/data/track_models.h"
+
+namespace data {
+namespace {
+
+void Put(DataFiles& files, const std::string& name, const std::string& text) {
+    files[name] = std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string Q(const std::string& value) { return "\"" + value + "\""; }
+std::string Q(int value) { return Q(std::to_string(value)); }
+
+struct PieceType {
+    const char* letter;
+    const char* model;
+    const char* second;
+    int points[10];  // (z, x) pairs in half tube sizes
+};
+
+constexpr int kStraight12[10] = {1, 0, 2, 0, 4, 0, 6, 0, 6, 0};
+
+// Every letter any track uses; the preview reads these from tube set 0 for every track.
+const std::vector<PieceType>& PieceTypes() {
+    static const std::vector<PieceType> types = [] {
+        std::vector<PieceType> t;
+        auto straight = [&](const char* letter, const char* model = "tube_g", const char* second = "") {
+            PieceType p{letter, model, second, {}};
+            for (int k = 0; k < 10; ++k) p.points[k] = kStraight12[k];
+            t.push_back(p);
+        };
+        for (const char* l : {"g", "a", "c", "d", "e", "f", "j", "k", "m", "n", "q", "t", "A", "B", "C", "D", "F"})
+            straight(l);
+        straight("b", "tube_half", "rail.bmp");
+        t.push_back({"r", "tube_r", "", {1, 0, 1, 0, 1, 0, 2, 0, 2, 0}});
+        t.push_back({"s", "tube_s", "", {1, 0, 4, 0, 8, 0, 12, 0, 12, 0}});
+        t.push_back({"h", "tube_h", "", {0, 4, 2, 1, 3, 2, 4, 4, 4, 4}});
+        t.push_back({"u", "tube_u", "", {0, 8, 4, 1, 7, 4, 8, 8, 8, 8}});
+        for (const char* l : {"i", "l", "o"}) t.push_back({l, "tube_f", "", {0, 4, 2, 1, 3, 2, 4, 4, 4, 0}});
+        t.push_back({"x", "objects\\brake", "brake.bmp", {}});
+        t.push_back({"y", "objects\\block", "obstacle.bmp", {}});
+        t.push_back({"z", "objects\\booster", "booster.bmp", {}});
+        t.push_back({"G", "objects\\pylon", "deco.bmp", {}});
+        t.push_back({"H", "objects\\fin", "deco.bmp", {}});
+        t.push_back({"I", "objects\\beacon", "deco.bmp", {}});
+        t.push_back({"M", "objects\\gate", "gate.bmp", {}});
+        t.push_back({"S", "objects\\beacon", "gamescreen\\lamp64.spr", {}});
+        return t;
+    }();
+    return types;
+}
+
+std::string TubeSet(int set) {
+    std::string s = "collisions off, tube size\n" + Q(set == 2 ? 1 : 0) + " " + Q("4.0") + "\n";
+    s += Q(static_cast<int>(PieceTypes().size())) + "\n";
+    for (const PieceType& p : PieceTypes()) {
+        s += Q(p.letter) + " " + Q(p.model) + " " + Q(p.second) + " " + Q(1) + " " + Q(1);
+        for (int v : p.points) s += " " + Q(v);
+        s += "\n";
+    }
+    const std::string n = std::to_string(set);
+    s += "materials\n" + Q(4) + " " + Q("panel" + n + ".bmp") + " " + Q("strip" + n + ".bmp") + " " + Q("start.bmp") +
+         " " + Q("ring0" + n + ".bmp") + "\nships\n";
+    for (int k = 1; k <= 6; ++k) s += Q(set == 0 ? "ship" + std::to_string(k) + ".txt" : "ship" + std::to_string(k) + "_x.txt") + " ";
+    return s + "\n";
+}
+
+struct TrackDef {
+    const char* name;
+    int tubeSet;
+    int laps;
+    std::vector<std::string> strings;
+    std::vector<std::string> checkpoints;  // two lines each
+};
+
+// Easy loops first; forks, climbs and objects come in group by group; the last four use
+// every piece kind. All start at the origin heading +z and close with label 1.
+const TrackDef kTracks[24] = {
+    {"Halo", 0, 3, {"0913B3g3g3h0g0g0h1g1g1g1g1h2g2g2h3g3^0"}, {}},
+    {"Twin Spire", 0, 3, {"0913B3g3h4g4g4g4g4h1g1g1h5g5g5g5g5h3^0"}, {}},
+    {"Helix", 0, 3, {"0913B3g3h0g0h4g4h1g1g1h2g2h5g5h3^0"}, {}},
+    {"Bumper Run", 0, 3, {"0913B3s3y1s3y3s3y1s3y3h0h1s1y3s1y1s1y3s1y1g1h2h3^0"}, {}},
+    {"Fork Lane", 1, 3, {"0923B3g3o30", "2933h3g3h2h3", "2953g3g3g3", "3543g3o30", "4963h3g3h2h3", "4973g3g3g3", "6713h2h1s1s1s1s1s1r1h0h3^0"}, {}},
+    {"Shortcut", 1, 3, {"0923B3g3l30", "2933g0g0h3g3g3g3h2g2g2h3", "2953g3g3g3g3g3", "3513h2h1s1s1s1g1r1r1h0h3^0"}, {}},
+    {"Skyward", 1, 3, {"0913B3^2r3^0g3h0g0h4j4z4g4j4z5g4g4h1g1g1r1h2g2h5g5g5g5g5g5h3^0"}, {}},
+    {"High Low", 1, 3, {"0923B3g3i34", "2933h3g3h5h3", "2953g3g3g3", "3543g3i35", "4963h3g3h4h3", "4973g3g3g3", "6713h0h1s1s1s1s1s1r1h2h3^0"}, {}},
+    {"Meander", 0, 3, {"0913B3g3h0F0r0r0h3g3u2g2g2h3F3h0g0h1s1s1s1g1r1h2h3^0"}, {}},
+    {"Big Wheel", 0, 3, {"0913B3g3u4g4g4g4u1g1g1u5g5g5g5u3^0"}, {}},
+    {"Focus", 0, 3, {"0913B3A3g3g3g3r3r3h0y1g0h4g4P1h1g1A1g1h2x2g2h5g5h3u0u1g1A1r1r1u2u3^0"}, {"Gate One", "Start", "Gate Two", "Climb", "Gate Three", "Wide Turn"}},
+    {"Summit", 0, 3, {"0913B3g3h4g4g4g4x4g4g4g4g4g4g4h1g1g1h5s5s5s5s5g5h3^0"}, {}},
+    {"Razor", 1, 3, {"0913B3g3h0h3h0h3h2h3h2h3g3h0h1s1s1s1s1r1h2h3^0", "117"}, {}},
+    {"Hairpin", 1, 3, {"0913B3g3g3h0h1g1g1g1h0h3g3g3g3h0h1g1g1g1g1h2g2g2r2r2h3g3^0"}, {}},
+    {"Gravity", 1, 3, {"0913B3g3h5g5h3g3h4g4h3g3h5h3h4h3h0h1s1s1s1s1g1r1h2h3^0"}, {}},
+    {"Long Haul", 1, 3, {"0913B3s3z3s3I1s3$3s3z3s3h0g0h1s1z1s1s1s1s1g1h2g2h3^0"}, {}},
+    {"Mirage", 2, 3, {"0913B3g3h0h4h1h2h5h3g3h2h4h1h0h5h3g3h0h1s1s1h2h3^0"}, {}},
+    {"Trident", 0, 3, {"0923B3g3i30", "2933h3o30", "3943h3g3g3h2h3", "3953g3g3g3g3", "4563h2h3", "2973g3g3g3g3g3g3r3r3", "6713h2h1s1s1s1s1g1r1h0h3^0"}, {}},
+    {"Blitz", 0, 3, {"0913B3z3h0h3h2h3h0z5h3h2h3h0h1s1s1s1r1h2h3^0"}, {}},
+    {"Compass", 0, 3, {"0913B3g3h0h3h2h3h4h3h5h3g3h0h1s1s1s1s1r1h2h3^0"}, {}},
+    {"Deceiver", 1, 2, {"0923B3A3g3o30", "2933h3y1g3y3h2h3", "2953g3x4g3z5g3", "3543h4h3c3h5h3h0h3h2h3h4h0h5h3h4h2h5h3A3", "4913h2g2g2h1s1s1P1h5h1g1h4h1A1s1s1s1g1d1h0g0g0h3^1"}, {"Gate One", "Split", "Gate Two", "Corkscrew", "Gate Three", "Home"}},
+    {"Twister", 1, 2, {"0913B3g3h4h0h5h3h4h2h5h3u0u3u2u3h4h0h5h3h4h2h5h3b3C3g3h2g2g2h1s1s1h5h1g1h4h1h4h1g1h5h1C1s1r1r1r1r1h0g0g0h3^0"}, {}},
+    {"Pro Circuit", 1, 1, {"0923B3g3i34", "2933h3g3h5h3", "2953g3g3g3", "3543g3o30", "4963h3g3h2h3", "4973g3g3g3", "6783h0h3h2h3h2h3h0h3D3q3k3n3", "8913h2g2g2h1s1s1h5h1g1h4h1s1s1s1s1s1g1r1r1r1h0g0g0h3^0"}, {}},
+    {"Vorn Cup", 1, 2, {"0923B3A3g3l30", "2933h3y1g3y3h2h3", "2953g3P4g3P5g3", "3543a3S1h4h3c3h5h3h0h3h2h3", "4963A3j3z4m3x4i35", "6973h3g3h4h3", "6983g3G4g3H5g3", "7803h4h0h5h3h4h2h5h3u0u3u2u3e3f3F3q3", "0923A3k3n3C3D3b3", "2913h2g2g2h1s1s1P3h5h1g1h4h1s1A1s1s1s1s1s1s1s1s1s1s1s1s1s1g1g1h0g0g0h3M2"}, {"Gate One", "Arrows", "Gate Two", "Drop", "Gate Three", "Twister", "Gate Four", "Final Run"}},
+};
+
+// The menu's values, then the race's: tube set, music, laps, an unused value, the opponent
+// class, the piece strings, the closing label and the checkpoint names.
+std::string RaceFile(int number, const TrackDef& t) {
+    const int group = (number - 1) / 4;
+    std::string s = Q(t.name) + " " + Q(group + 1) + " " + Q(0) + "\nseasons\n";
+    for (int season = 0; season < 4; ++season) {
+        // Each season offers six tracks; 17 to 20 are offered in every season of alternate years.
+        const bool offered = (number >= 17 && number <= 20) || (number - 1) % 4 == season;
+        s += Q(offered ? 1 : 0) + " ";
+    }
+    s += "\ntube set, music, laps, unused, opponent class\n" + Q(t.tubeSet) + " " + Q(1 + (number - 1) % 4) + " " +
+         Q(t.laps) + " " + Q(0) + " " + Q(group + 1) + "\npieces\n" + Q(static_cast<int>(t.strings.size())) + "\n";
+    for (const std::string& piece : t.strings) s += Q(piece) + "\n";
+    s += "closing label\n" + Q(1) + "\ncheckpoints\n" + Q(static_cast<int>(t.checkpoints.size() / 2)) + "\n";
+    for (const std::string& line : t.checkpoints) s += Q(line) + " ";
+    return s + "\n";
+}
+
+}  // namespace
+
+void AddTrackData(DataFiles& files, const Variant& /*variant*/) {
+    AddTrackModels(files);
+    for (int set = 0; set < 3; ++set) Put(files, "race\\tubeset" + std::to_string(set) + ".txt", TubeSet(set));
+    for (int t = 1; t <= 24; ++t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "race\\race%02d.txt", t);
+        Put(files, name, RaceFile(t, kTracks[t - 1]));
+    }
+}
+
+}  // namespace data
