@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/file_system.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
@@ -112,6 +113,9 @@ void StartEngine() {
 }  // namespace cut_fuzz
 
 void RequestQuit() { ++cut_fuzz::CloseRequests; }
+
+// No application switches the screen here.
+void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
 
 [[noreturn]] void FatalFileError(const char16_t*) { std::abort(); }
 
