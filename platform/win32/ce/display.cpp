@@ -67,6 +67,14 @@ void CopyBytes(uint8_t* dest, const uint8_t* source, size_t n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 32), c);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 48), d);
     }
+    // What is left of 16 bytes or more: 16-byte blocks, the last one ending on the last byte.
+    if (n >= 16) {
+        for (; n > 16; n -= 16, source += 16, dest += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + n - 16)));
+        return;
+    }
 #endif
     std::memcpy(dest, source, n);
 }
