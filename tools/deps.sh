@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs when they are missing (as root); otherwise says
 # what to install. Usage: tools/deps.sh [run]   ("run" adds what the desktop program needs).
 set -euo pipefail
-packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev)
+# The sample data set is drawn with Cairo, set in DejaVu through FreeType and spoken by espeak-ng.
+packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev
+          libcairo2-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev espeak-ng-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
