@@ -1,6 +1,8 @@
 #include "tools/data/art.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace data::art {
 
@@ -104,59 +106,77 @@ void Ship(Canvas& c, double x, double y, double size, double roll, style::Colour
     cairo_translate(cr, x, y);
     cairo_rotate(cr, roll);
     cairo_scale(cr, size / 100.0, size / 100.0);
-    // Engine glow under everything.
-    cairo_pattern_t* flame = cairo_pattern_create_radial(0, 6, 0, 0, 6, 30);
-    cairo_pattern_add_color_stop_rgba(flame, 0, 1.0, 0.85, 0.45, 0.95);
-    cairo_pattern_add_color_stop_rgba(flame, 0.35, style::kAmber.r, style::kAmber.g, style::kAmber.b, 0.55);
-    cairo_pattern_add_color_stop_rgba(flame, 1, style::kAmber.r, style::kAmber.g, style::kAmber.b, 0.0);
-    cairo_set_source(cr, flame);
-    cairo_arc(cr, 0, 6, 30, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(flame);
-    // Wings.
-    cairo_move_to(cr, -50, 10);
-    cairo_line_to(cr, -14, -6);
-    cairo_line_to(cr, 14, -6);
-    cairo_line_to(cr, 50, 10);
-    cairo_line_to(cr, 40, 16);
-    cairo_line_to(cr, -40, 16);
-    cairo_close_path(cr);
-    c.SetColour(hull);
+    auto poly = [cr](std::initializer_list<std::pair<double, double>> points) {
+        bool first = true;
+        for (const auto& [px, py] : points) {
+            if (first)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+            first = false;
+        }
+        cairo_close_path(cr);
+    };
+    const style::Colour dark = {hull.r * 0.55, hull.g * 0.55, hull.b * 0.55};
+    // Side pods.
+    for (int side = -1; side <= 1; side += 2) {
+        poly({{side * 22.0, -2}, {side * 46.0, 2}, {side * 50.0, 14}, {side * 24.0, 16}});
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, -2, 0, 16);
+        cairo_pattern_add_color_stop_rgb(shade, 0, hull.r, hull.g, hull.b);
+        cairo_pattern_add_color_stop_rgb(shade, 1, dark.r, dark.g, dark.b);
+        cairo_set_source(cr, shade);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(shade);
+        c.SetColour(trim, 0.9);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+    }
+    // Main hull: low and wide, lit from above.
+    poly({{-26, 18}, {-30, 4}, {-16, -10}, {16, -10}, {30, 4}, {26, 18}});
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, -10, 0, 18);
+    cairo_pattern_add_color_stop_rgb(shade, 0, hull.r * 1.3, hull.g * 1.3, hull.b * 1.3);
+    cairo_pattern_add_color_stop_rgb(shade, 1, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, shade);
     cairo_fill_preserve(cr);
-    c.SetColour(trim, 0.9);
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
-    // Body.
-    cairo_move_to(cr, -16, 14);
-    cairo_line_to(cr, -10, -14);
-    cairo_line_to(cr, 10, -14);
-    cairo_line_to(cr, 16, 14);
-    cairo_close_path(cr);
-    c.SetColour({hull.r * 0.8, hull.g * 0.8, hull.b * 0.8});
-    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
     c.SetColour(trim);
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
-    // Canopy and fins.
-    cairo_move_to(cr, -6, -12);
-    cairo_line_to(cr, 6, -12);
-    cairo_line_to(cr, 4, -4);
-    cairo_line_to(cr, -4, -4);
-    cairo_close_path(cr);
-    c.SetColour(style::kCyan, 0.85);
-    cairo_fill(cr);
+    // Canopy.
+    poly({{-9, -9}, {9, -9}, {6, -18}, {-6, -18}});
+    c.SetColour(style::kCyan, 0.75);
+    cairo_fill_preserve(cr);
+    c.SetColour(style::kText, 0.6);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    // Rear wing on two struts.
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 34, 10);
-        cairo_line_to(cr, side * 40, -8);
-        cairo_line_to(cr, side * 42, 12);
-        cairo_close_path(cr);
-        c.SetColour(trim);
-        cairo_fill(cr);
+        cairo_move_to(cr, side * 14, -9);
+        cairo_line_to(cr, side * 18, -22);
+        c.SetColour(dark);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
     }
-    // Exhausts.
+    poly({{-34, -22}, {34, -22}, {30, -27}, {-30, -27}});
+    c.SetColour(trim);
+    cairo_fill(cr);
+    // A stripe across the hull in the trim colour.
+    poly({{-28, 8}, {28, 8}, {27, 11}, {-27, 11}});
+    c.SetColour(trim, 0.8);
+    cairo_fill(cr);
+    // Engines: amber glow, white-hot cores.
     for (int side = -1; side <= 1; side += 2) {
-        cairo_arc(cr, side * 8, 10, 4, 0, 2 * kPi);
-        c.SetColour({1.0, 0.93, 0.7});
+        const double ex = side * 36.0, ey = 9.0;
+        cairo_pattern_t* glow = cairo_pattern_create_radial(ex, ey, 0, ex, ey, 20);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.9, 0.6, 0.9);
+        cairo_pattern_add_color_stop_rgba(glow, 0.3, style::kAmber.r, style::kAmber.g, style::kAmber.b, 0.5);
+        cairo_pattern_add_color_stop_rgba(glow, 1, style::kAmber.r, style::kAmber.g, style::kAmber.b, 0.0);
+        cairo_set_source(cr, glow);
+        cairo_arc(cr, ex, ey, 20, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+        cairo_arc(cr, ex, ey, 4.5, 0, 2 * kPi);
+        c.SetColour({1.0, 0.97, 0.85});
         cairo_fill(cr);
     }
     cairo_restore(cr);

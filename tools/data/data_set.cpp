@@ -20,10 +20,9 @@ std::string PackArchive(const DataFiles& files) {
         if (!IsLooseFile(name)) sorted[ArchiveName(name)] = &bytes;
     std::vector<zipwriter::Member> members;
     for (const auto& [name, bytes] : sorted) {
-        std::string data(bytes->begin(), bytes->end());
-        // Sounds and songs barely shrink; storing them keeps reading them cheap.
-        const bool deflate = zipwriter::DeflateRaw(data, 6).size() + 64 < data.size();
-        members.emplace_back(name, std::move(data), deflate);
+        // Sounds barely shrink; storing them keeps making and reading the archive cheap.
+        const bool sound = name.size() > 4 && (name.compare(name.size() - 4, 4, ".wav") == 0);
+        members.emplace_back(name, std::string(bytes->begin(), bytes->end()), !sound);
     }
     return zipwriter::BuildZip(members);
 }

@@ -97,30 +97,26 @@ std::string StripBmp(const FontSpec& spec, const std::string& chars, int* rowsOu
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    // Two key columns first: the strip's first glyph begins after the first separator seen.
-    int width = 2;
-    for (const Glyph& g : glyphs) width += g.width + 1;
-    bmpwriter::Image im;
-    im.width = width;
-    im.height = rows;
-    im.bitCount = 32;
-    im.pixels.assign(static_cast<size_t>(width) * rows, 0);  // key: black, transparent
     const uint32_t ink = spec.colour & 0xFFFFFF;
-    int x0 = 2;
+    std::vector<fntwriter::Glyph> strip;
     for (const Glyph& g : glyphs) {
+        fntwriter::Glyph out;
+        out.width = g.width;
+        out.pixels.assign(static_cast<size_t>(g.width) * rows, 0);
         for (int x = 0; x < g.width; ++x) {
             bool inked = false;
             for (int y = 0; y < rows; ++y) {
                 const uint8_t c = g.coverage[static_cast<size_t>(y) * g.width + x];
                 if (c == 0) continue;
-                im.pixels[static_cast<size_t>(y) * width + x0 + x] = static_cast<uint32_t>(c) << 24 | ink;
+                out.pixels[static_cast<size_t>(y) * g.width + x] = static_cast<uint32_t>(c) << 24 | ink;
                 inked = true;
             }
-            // A column without ink would split the glyph: mark it with an invisible pixel.
-            if (!inked) im.pixels[static_cast<size_t>(rows - 1) * width + x0 + x] = ink;
+            // A column without ink would split the glyph: an invisible pixel holds it together.
+            if (!inked) out.pixels[static_cast<size_t>(rows - 1) * g.width + x] = ink;
         }
-        x0 += g.width + 1;
+        strip.push_back(std::move(out));
     }
+    const bmpwriter::Image im = fntwriter::Strip(strip, rows);
     *rowsOut = rows;
     return bmpwriter::Write(im);
 }

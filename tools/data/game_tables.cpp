@@ -14,20 +14,24 @@ const Setup& SampleSetup() {
 const std::vector<ShipStats>& SampleShips() {
     static const std::vector<ShipStats> ships = {
         {"Drift Hopper", 30.0, 0.40, 0.985, 0.010, 1, 1, 2, 0},
-        {"Swift Mk II", 33.0, 0.46, 0.988, 0.011, 2, 2, 2, 15},
-        {"Kestrel GT", 36.0, 0.52, 0.990, 0.012, 3, 3, 3, 45},
-        {"Bulwark", 38.0, 0.62, 0.992, 0.012, 3, 4, 4, 95},
-        {"Viper X", 43.0, 0.58, 0.986, 0.013, 5, 4, 3, 175},
-        {"Zenith Prime", 45.0, 0.70, 0.995, 0.014, 5, 5, 5, 295},
+        {"Swift Mk II", 33.0, 0.46, 0.988, 0.011, 2, 2, 2, 30},
+        {"Kestrel GT", 36.0, 0.52, 0.990, 0.012, 3, 3, 3, 90},
+        {"Bulwark", 38.0, 0.62, 0.992, 0.012, 3, 4, 4, 190},
+        {"Viper X", 43.0, 0.58, 0.986, 0.013, 5, 4, 3, 350},
+        {"Zenith Prime", 45.0, 0.70, 0.995, 0.014, 5, 5, 5, 590},
     };
     return ships;
 }
 
-// Fees rise about 16% a track, ending in 5 so halved fees show their rounding; a win pays about
-// four fees, and the cup pays a season's earnings at once.
+// Fees rise about 16% a track (at least 10), ending in 5 so halved fees show their rounding; a
+// win pays about four fees, and the cup pays a season's earnings at once.
 int TrackFee(int track) {
-    const double fee = 25.0 * std::pow(1.16, track - 1);
-    return static_cast<int>(std::lround(fee / 10.0)) * 10 + 5;
+    int fee = 25;
+    for (int t = 2; t <= track; ++t) {
+        const int grown = static_cast<int>(fee * 1.16) / 10 * 10 + 5;
+        fee = grown > fee + 10 ? grown : fee + 10;
+    }
+    return fee;
 }
 
 int TrackPrize(int track) {

@@ -9,7 +9,7 @@ namespace data {
 
 struct Setup {
     int soundMode = 2;
-    int startMoney = 300;
+    int startMoney = 200;
 };
 const Setup& SampleSetup();
 
