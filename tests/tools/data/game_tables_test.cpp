@@ -11,7 +11,9 @@ TEST(GameTables, TheCareerCanBeStartedAndWon) {
     for (int track = 1; track <= 24; ++track) {
         SCOPED_TRACE(track);
         EXPECT_GT(data::TrackPrize(track), 2 * data::TrackFee(track));
-        if (track > 1) EXPECT_GT(data::TrackFee(track), data::TrackFee(track - 1));
+        if (track > 1) {
+            EXPECT_GT(data::TrackFee(track), data::TrackFee(track - 1));
+        }
         // Odd fees show how halved fees round.
         EXPECT_EQ(data::TrackFee(track) % 2, 1);
     }
