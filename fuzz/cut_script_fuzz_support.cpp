@@ -20,7 +20,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/core/file_system.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 
