@@ -115,6 +115,13 @@ TEST_F(GameTablesTest, ShipDataRecords) {
     EXPECT_EQ(game->shipData[1].topSpeed, 2 * 65536);
     EXPECT_EQ(game->shipData[1].acceleration, 0);  // the failing read
     EXPECT_EQ(game->shipData[1].turnFactor, 0);    // never read
+
+    Renew();
+    std::strcpy(game->shipData[0].name, "kept");
+    game->shipData[0].topSpeed = 5;
+    game->ReadShipDataFile();  // missing: the first value is a name, which stays
+    EXPECT_STREQ(game->shipData[0].name, "kept");
+    EXPECT_EQ(game->shipData[0].topSpeed, 5);
 }
 
 TEST_F(GameTablesTest, PilotNamesAreCutToTheirField) {
@@ -133,6 +140,11 @@ TEST_F(GameTablesTest, PilotNamesAreCutToTheirField) {
     game->ReadNamesFile();
     EXPECT_STREQ(game->pilotNames[1], "Two");
     EXPECT_STREQ(game->pilotNames[2], "kept");
+
+    Renew();
+    std::strcpy(game->pilotNames[0], "kept");
+    game->ReadNamesFile();  // missing
+    EXPECT_STREQ(game->pilotNames[0], "kept");
 }
 
 void WriteTrackTables(int upTo) {
