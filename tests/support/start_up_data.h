@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/host/headless/headless.h"
-#include "tests/support/bmp_writer.h"
-#include "tools/zip_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/zip_writer.h"
 
 namespace testing_support {
 
