@@ -58,7 +58,9 @@ void CheckKeyframes(IniFile& doc) {
 
 void CheckScreen(ScriptScreen& screen, SpriteLayer* layer) {
     Check(screen.focusIndex >= -1 && screen.focusIndex < screen.actors.Count());
-    if (screen.focusIndex >= 0) Check(screen.shownFocusSprite && screen.shownFocusSprite->layer == layer);
+    // A shown focus sprite marks the focused element; after KILLFOCUS the element keeps the
+    // focus without one.
+    if (screen.shownFocusSprite) Check(screen.focusIndex >= 0 && screen.shownFocusSprite->layer == layer);
     std::set<const Sprite*> owned;
     for (int32_t i = 0; i < screen.actors.Count(); ++i) {
         const ScriptActor* a = screen.actors[i];

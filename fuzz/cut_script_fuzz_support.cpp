@@ -19,7 +19,6 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "platform/win32/ce/display.h"
 #include "tests/support/bmp_writer.h"
 
 namespace {
@@ -156,9 +155,6 @@ uint32_t FileSystem::Read(FileHandle* handle, void* buffer, uint32_t count) {
 }
 
 void FileSystem::Close(FileHandle* handle) { delete handle; }
-
-// The screen has no display here, so nothing is ever presented.
-void Display::Present(DirtyGrid&) {}
 
 // No sound manager is handed to the screen: its lines are skipped before these are reached.
 int32_t SoundManager::Play(const char16_t*, int32_t) { std::abort(); }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (as root); otherwise says
-# what to install. Usage: tools/deps.sh [run]   ("run" adds what the desktop program needs).
+# what to install. Usage: tools/deps.sh [run|test]   ("run" adds what the desktop program needs,
+# "test" what the test command needs beside the build: a virtual X server for the window's smoke run).
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev)
+# test: a virtual X server for the window's smoke run, clang for the fuzz replay.
+if [ "${1:-}" = test ]; then packages+=(xvfb xauth python3 clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

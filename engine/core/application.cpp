@@ -2,45 +2,52 @@
 
 #include <strings.h>
 
-#include "engine/screens/screen.h"
 #include "platform/host/host.h"
+
+void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
+
+namespace {
+
+void SetRunning(Application& app, AppScreen* screen) {
+    app.currentScreen = screen;
+    if (RunningScreenChanged) RunningScreenChanged(screen);
+}
+
+}  // namespace
 
 Application::~Application() { DestroyScreens(); }
 
 void Application::DestroyScreens() { screens.Clear(); }
 
-Screen* Application::FindScreen(const char* name) const {
+AppScreen* Application::FindScreen(const char* name) const {
     for (int32_t i = 0; i < screens.Count(); ++i)
         if (screens[i] && strcasecmp(screens[i]->name, name) == 0) return screens[i];
     return nullptr;
 }
 
-int32_t Application::AddScreen(Screen* screen) {
+int32_t Application::AddScreen(AppScreen* screen) {
     screens.Add(screen);
     screen->application = this;
     return 1;
 }
 
 int32_t Application::ChangeScreen(const char* name, int32_t argument) {
-    Screen* next = FindScreen(name);
+    AppScreen* next = FindScreen(name);
     if (!next) return 0;
     if (currentScreen) currentScreen->Leave();
-    currentScreen = next;
-    CurrentScreen = next;
+    SetRunning(*this, next);
     next->Enter(argument);
-    ResetScreenClocks();
+    // The clocks restart after Enter, so the time it took is never caught up; a switch made
+    // inside Enter has already made another screen current.
+    if (AppScreen* running = currentScreen) {
+        running->updateDeadline = host::TickCount();
+        running->drawDeadline = host::TickCount();
+    }
     return 1;
 }
 
 void Application::Close() {
     if (currentScreen) currentScreen->Leave();
-    currentScreen = nullptr;
-    CurrentScreen = nullptr;
+    SetRunning(*this, nullptr);
     screens.Clear();
-}
-
-void ResetScreenClocks() {
-    if (!CurrentScreen) return;
-    CurrentScreen->updateDeadline = host::TickCount();
-    CurrentScreen->drawDeadline = host::TickCount();
 }

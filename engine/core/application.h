@@ -7,7 +7,21 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ptr_array.h"
 
-class Screen;
+class Application;
+
+// What the application knows of a screen: its name, the switch in and out and the two clocks a
+// switch restarts. The screens layer's Screen is the one kind.
+class AppScreen : public Managed {
+public:
+    virtual ~AppScreen() = default;
+    virtual void Enter(int32_t /*argument*/) {}
+    virtual void Leave() {}
+
+    uint32_t updateDeadline = 0;
+    uint32_t drawDeadline = 0;
+    char* name = nullptr;
+    Application* application = nullptr;
+};
 
 class Application : public Managed {
 public:
@@ -18,18 +32,18 @@ public:
     virtual void OnPowerSuspend() {}
     virtual void OnPowerResume() {}
 
-    Screen* FindScreen(const char* name) const;
-    int32_t AddScreen(Screen* screen);
+    AppScreen* FindScreen(const char* name) const;
+    int32_t AddScreen(AppScreen* screen);
     // 1 on a switch, 0 when no screen has the name (nothing changes then).
     int32_t ChangeScreen(const char* name, int32_t argument);
     void Close();
     void Shutdown() { Close(); }
     void DestroyScreens();
 
-    PtrArray<Screen> screens{true};
-    Screen* currentScreen = nullptr;
+    PtrArray<AppScreen> screens{true};
+    AppScreen* currentScreen = nullptr;
 };
 
-// Restarts both clocks of the current screen from now, so time lost in a long operation is not
-// caught up.
-void ResetScreenClocks();
+// Told of every change of the running screen (null: none). The screens layer installs it to keep
+// CurrentScreen equal to the application's current screen.
+extern void (*RunningScreenChanged)(AppScreen* screen);

@@ -39,7 +39,7 @@ int64_t FileLength(std::FILE* file) {
 }  // namespace
 
 bool LooseFileSource::IsSafeName(const char16_t* name) {
-    if (!name || !name[0] || IsSeparator(name[0])) return false;
+    if (!name || !name[0]) return false;
     const char16_t* component = name;
     for (const char16_t* p = name;; ++p) {
         if (!*p || IsSeparator(*p)) {

@@ -48,8 +48,9 @@ public:
     virtual int32_t Close(FileHandle* handle);
 };
 
-// Plain files below the program's folder. Names that begin with a separator or hold a ".."
-// component are refused: data files never reach outside the program's folder.
+// Plain files below the program's folder; a name that begins with a separator lies below the
+// device's root folder. Names that hold a ".." component are refused: data files never climb
+// out of either folder.
 class LooseFileSource : public FileSource {
 public:
     int32_t Mount(int32_t kind) override;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "platform/host/host.h"
 
@@ -49,6 +51,8 @@ struct State {
     PurgeHook* purgeHooks[kPurgeSlotCount];
     void (*reserveRestored)();
     bool purging;
+    bool newRetried;  // a failed standard allocation had its recovery since the last safe point
+    bool stopping;
 };
 
 State g{};
@@ -66,9 +70,14 @@ void* HeapResize(void* p, int64_t size) {
     return host::HeapRealloc(p, static_cast<size_t>(size));
 }
 
-[[noreturn]] void OutOfMemory(int32_t step, int32_t requested = 0) {
+[[noreturn]] void OutOfMemory(int32_t step, int32_t requested = 0, bool sizeKnown = true) {
+    // A container that fails while the stop is reported gets the usual exception.
+    struct Stopping {
+        Stopping() { g.stopping = true; }
+        ~Stopping() { g.stopping = false; }
+    } stopping;
     char line[64];
-    if (step == 5) {
+    if (step == 5 && sizeKnown) {
         std::snprintf(line, sizeof line, "Allocing %d bytes\n", requested);
         host::DebugOutput(line);
     }
@@ -95,11 +104,20 @@ void* WithRetry(int32_t step, int32_t requested, Request request) {
 
 int32_t ChunkClass(uint32_t size) { return static_cast<int32_t>((size - 5120) / 4096); }
 
+// The chunk tables are kept in address order, so a release finds its chunk by a binary search
+// rather than a scan of every chunk; chunks never overlap, so the answer is the same.
 int32_t FindChunk(const void* p) {
+    if (g.chunkCount == 0) return -1;
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    for (int32_t i = 0; i < g.chunkCount; ++i)
-        if (a - g.chunkBase[i] < g.chunkSize[i]) return i;
-    return -1;
+    const uintptr_t* base = g.chunkBase;
+    // The last base at or below a (or the first one when all lie above it).
+    for (int32_t n = g.chunkCount; n > 1;) {
+        int32_t half = n / 2;
+        base = base[half] <= a ? base + half : base;
+        n -= half;
+    }
+    int32_t k = static_cast<int32_t>(base - g.chunkBase);
+    return a - *base < g.chunkSize[k] ? k : -1;
 }
 
 // The tag of the block that starts at p in chunk k; null when p is not the start of a payload.
@@ -115,8 +133,12 @@ uint32_t* BlockTag(int32_t k, const void* p, int32_t& cls) {
 // Tags the chunk's blocks free and pushes them, in block order, above the free entries.
 void AddChunk(int32_t c, void* chunk) {
     uintptr_t base = reinterpret_cast<uintptr_t>(chunk);
-    g.chunkBase[g.chunkCount] = base;
-    g.chunkSize[g.chunkCount] = static_cast<uint32_t>(ChunkBytes(c));
+    int32_t at = g.chunkCount;
+    while (at > 0 && g.chunkBase[at - 1] > base) --at;
+    std::memmove(g.chunkBase + at + 1, g.chunkBase + at, static_cast<size_t>(g.chunkCount - at) * sizeof(uintptr_t));
+    std::memmove(g.chunkSize + at + 1, g.chunkSize + at, static_cast<size_t>(g.chunkCount - at) * sizeof(uint32_t));
+    g.chunkBase[at] = base;
+    g.chunkSize[at] = static_cast<uint32_t>(ChunkBytes(c));
     ++g.chunkCount;
     ClassPool& pool = g.pools[c];
     auto* tags = reinterpret_cast<uint32_t*>(base + TagAreaOffset(c));
@@ -215,6 +237,20 @@ void PurgeCaches() {
     }
 }
 
+std::thread::id NewHandlerThread;
+
+// A standard container's request that the system heap refused: the same one recovery as the
+// manager's own requests, then the same stop (the size is not known here).
+void OnFailedNew() {
+    if (std::this_thread::get_id() != NewHandlerThread || g.stopping) throw std::bad_alloc();
+    if (!g.newRetried) {
+        g.newRetried = true;
+        OnAllocFailure();
+        return;
+    }
+    OutOfMemory(5, 0, false);
+}
+
 int32_t RequestSize(size_t bytes) { return bytes > INT32_MAX ? -1 : static_cast<int32_t>(bytes); }
 
 }  // namespace
@@ -301,6 +337,7 @@ void OnAllocFailure() {
 }
 
 void RecoverLowMemory() {
+    g.newRetried = false;
     if (LowMemory) {
         PurgeCaches();
         if (g.reserveRestored) g.reserveRestored();
@@ -319,6 +356,11 @@ void SetPurgeHook(PurgeSlot slot, PurgeHook* hook) {
 }
 
 void SetReserveRestoredHook(void (*hook)()) { g.reserveRestored = hook; }
+
+void InstallNewHandler() {
+    NewHandlerThread = std::this_thread::get_id();
+    std::set_new_handler(OnFailedNew);
+}
 
 // -------------------------------------------------------------------------------------------------
 

@@ -44,6 +44,10 @@ enum PurgeSlot : int32_t { kPurgeSpriteData = 0, kPurgeBitmap = 1, kPurgeSlotCou
 void SetPurgeHook(PurgeSlot slot, PurgeHook* hook);
 // Called after a recovery from low memory.
 void SetReserveRestoredHook(void (*hook)());
+// From now on a standard container (std::string, std::u16string, ...) that cannot get memory
+// on the calling thread, the UI thread, gets the same one recovery and then the same stop,
+// step 5, as the manager's own requests; on other threads it throws std::bad_alloc as usual.
+void InstallNewHandler();
 
 class PurgeBusyScope {
 public:

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/program_hooks.h"
 #include "platform/host/host.h"
-#include "platform/win32/ce/globals.h"
 
 namespace {
 
@@ -62,8 +62,9 @@ std::string ToUtf8(const std::u16string& s) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    AppSuspended = 1;
-    host::MessageBox(MainWindow, text, kWindowTitleW, host::kBoxIconExclamation);
+    const ProgramHooks& hooks = TheProgramHooks;
+    if (hooks.stopTicking) hooks.stopTicking();
+    host::MessageBox(hooks.boxOwner ? hooks.boxOwner() : 0, text, hooks.boxTitle, host::kBoxIconExclamation);
     // The device breaks into an attached debugger here; there is none to break into.
     host::ExitProcess(exitCode);
 }

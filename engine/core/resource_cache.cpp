@@ -51,12 +51,13 @@ int32_t ResourceCache::Find(const char16_t* name, uint32_t parameter) const {
 }
 
 void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool required) {
-    MemoryManager::PurgeBusyScope busy(purgeHook_);
     int32_t index = Find(name, parameter);
     if (index >= 0) {
         ++entries_[index]->count;
         return items_[index];
     }
+    // Nothing of the lists is held across the open and the load, so memory that runs short
+    // there may purge this cache too.
     FileHandle* handle = (fileSystem && name) ? fileSystem->Open(name) : nullptr;
     if (!handle) {
         if (required) FatalFileError(name ? name : u"");
@@ -69,6 +70,7 @@ void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool re
     entry->name = MemoryManager::WcsDup(name);
     entry->parameter = parameter;
     entry->count = 1;
+    MemoryManager::PurgeBusyScope busy(purgeHook_);
     items_.Add(item);
     entries_.Add(entry);
     return item;

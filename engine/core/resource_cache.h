@@ -52,7 +52,8 @@ public:
     void RenameEntry(void* item, const char16_t* name);
 
     // Removes every entry of count 0 with its item. Skipped while the cache itself is at work
-    // (a load or release that ran short of memory), so that no caller sees its index move.
+    // on its lists (a release, or the entry of a new item, that ran short of memory), so that no
+    // caller sees its index move; a load in progress holds no index and allows it.
     void PurgeUnused();
     // Lets the memory manager purge this cache when the system heap runs short; the slot decides
     // the order. The destructor takes the registration back.

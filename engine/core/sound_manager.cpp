@@ -39,6 +39,9 @@ uint8_t* LoadWholeFile(const char16_t* name, uint32_t& size) {
     return data;
 }
 
+// Volumes are 0 to 256; a negative one would keep the output open without a sound.
+int32_t ClampVolume(int32_t v) { return v < 0 ? 0 : (v > 256 ? 256 : v); }
+
 }  // namespace
 
 int32_t ScaleVolume(int32_t a, int32_t b) {
@@ -102,6 +105,8 @@ void SoundManager::FreeSong() {
 
 void SoundManager::Init(int32_t quality, int32_t musicVolume, int32_t effectsVolume) {
     quality = ClampQuality(quality);
+    musicVolume = ClampVolume(musicVolume);
+    effectsVolume = ClampVolume(effectsVolume);
     if (!open_) {
         quality_ = quality;
         musicVolume_ = musicVolume;
@@ -132,11 +137,12 @@ void SoundManager::SetQuality(int32_t quality) {
 }
 
 void SoundManager::SetEffectsVolume(int32_t volume) {
-    effectsVolume_ = volume;
+    effectsVolume_ = ClampVolume(volume);
     UpdateOutput();
 }
 
 void SoundManager::SetMusicVolume(int32_t volume) {
+    volume = ClampVolume(volume);
     musicVolume_ = volume;
     UpdateOutput();
     if (volume == 0) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/rect.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 #include "engine/graphics2d/layer.h"
 #include "engine/graphics2d/sprite.h"
 

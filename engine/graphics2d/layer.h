@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/memory_manager.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 
 class View;
 

@@ -1,7 +1,5 @@
 #include "engine/graphics2d/view.h"
 
-#include "engine/screens/screen.h"
-
 View::~View() {
     // Layers must not unlink themselves from a view that is going away.
     for (int32_t i = 0; i < layers.Count(); ++i) layers[i]->owner = nullptr;
@@ -56,7 +54,7 @@ void View::ClearDirty() { ResetGrid(); }
 
 void View::InvalidateRect(const Rect& r) {
     dirtyGrid.MarkRect(r);
-    if (screen) screen->dirtyGrid.MarkRect(Rect{r.left + originX, r.top + originY, r.right + originX, r.bottom + originY});
+    if (frameGrid) frameGrid->MarkRect(Rect{r.left + originX, r.top + originY, r.right + originX, r.bottom + originY});
 }
 
 void View::Render(const DrawTarget& frame) {

@@ -5,11 +5,9 @@
 
 #include "engine/core/dirty_grid.h"
 #include "engine/core/memory_manager.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 #include "engine/graphics2d/layer.h"
 #include "engine/graphics2d/z_sorted_list.h"
-
-class Screen;
 
 class View : public Managed {
 public:
@@ -35,7 +33,9 @@ public:
     int32_t scrollX = 0;
     int32_t scrollY = 0;
     DirtyGrid dirtyGrid;
-    Screen* screen = nullptr;
+    // The grid of the whole frame, marked with this view's changes moved to frame coordinates;
+    // set by the screen that holds the view.
+    DirtyGrid* frameGrid = nullptr;
 
 private:
     void ResetGrid();

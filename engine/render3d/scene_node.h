@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/memory_manager.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 #include "engine/render3d/vec3.h"
 
 class Camera;

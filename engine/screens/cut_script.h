@@ -161,11 +161,10 @@ public:
     const IniSection* section = nullptr;  // the section of the lines, or none
 
     // Sections started from lines inside one tick run in that tick. For an actor started so,
-    // the sections of the actors that led to it in that tick, its own last: a section that
-    // comes up again would start itself again without end.
+    // its link in the screen's list of that tick's starts, which leads back through the actors
+    // that started it: a section that comes up again would start itself again without end.
     uint32_t startTick = 0;
-    const IniSection** startChain = nullptr;
-    int32_t startChainLength = 0;
+    int32_t startLink = -1;
     uint32_t holdTick = 0;  // the tick in which it waits for the next one to begin
 
 private:

@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "engine/core/application.h"
+#include "engine/core/program_hooks.h"
 #include "engine/core/sound_manager.h"
 #include "engine/core/strings.h"
 #include "engine/graphics2d/background_layer.h"
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
-#include "platform/win32/ce/display.h"
-#include "platform/win32/ce/globals.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void GameFrameSetup::SetNextScreen(const char* name) {
 
 SlideEntry::~SlideEntry() { MemoryManager::Free(spriteFile); }
 
-GameFrame::GameFrame(Display* d, const char* screenName) : ScriptScreen(d, screenName) {
+GameFrame::GameFrame(FrameSurface* d, const char* screenName) : ScriptScreen(d, screenName) {
     ownName = MemoryManager::StrDup(screenName ? screenName : "");
 }
 

@@ -27,7 +27,7 @@ struct GameFrameSetup : Managed {
     SoundManager* soundManager = nullptr;  // none: the exit ends right after the exit slide
     char16_t* fontName = nullptr;  // the labels' font, fonts/<name>.fnt
     int32_t framesBeforeVersionLabel = 0;
-    Display* display = nullptr;
+    FrameSurface* display = nullptr;
     int32_t mode = 0;  // GameFrame::kLoading or kExit
     char* nextScreen = nullptr;  // entered after the loading sequence
     int32_t nextScreenArgument = 0;
@@ -76,7 +76,7 @@ public:
         Quit,  // the close is posted; nothing more happens
     };
 
-    GameFrame(Display* display, const char* name);
+    GameFrame(FrameSurface* display, const char* name);
     ~GameFrame() override;
 
     void SetSetup(GameFrameSetup* setup);

@@ -1,11 +1,14 @@
 #include "engine/screens/screen.h"
 
-#include "platform/win32/ce/display.h"
+#include "platform/host/host.h"
 
 Screen* CurrentScreen = nullptr;
 uint32_t FrameCounter = 0;
 
-Screen::Screen(Display* d, const char* screenName) : name(MemoryManager::StrDup(screenName)), display(d) {
+Screen::Screen(FrameSurface* d, const char* screenName) : display(d) {
+    name = MemoryManager::StrDup(screenName);
+    // An application switches only between screens, so one being made is soon enough.
+    RunningScreenChanged = [](AppScreen* screen) { CurrentScreen = static_cast<Screen*>(screen); };
     int32_t w = display ? display->width : 0;
     int32_t h = display ? display->height : 0;
     dirtyGrid.Reset(Rect{0, 0, w, h});
@@ -26,7 +29,7 @@ View* Screen::CreateView(int32_t x, int32_t y, int32_t width, int32_t height, ui
     view->SetSize(width, height);
     view->SetPosition(x, y);
     view->SetScroll(0, 0);
-    view->screen = this;
+    view->frameGrid = &dirtyGrid;
     views.Insert(view, depth);
     return view;
 }
@@ -49,6 +52,12 @@ void Screen::SetKeyState(int32_t direction, int32_t gameKey, int32_t) {
         keyState &= ~bit;
 }
 
+void ResetScreenClocks() {
+    if (!CurrentScreen) return;
+    CurrentScreen->updateDeadline = host::TickCount();
+    CurrentScreen->drawDeadline = host::TickCount();
+}
+
 void RenderFrame() {
     Screen* screen = CurrentScreen;
     if (!screen) return;
@@ -56,7 +65,7 @@ void RenderFrame() {
     screen->BeforeDraw();
     screen = CurrentScreen;
     if (!screen || !screen->display) return;
-    Display* display = screen->display;
+    FrameSurface* display = screen->display;
 
     DrawTarget target;
     target.bitsPerPixel = display->bitsPerPixel;

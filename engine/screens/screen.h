@@ -4,25 +4,22 @@
 
 #include <cstdint>
 
+#include "engine/core/application.h"
 #include "engine/core/dirty_grid.h"
 #include "engine/core/memory_manager.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 #include "engine/graphics2d/view.h"
 #include "engine/graphics2d/z_sorted_list.h"
+#include "engine/screens/frame_surface.h"
 
-class Application;
-class Display;
-
-class Screen : public Managed {
+class Screen : public AppScreen {
 public:
     enum : int32_t { kPointerMove = 3, kPointerDown = 4, kPointerUp = 5 };
     enum : int32_t { kKeyDown = 1, kKeyUp = 2 };
 
-    Screen(Display* display, const char* name);
-    virtual ~Screen();
+    Screen(FrameSurface* display, const char* name);
+    ~Screen() override;
 
-    virtual void Enter(int32_t /*argument*/) {}
-    virtual void Leave() {}
     virtual void Reserved1() {}
     virtual void Reserved2() {}
     virtual void BeforeDraw() {}
@@ -44,19 +41,19 @@ public:
     int32_t drawPeriod = 100;
     ZSortedList<View> views{true};
     uint32_t keyState = 0;
-    uint32_t updateDeadline = 0;
-    uint32_t drawDeadline = 0;
-    char* name = nullptr;
     DirtyGrid dirtyGrid;
     int32_t idleRequest = 0;
-    Application* application = nullptr;
-    Display* display = nullptr;
+    FrameSurface* display = nullptr;
 };
 
 // The running screen, kept equal to the application's current screen.
 extern Screen* CurrentScreen;
 // Frames rendered since the program started.
 extern uint32_t FrameCounter;
+
+// Restarts both clocks of the current screen from now, so time lost in a long operation is not
+// caught up.
+void ResetScreenClocks();
 
 // Draws the current screen's views into the back buffer and presents the changed cells.
 void RenderFrame();

@@ -60,7 +60,6 @@ ScriptActor::~ScriptActor() {
     DropSprite(sprite);
     DropSprite(textSprite);
     MemoryManager::Free(keyframes);
-    MemoryManager::Free(startChain);
 }
 
 void ScriptActor::DropSprite(Sprite*& s) {

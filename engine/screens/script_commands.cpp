@@ -2,11 +2,11 @@
 // unless a default is given, a missing string is empty.
 #include <cstring>
 
+#include "engine/core/program_hooks.h"
 #include "engine/core/sound_manager.h"
 #include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/screens/script_screen.h"
-#include "platform/win32/ce/globals.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The script screen's life cycle, script loading, the tick, events and elements by name.
 #include "engine/screens/script_screen.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/core/strings.h"
@@ -35,7 +36,7 @@ char* NarrowCopy(const char16_t* wide) {
 
 void ClearActorList(PtrArray<ScriptActor>& list) { list.Clear(); }
 
-ScriptScreen::ScriptScreen(Display* d, const char* screenName) : Screen(d, screenName) {
+ScriptScreen::ScriptScreen(FrameSurface* d, const char* screenName) : Screen(d, screenName) {
     scriptFileName = MemoryManager::StrDup("");
 }
 
@@ -50,6 +51,7 @@ ScriptScreen::~ScriptScreen() {
     }
     shownFocusSprite = nullptr;
     MemoryManager::Free(scriptFileName);
+    MemoryManager::Free(startLinks_);
 }
 
 void ScriptScreen::Leave() {
@@ -107,20 +109,23 @@ void ScriptScreen::StartScript(const char* label) {
 // starts comes back to a section it already passed, the new actor would do what that one did,
 // start the same sections again and never let the tick end: it waits for the next tick instead.
 void ScriptScreen::ChainStart(const ScriptActor* by, ScriptActor* actor) {
-    const bool fresh = by->startTick == tickNumber_;
-    const int32_t before = fresh ? by->startChainLength : 0;
-    for (int32_t i = 0; i < before; ++i) {
-        if (by->startChain[i] == actor->section) {
+    const int32_t previous = by->startTick == tickNumber_ ? by->startLink : -1;
+    for (int32_t i = previous; i >= 0; i = startLinks_[i].previous) {
+        if (startLinks_[i].section == actor->section) {
             actor->holdTick = tickNumber_;
             return;
         }
     }
+    if (startLinkCount_ == startLinkCapacity_) {
+        const int64_t capacity = startLinkCapacity_ + startLinkCapacity_ / 2 + 16;
+        const int64_t bytes = capacity * static_cast<int64_t>(sizeof(StartLink));
+        startLinks_ = static_cast<StartLink*>(
+            MemoryManager::Realloc(startLinks_, bytes > INT32_MAX ? -1 : static_cast<int32_t>(bytes)));
+        startLinkCapacity_ = static_cast<int32_t>(capacity);
+    }
+    startLinks_[startLinkCount_] = {actor->section, previous};
+    actor->startLink = startLinkCount_++;
     actor->startTick = tickNumber_;
-    actor->startChain = static_cast<const IniSection**>(
-        MemoryManager::Alloc(static_cast<int32_t>(sizeof(IniSection*)) * (before + 1)));
-    for (int32_t i = 0; i < before; ++i) actor->startChain[i] = by->startChain[i];
-    actor->startChain[before] = actor->section;
-    actor->startChainLength = before + 1;
 }
 
 void ScriptScreen::StopScript(const char* label) {
@@ -186,6 +191,7 @@ void ScriptScreen::PreloadScriptSprites() {
 void ScriptScreen::Update() {
     if (!scriptRunning) return;
     ++tickNumber_;
+    startLinkCount_ = 0;
     for (runningIndex_ = 0; runningIndex_ < actors.Count();) {
         ScriptActor* actor = actors[runningIndex_];
         runningEnded_ = false;

@@ -27,7 +27,7 @@ struct FreeScriptString {
 
 class ScriptScreen : public Screen {
 public:
-    ScriptScreen(Display* display, const char* name);
+    ScriptScreen(FrameSurface* display, const char* name);
     ~ScriptScreen() override;
 
     void Leave() override;
@@ -86,7 +86,7 @@ public:
     int32_t FocusObject(const char* name);
     void FocusNext();
     void FocusPrevious();
-    // Deletes the five focus sprites; nothing keeps the focus afterwards.
+    // Deletes the five focus sprites; the focused element keeps the focus, unseen.
     void DeleteFocusSprites();
 
     // Where an element is hit: from its position, moved back by half its frame size when its
@@ -143,6 +143,16 @@ private:
     void PenUp(int32_t x, int32_t y);
     int32_t ToggleCheck(ScriptActor* actor, int32_t x, int32_t y);
     int32_t SetSliderAt(ScriptActor* actor, int32_t x, int32_t y);
+
+    // One start inside the tick: the section started and the link of the start before it in
+    // the chain (-1 at the chain's head). Emptied when a tick begins.
+    struct StartLink {
+        const IniSection* section;
+        int32_t previous;
+    };
+    StartLink* startLinks_ = nullptr;
+    int32_t startLinkCount_ = 0;
+    int32_t startLinkCapacity_ = 0;
 
     uint32_t tickNumber_ = 0;
     int32_t runningIndex_ = -1;  // index of the actor whose lines run, -1 outside the tick

@@ -116,9 +116,8 @@ void ScriptScreen::DeleteFocusSprites() {
         delete *s;
         *s = nullptr;
     }
+    // The focused element stays focused: the screen above reads focusIndex after a KILLFOCUS.
     shownFocusSprite = nullptr;
-    // Without focus sprites nothing has the focus, so no key acts on an element nobody sees.
-    focusIndex = -1;
 }
 
 int32_t ScriptScreen::SetFocus(int32_t index) {

@@ -37,7 +37,7 @@ std::string ReadFile(const std::string& path) {
 // Counts its clock steps; can switch screens or crash from inside a step.
 class ProbeScreen : public Screen {
 public:
-    ProbeScreen(Display* d, const char* n) : Screen(d, n) {}
+    ProbeScreen(FrameSurface* d, const char* n) : Screen(d, n) {}
     void Update() override {
         ++updates;
         if (switchTo) {
@@ -241,6 +241,32 @@ TEST_F(WindowTest, LowMemoryRecoversAtTheNextInputOrTimerMessage) {
         EXPECT_TRUE(MemoryManager::probe::ReserveHeld()) << c.msg;
         EXPECT_EQ(MemoryManager::LowMemory, 0) << c.msg;
     }
+    MemoryManager::ReleaseReserve();
+}
+
+TEST_F(WindowTest, ATimerMessageRecoversEvenWhenItDoesNothingElse) {
+    struct Case {
+        const char* what;
+        uintptr_t timer;
+        int32_t suspended;
+        bool screen;
+    } cases[] = {{"suspended tick", TickTimer, 1, true},
+                 {"suspended full-screen timer", FullScreenTimer, 1, true},
+                 {"tick without a screen", TickTimer, 0, false}};
+    Screen* const current = CurrentScreen;
+    for (const Case& c : cases) {
+        MemoryManager::RecoverLowMemory();
+        MemoryManager::ReleaseReserve();
+        MemoryManager::LowMemory = 1;
+        AppSuspended = c.suspended;
+        if (!c.screen) CurrentScreen = nullptr;
+        Send(host::kMsgTimer, c.timer, 0);
+        CurrentScreen = current;
+        AppSuspended = 0;
+        EXPECT_TRUE(MemoryManager::probe::ReserveHeld()) << c.what;
+        EXPECT_EQ(MemoryManager::LowMemory, 0) << c.what;
+    }
+    EXPECT_EQ(a->updates, 0);
     MemoryManager::ReleaseReserve();
 }
 

@@ -123,6 +123,24 @@ TEST_F(PowerMonitorTest, StopWakesAThreadThatWaits) {
     EXPECT_FALSE(PowerMonitor::Running());
 }
 
+TEST_F(PowerMonitorTest, StopWaitsAtMostOneSecondForAThreadThatHangs) {
+    PowerMonitor::Start();
+    headless::StallPowerRead(1800);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it enter the stalled read
+    auto start = std::chrono::steady_clock::now();
+    PowerMonitor::Stop();
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(PowerMonitor::Running());
+    // The late thread still ends by itself once its read comes back.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (headless::PowerNotificationsOpen() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(headless::PowerNotificationsOpen());
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST(StopEventTest, IsAnAutoResetEvent) {
     host::StopEvent e;
     EXPECT_FALSE(e.Wait(0));

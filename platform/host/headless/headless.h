@@ -56,6 +56,11 @@ void InjectKey(uint32_t virtualKey, bool down, bool repeat = false);
 void InjectStylus(uint32_t msg, int x, int y);  // kMsgLButtonDown / kMsgMouseMove / kMsgLButtonUp
 void InjectMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 void InjectPower(uint32_t message, uint32_t flags);
+// The power thread's next read hangs for ms of real time, deaf to its stop event, and then
+// fails, as a platform call that does not come back in time would.
+void StallPowerRead(uint32_t ms);
+// True between the power thread's open and close of its notifications.
+bool PowerNotificationsOpen();
 
 // Records.
 const std::vector<BoxRecord>& Boxes();
@@ -73,6 +78,9 @@ int WindowsCreated();
 void FailHeapRequest(int n);
 void FailHeapFrom(int n);
 int HeapRequests();
+// Bytes of system-heap blocks taken and not yet given back (as the allocator sizes them); only
+// differences mean something, since blocks of before a Reset may be given back after it.
+int64_t HeapBytesInUse();
 
 // The device screen as RGB565 pixels, row after row (width x height of the profile screen).
 std::vector<uint16_t> Screen();

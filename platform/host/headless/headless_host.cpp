@@ -1,5 +1,6 @@
 // The headless host: a virtual clock that only moves when the program waits, messages and
 // input injected by tests, and everything the device would show recorded for inspection.
+#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/host/common/host_internal.h"
+#include "platform/host/common/message_loop.h"
 #include "platform/host/headless/audio_headless.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/host.h"
@@ -22,26 +24,11 @@
 namespace host::headless {
 namespace {
 
-struct Timer {
-    uint32_t period;
-    uint32_t due;
-};
-
 struct State {
     DeviceProfile profile;
     uint32_t now = 1000;
     std::string programFolder;
     std::string deviceRoot;
-
-    std::mutex queueMutex;  // posted messages may come from the power thread
-    std::deque<Message> posted;
-    bool quitPosted = false;
-    int quitCode = 0;
-
-    WindowProc proc = nullptr;
-    WindowHandle window = 0;
-    WindowHandle nextWindow = 1;
-    std::map<uint32_t, Timer> timers;
 
     std::multimap<uint32_t, std::function<void()>> events;
     bool closeArmed = false;
@@ -58,6 +45,7 @@ struct State {
 
     int heapRequests = 0;
     int heapFailAt = 0;
+    int64_t heapBytes = 0;
     bool heapFailFrom = false;
 
     bool otherInstance = false;
@@ -74,14 +62,21 @@ struct State {
     std::deque<PowerRecord> power;
     bool powerOpen = false;
     bool powerInFlight = false;
+    uint32_t powerStallMs = 0;
 };
 
+void Pump();
+void Wait(bool hasTimer, uint32_t due);
+
 State& S() {
-    static State* s = new State();
+    static State* s = [] {
+        detail::SetLoopHost(detail::LoopHost{Pump, Wait, nullptr});
+        return new State();
+    }();
     return *s;
 }
 
-bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+using detail::Before;
 
 std::string MakeTempFolder(const char* tag) {
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/vorn-" + tag + "-XXXXXX";
@@ -105,43 +100,46 @@ void DrainPower() {
     s.powerCv.wait_for(lock, std::chrono::seconds(2), [&] { return s.power.empty() && !s.powerInFlight; });
 }
 
-bool TakePosted(Message& out, bool remove) {
+// Runs the test's events that are due and closes the window when asked to, then lets the power
+// thread catch up.
+void Pump() {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.queueMutex);
-    if (s.posted.empty()) return false;
-    out = s.posted.front();
-    if (remove) s.posted.pop_front();
-    return true;
+    while (!s.events.empty() && !Before(s.now, s.events.begin()->first)) {
+        auto fn = std::move(s.events.begin()->second);
+        s.events.erase(s.events.begin());
+        fn();
+    }
+    if (s.closeArmed && !s.closeSent && !Before(s.now, s.closeTime) && detail::LoopWindow()) {
+        s.closeSent = true;
+        PostMessage(detail::LoopWindow(), kMsgClose, 0, 0);
+    }
+    DrainPower();
 }
 
-bool DueTimer(Message& out, bool remove) {
+// Nothing to do now: move the clock to the next thing that will happen.
+void Wait(bool hasTimer, uint32_t due) {
     State& s = S();
-    const std::pair<const uint32_t, Timer>* best = nullptr;
-    for (auto& t : s.timers) {
-        if (Before(s.now, t.second.due)) continue;
-        if (!best || Before(t.second.due, best->second.due)) best = &t;
-    }
-    if (!best) return false;
-    out = Message{s.window, kMsgTimer, best->first, 0};
-    if (remove) s.timers[best->first].due = s.now + best->second.period;
-    return true;
+    bool any = hasTimer;
+    uint32_t next = due;
+    auto consider = [&](uint32_t t) {
+        if (!any || Before(t, next)) next = t;
+        any = true;
+    };
+    if (!s.events.empty()) consider(s.events.begin()->first);
+    if (s.closeArmed && !s.closeSent) consider(s.closeTime);
+    if (!any) throw std::runtime_error("headless: the program waits for a message that never comes");
+    if (s.closeSent && Before(s.closeTime + 60000, next))
+        throw std::runtime_error("headless: the program did not end after its window was closed");
+    if (Before(s.now, next)) s.now = next;
 }
 
 }  // namespace
 
 void Reset(const DeviceProfile& profile, uint32_t startTime) {
     State& s = S();
-    {
-        std::lock_guard<std::mutex> lock(s.queueMutex);
-        s.posted.clear();
-    }
+    detail::ResetLoop();
     s.profile = profile;
     s.now = startTime;
-    s.quitPosted = false;
-    s.proc = nullptr;
-    s.window = 0;
-    s.nextWindow = 1;
-    s.timers.clear();
     s.events.clear();
     s.closeArmed = s.closeSent = false;
     s.boxes.clear();
@@ -149,6 +147,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.debugLog.clear();
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
     s.heapRequests = s.heapFailAt = 0;
+    s.heapBytes = 0;
     s.heapFailFrom = false;
     s.otherInstance = false;
     s.otherFrontRequests = 0;
@@ -156,6 +155,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     {
         std::lock_guard<std::mutex> lock(s.powerMutex);
         s.power.clear();
+        s.powerStallMs = 0;
         s.powerInFlight = false;
     }
     s.programFolder = profile.programFolder.empty() ? MakeTempFolder("program") : WithSlash(profile.programFolder);
@@ -194,21 +194,31 @@ void CloseAt(uint32_t time) {
 
 void InjectKey(uint32_t virtualKey, bool down, bool repeat) {
     uint32_t lParam = 1 | (repeat ? kKeyRepeatBit : 0) | (down ? 0 : 0xC0000000u);
-    PostMessage(S().window, down ? kMsgKeyDown : kMsgKeyUp, virtualKey, static_cast<intptr_t>(lParam));
+    PostMessage(detail::LoopWindow(), down ? kMsgKeyDown : kMsgKeyUp, virtualKey, static_cast<intptr_t>(lParam));
 }
 
 void InjectStylus(uint32_t msg, int x, int y) {
     uint32_t lParam = (static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16);
-    PostMessage(S().window, msg, msg == kMsgMouseMove ? 0 : 1, static_cast<intptr_t>(lParam));
+    PostMessage(detail::LoopWindow(), msg, msg == kMsgMouseMove ? 0 : 1, static_cast<intptr_t>(lParam));
 }
 
-void InjectMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) { PostMessage(S().window, msg, wParam, lParam); }
+void InjectMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) { PostMessage(detail::LoopWindow(), msg, wParam, lParam); }
 
 void InjectPower(uint32_t message, uint32_t flags) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.powerMutex);
     s.power.push_back(PowerRecord{message, flags});
     s.powerCv.notify_all();
+}
+
+void StallPowerRead(uint32_t ms) {
+    std::lock_guard<std::mutex> lock(S().powerMutex);
+    S().powerStallMs = ms;
+}
+
+bool PowerNotificationsOpen() {
+    std::lock_guard<std::mutex> lock(S().powerMutex);
+    return S().powerOpen;
 }
 
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
@@ -218,8 +228,8 @@ int FullScreenCalls() { return S().fullScreenCalls; }
 int ForegroundCalls() { return S().foregroundCalls; }
 int BeginDrawCalls() { return S().beginDrawCalls; }
 int EndDrawCalls() { return S().endDrawCalls; }
-bool WindowExists() { return S().window != 0; }
-int WindowsCreated() { return static_cast<int>(S().nextWindow) - 1; }
+bool WindowExists() { return detail::LoopWindow() != 0; }
+int WindowsCreated() { return detail::LoopWindowsCreated(); }
 
 void FailHeapRequest(int n) {
     S().heapFailAt = n > 0 ? S().heapRequests + n : 0;
@@ -230,6 +240,7 @@ void FailHeapFrom(int n) {
     S().heapFailFrom = n > 0;
 }
 int HeapRequests() { return S().heapRequests; }
+int64_t HeapBytesInUse() { return S().heapBytes; }
 
 std::vector<uint16_t> Screen() {
     State& s = S();
@@ -301,90 +312,9 @@ const std::string& ProgramFolderReal() { return S().programFolder; }
 const std::string& DeviceRootReal() { return S().deviceRoot; }
 }  // namespace detail
 
-bool GetMessage(Message& out) {
-    auto& s = S();
-    for (;;) {
-        while (!s.events.empty() && !headless::Before(s.now, s.events.begin()->first)) {
-            auto fn = std::move(s.events.begin()->second);
-            s.events.erase(s.events.begin());
-            fn();
-        }
-        if (s.closeArmed && !s.closeSent && !headless::Before(s.now, s.closeTime) && s.window) {
-            s.closeSent = true;
-            PostMessage(s.window, kMsgClose, 0, 0);
-        }
-        if (headless::TakePosted(out, true)) return out.msg != kMsgQuit;
-        headless::DrainPower();
-        if (headless::TakePosted(out, true)) return out.msg != kMsgQuit;
-        if (headless::DueTimer(out, true)) return true;
+WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) { return detail::OpenLoopWindow(proc); }
 
-        // Nothing to do now: move the clock to the next thing that will happen.
-        bool any = false;
-        uint32_t next = 0;
-        auto consider = [&](uint32_t t) {
-            if (!any || headless::Before(t, next)) next = t;
-            any = true;
-        };
-        for (auto& t : s.timers) consider(t.second.due);
-        if (!s.events.empty()) consider(s.events.begin()->first);
-        if (s.closeArmed && !s.closeSent) consider(s.closeTime);
-        if (!any) throw std::runtime_error("headless: the program waits for a message that never comes");
-        if (s.closeSent && headless::Before(s.closeTime + 60000, next))
-            throw std::runtime_error("headless: the program did not end after its window was closed");
-        if (headless::Before(s.now, next)) s.now = next;
-    }
-}
-
-bool PeekMessage(Message& out) {
-    if (headless::TakePosted(out, false)) return true;
-    return headless::DueTimer(out, false);
-}
-
-intptr_t DispatchMessage(const Message& m) {
-    auto& s = S();
-    if (!s.proc || m.window == 0 || m.window != s.window) return 0;
-    return s.proc(m.window, m.msg, m.wParam, m.lParam);
-}
-
-void PostMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    auto& s = S();
-    std::lock_guard<std::mutex> lock(s.queueMutex);
-    s.posted.push_back(Message{window, msg, wParam, lParam});
-}
-
-void PostQuitMessage(int code) {
-    auto& s = S();
-    s.quitCode = code;
-    PostMessage(0, kMsgQuit, static_cast<uintptr_t>(code), 0);
-}
-
-void SetTimer(WindowHandle window, uint32_t id, uint32_t periodMs) {
-    auto& s = S();
-    if (window != s.window || window == 0) return;
-    s.timers[id] = headless::Timer{periodMs, s.now + periodMs};
-}
-
-void KillTimer(WindowHandle, uint32_t id) { S().timers.erase(id); }
-
-WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
-    auto& s = S();
-    s.proc = proc;
-    s.window = s.nextWindow++;
-    proc(s.window, kMsgCreate, 0, 0);
-    return s.window;
-}
-
-void DestroyWindow(WindowHandle window) {
-    auto& s = S();
-    if (window == 0 || window != s.window) return;
-    s.proc(window, kMsgDestroy, 0, 0);
-    s.timers.clear();
-    s.window = 0;
-}
-
-intptr_t SendMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    return DispatchMessage(Message{window, msg, wParam, lParam});
-}
+void DestroyWindow(WindowHandle window) { detail::CloseLoopWindow(window); }
 
 void SetWindowPos(WindowHandle, int, int, int, int) {}
 void ShowWindow(WindowHandle) {}
@@ -444,17 +374,25 @@ void* HeapAlloc(size_t size) {
     auto& s = S();
     int n = ++s.heapRequests;
     if (s.heapFailAt && (n == s.heapFailAt || (s.heapFailFrom && n > s.heapFailAt))) return nullptr;
-    return std::malloc(size ? size : 1);
+    void* p = std::malloc(size ? size : 1);
+    if (p) s.heapBytes += static_cast<int64_t>(malloc_usable_size(p));
+    return p;
 }
 
 void* HeapRealloc(void* p, size_t size) {
     auto& s = S();
     int n = ++s.heapRequests;
     if (s.heapFailAt && (n == s.heapFailAt || (s.heapFailFrom && n > s.heapFailAt))) return nullptr;
-    return std::realloc(p, size ? size : 1);
+    const int64_t before = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
+    void* q = std::realloc(p, size ? size : 1);
+    if (q) s.heapBytes += static_cast<int64_t>(malloc_usable_size(q)) - before;
+    return q;
 }
 
-void HeapFree(void* p) { std::free(p); }
+void HeapFree(void* p) {
+    if (p) S().heapBytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
 
 bool OpenDisplay(WindowHandle) { return true; }
 DisplayProperties GetDisplayProperties() { return S().display; }
@@ -496,6 +434,12 @@ PowerWait WaitPowerNotification(StopEvent& stop, PowerRecord& out) {
             std::unique_lock<std::mutex> lock(s.powerMutex);
             s.powerInFlight = false;
             s.powerCv.notify_all();
+            if (uint32_t stall = s.powerStallMs) {
+                s.powerStallMs = 0;
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+                return PowerWait::Failed;
+            }
             if (s.powerCv.wait_for(lock, std::chrono::milliseconds(5), [&] { return !s.power.empty(); })) {
                 out = s.power.front();
                 s.power.pop_front();

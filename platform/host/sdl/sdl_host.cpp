@@ -14,22 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/host/common/host_internal.h"
+#include "platform/host/common/message_loop.h"
 #include "platform/host/host.h"
 #include "platform/win32/ce/main_window.h"
 
 namespace {
-
-struct Timer {
-    uint32_t period;
-    uint32_t due;
-};
 
 struct Options {
     std::string programFolder;
@@ -49,14 +42,6 @@ struct State {
     int scale = 2;
     Uint32 wakeEvent = 0;
 
-    std::mutex queueMutex;
-    std::deque<host::Message> posted;
-
-    host::WindowProc proc = nullptr;
-    host::WindowHandle window = 0;
-    host::WindowHandle nextWindow = 1;
-    std::map<uint32_t, Timer> timers;
-
     std::vector<uint16_t> screen;  // the device screen, row after row
     std::vector<uint16_t> shown;   // what the window shows
     uint32_t lastUpload = 0;
@@ -73,7 +58,8 @@ State& S() {
     return *s;
 }
 
-bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+using host::detail::Before;
+using host::detail::LoopWindow;
 
 std::string WithSlash(std::string p) {
     if (p.empty() || p.back() != '/') p += '/';
@@ -132,9 +118,10 @@ intptr_t StylusParam(int wx, int wy) {
 
 void Translate(const SDL_Event& e) {
     State& s = S();
+    const host::WindowHandle window = LoopWindow();
     switch (e.type) {
         case SDL_QUIT:
-            host::PostMessage(s.window, host::kMsgClose, 0, 0);
+            host::PostMessage(window, host::kMsgClose, 0, 0);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -142,28 +129,28 @@ void Translate(const SDL_Event& e) {
             if (!vk) break;
             bool down = e.type == SDL_KEYDOWN;
             uint32_t lParam = 1 | (down ? (e.key.repeat ? host::kKeyRepeatBit : 0) : 0xC0000000u);
-            host::PostMessage(s.window, down ? host::kMsgKeyDown : host::kMsgKeyUp, vk, static_cast<intptr_t>(lParam));
+            host::PostMessage(window, down ? host::kMsgKeyDown : host::kMsgKeyUp, vk, static_cast<intptr_t>(lParam));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             s.stylusDown = true;
-            host::PostMessage(s.window, host::kMsgLButtonDown, 1, StylusParam(e.button.x, e.button.y));
+            host::PostMessage(window, host::kMsgLButtonDown, 1, StylusParam(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             // A stylus only moves while it touches the screen.
-            if (s.stylusDown) host::PostMessage(s.window, host::kMsgMouseMove, 1, StylusParam(e.motion.x, e.motion.y));
+            if (s.stylusDown) host::PostMessage(window, host::kMsgMouseMove, 1, StylusParam(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || !s.stylusDown) break;
             s.stylusDown = false;
-            host::PostMessage(s.window, host::kMsgLButtonUp, 0, StylusParam(e.button.x, e.button.y));
+            host::PostMessage(window, host::kMsgLButtonUp, 0, StylusParam(e.button.x, e.button.y));
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host::PostMessage(s.window, host::kMsgKillFocus, 0, 0);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host::PostMessage(s.window, host::kMsgSetFocus, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host::PostMessage(window, host::kMsgKillFocus, 0, 0);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host::PostMessage(window, host::kMsgSetFocus, 0, 0);
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                host::PostMessage(s.window, host::kMsgPaint, 0, 0);
+                host::PostMessage(window, host::kMsgPaint, 0, 0);
                 Upload();
             }
             break;
@@ -179,7 +166,7 @@ void PollFrontRequests() {
     int c = accept(s.frontSocket, nullptr, nullptr);
     if (c >= 0) {
         close(c);
-        if (s.window) host::PostMessage(s.window, 3499, 0, 0);
+        if (LoopWindow()) host::PostMessage(LoopWindow(), 3499, 0, 0);
     }
 }
 
@@ -190,6 +177,33 @@ sockaddr_un FrontAddress(const std::string& name) {
     // Abstract socket name: leading zero byte.
     std::memcpy(addr.sun_path + 1, n.data(), std::min(n.size(), sizeof addr.sun_path - 2));
     return addr;
+}
+
+// Brings window events and front requests into the queue; the raw frame buffer has no
+// end-of-draw call, so it is shown at a steady pace.
+void Pump() {
+    State& s = S();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+    PollFrontRequests();
+    if (s.rawUsed && Before(s.lastUpload + 15, host::TickCount())) Upload(false);
+}
+
+// Blocks until the next timer, an input event or a posted message; at most 100 ms, so front
+// requests are seen.
+void Wait(bool hasTimer, uint32_t due) {
+    int wait = 100;
+    if (hasTimer) wait = std::min<int>(wait, std::max<int>(0, static_cast<int32_t>(due - host::TickCount())));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, wait)) Translate(e);
+}
+
+void Wake() {
+    const Uint32 wakeEvent = S().wakeEvent;
+    if (wakeEvent == static_cast<Uint32>(-1) || wakeEvent == 0) return;
+    SDL_Event e{};
+    e.type = wakeEvent;
+    SDL_PushEvent(&e);
 }
 
 void Usage() {
@@ -211,86 +225,6 @@ const std::string& DeviceRootReal() { return S().options.deviceRoot; }
 
 namespace host {
 
-bool GetMessage(Message& out) {
-    State& s = S();
-    for (;;) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) Translate(e);
-        PollFrontRequests();
-        {
-            std::lock_guard<std::mutex> lock(s.queueMutex);
-            if (!s.posted.empty()) {
-                out = s.posted.front();
-                s.posted.pop_front();
-                return out.msg != kMsgQuit;
-            }
-        }
-        uint32_t now = TickCount();
-        // The raw frame buffer has no end-of-draw call: show it at a steady pace.
-        if (s.rawUsed && Before(s.lastUpload + 15, now)) Upload(false);
-        const std::pair<const uint32_t, Timer>* best = nullptr;
-        for (auto& t : s.timers)
-            if (!Before(now, t.second.due) && (!best || Before(t.second.due, best->second.due))) best = &t;
-        if (best) {
-            out = Message{s.window, kMsgTimer, best->first, 0};
-            s.timers[best->first].due = now + best->second.period;
-            return true;
-        }
-        // Block until the next timer, an input event or a posted message.
-        int wait = 100;
-        for (auto& t : s.timers) wait = std::min<int>(wait, std::max<int>(0, static_cast<int32_t>(t.second.due - now)));
-        if (s.frontSocket >= 0) wait = std::min(wait, 100);
-        if (SDL_WaitEventTimeout(&e, wait)) Translate(e);
-    }
-}
-
-bool PeekMessage(Message& out) {
-    State& s = S();
-    {
-        std::lock_guard<std::mutex> lock(s.queueMutex);
-        if (!s.posted.empty()) {
-            out = s.posted.front();
-            return true;
-        }
-    }
-    uint32_t now = TickCount();
-    for (auto& t : s.timers)
-        if (!Before(now, t.second.due)) {
-            out = Message{s.window, kMsgTimer, t.first, 0};
-            return true;
-        }
-    return false;
-}
-
-intptr_t DispatchMessage(const Message& m) {
-    State& s = S();
-    if (!s.proc || m.window == 0 || m.window != s.window) return 0;
-    return s.proc(m.window, m.msg, m.wParam, m.lParam);
-}
-
-void PostMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    State& s = S();
-    {
-        std::lock_guard<std::mutex> lock(s.queueMutex);
-        s.posted.push_back(Message{window, msg, wParam, lParam});
-    }
-    if (s.wakeEvent != static_cast<Uint32>(-1) && s.wakeEvent != 0) {
-        SDL_Event e{};
-        e.type = s.wakeEvent;
-        SDL_PushEvent(&e);
-    }
-}
-
-void PostQuitMessage(int code) { PostMessage(0, kMsgQuit, static_cast<uintptr_t>(code), 0); }
-
-void SetTimer(WindowHandle window, uint32_t id, uint32_t periodMs) {
-    State& s = S();
-    if (window == 0 || window != s.window) return;
-    s.timers[id] = Timer{periodMs, TickCount() + periodMs};
-}
-
-void KillTimer(WindowHandle, uint32_t id) { S().timers.erase(id); }
-
 WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
     State& s = S();
     if (!s.sdlWindow) {
@@ -308,24 +242,13 @@ WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
     } else {
         SDL_ShowWindow(s.sdlWindow);
     }
-    s.proc = proc;
-    s.window = s.nextWindow++;
-    proc(s.window, kMsgCreate, 0, 0);
-    return s.window;
+    return detail::OpenLoopWindow(proc);
 }
 
 void DestroyWindow(WindowHandle window) {
-    State& s = S();
-    if (window == 0 || window != s.window) return;
-    s.proc(window, kMsgDestroy, 0, 0);
-    s.timers.clear();
-    s.window = 0;
+    if (!detail::CloseLoopWindow(window)) return;
     // The SDL window stays for a restart; the process ends otherwise.
-    SDL_HideWindow(s.sdlWindow);
-}
-
-intptr_t SendMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    return DispatchMessage(Message{window, msg, wParam, lParam});
+    SDL_HideWindow(S().sdlWindow);
 }
 
 void SetWindowPos(WindowHandle, int, int, int, int) {}
@@ -542,6 +465,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     s.wakeEvent = SDL_RegisterEvents(1);
+    host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake});
     std::u16string cmd;
     int rc = MyWinMain(nullptr, nullptr, cmd.c_str(), 1);
     SDL_Quit();

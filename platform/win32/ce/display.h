@@ -9,10 +9,11 @@
 #include "engine/core/dirty_grid.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rect.h"
+#include "engine/screens/frame_surface.h"
 #include "platform/host/host.h"
 #include "platform/win32/ce/globals.h"
 
-class Display : public Managed {
+class Display final : public Managed, public FrameSurface {
 public:
     Display() = default;
     ~Display();
@@ -22,18 +23,12 @@ public:
     // Rotation 1 none, 2 frame top on the screen's left, 4 on its right. Returns this display.
     Display* Open(int32_t rotation, int32_t frameWidth, int32_t frameHeight);
     void Close();
-    void GetBackBuffer(uint16_t** out) const { *out = backBuffer; }
-    // Copies the grid's dirty cells (frame coordinates) to the screen, then resets the grid.
-    void Present(DirtyGrid& grid);
-    // Marks the current screen's whole grid; on the raw path every pixel is written next time.
-    void InvalidateAll();
+    void GetBackBuffer(uint16_t** out) const override { *out = backBuffer; }
+    void Present(DirtyGrid& grid) override;
+    // On the raw path every pixel is written next time.
+    void InvalidateAll() override;
 
     uint16_t* backBuffer = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bitsPerPixel = 16;
-    int32_t xPitch = 2;   // bytes
-    int32_t yPitch = 0;   // bytes
 
 private:
     bool open_ = false;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/core/program_hooks.h"
 #include "platform/host/host.h"
 
 extern host::WindowHandle MainWindow;  // 0 until the window exists
@@ -13,9 +14,6 @@ extern int32_t RestartRequested;
 inline constexpr const char* kWindowTitle = "Vorn Vivaviraz";
 inline constexpr const char16_t* kWindowTitleW = u"Vorn Vivaviraz";
 inline constexpr const char* kWindowClass = "Quillon";
-
-// Posts the close message to the main window: the orderly end of the program.
-void RequestQuit();
 
 // Set by Display::Open, read by the present and the input transforms.
 extern int32_t FrameRotation;  // 1 none, 2 frame top on the screen's left, 4 on its right

@@ -21,6 +21,17 @@ uint32_t SavedOrientation = 0xFFFFFFFF;
 
 namespace {
 
+// The engine reaches the window through these hooks. They are set while the program starts
+// up, before any code of the engine can run.
+struct HookInstaller {
+    HookInstaller() {
+        TheProgramHooks.requestQuit = [] { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); };
+        TheProgramHooks.stopTicking = [] { AppSuspended = 1; };
+        TheProgramHooks.boxOwner = [] { return MainWindow; };
+        TheProgramHooks.boxTitle = kWindowTitleW;
+    }
+} Installer;
+
 constexpr uint64_t kMinimumFreeMemory = 6291456;  // 6 MB
 constexpr uint32_t kCatchUpLimit = 120;           // ms of backlog a clock still catches up
 
@@ -76,6 +87,7 @@ void MakeFullScreen(host::WindowHandle window) {
 }
 
 intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
+    RecoverIfLow();
     if (AppSuspended) return 0;
     if (id == FullScreenTimer || id == StartupTimer) {
         MakeFullScreen(window);
@@ -92,7 +104,6 @@ intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
         return 0;
     }
     if (!CurrentScreen) return 0;
-    RecoverIfLow();
     uint32_t now = host::TickCount();
     int steps = RunClock(now, false);
     steps += RunClock(now, true);
@@ -302,6 +313,7 @@ struct BodyResult {
 void WinMainBody(void* arg) {
     BodyResult* result = static_cast<BodyResult*>(arg);
     result->code = 0;
+    MemoryManager::InstallNewHandler();
     MemoryManager::RecoverLowMemory();
     for (;;) {
         RestartRequested = 0;
@@ -351,7 +363,6 @@ int MyWinMain(void*, void*, const char16_t*, int) {
     return result.code;
 }
 
-void RequestQuit() { host::PostMessage(MainWindow, host::kMsgClose, 0, 0); }
 
 void ForcePortrait(int32_t save) {
     int64_t orientation = host::GetOrientation();

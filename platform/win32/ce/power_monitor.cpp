@@ -1,6 +1,6 @@
 #include "platform/win32/ce/power_monitor.h"
 
-#include <optional>
+#include <memory>
 #include <thread>
 
 #include "platform/win32/ce/globals.h"
@@ -10,8 +10,16 @@
 // through the memory manager.
 namespace {
 
-std::thread Thread;
-std::optional<host::StopEvent> StopSignal;
+constexpr uint32_t kStopWaitMs = 1000;
+
+// Shared by the UI thread and the power thread; a thread that outlives the stop's wait keeps
+// it alive until it ends.
+struct ThreadState {
+    host::StopEvent stop;
+    host::StopEvent ended;
+};
+
+std::shared_ptr<ThreadState> Current;
 
 }  // namespace
 
@@ -31,19 +39,22 @@ int32_t PowerMonitor::Run(host::WindowHandle window, host::StopEvent& stop) {
 }
 
 void PowerMonitor::Start() {
-    if (Thread.joinable()) return;
-    StopSignal.emplace();
+    if (Current) return;
+    Current = std::make_shared<ThreadState>();
     // The window handle is taken now, before the thread exists; the thread never reads the
     // UI thread's globals.
-    Thread = std::thread([window = MainWindow, stop = &*StopSignal] { Run(window, *stop); });
+    std::thread([window = MainWindow, state = Current] {
+        Run(window, state->stop);
+        state->ended.Set();
+    }).detach();
 }
 
 void PowerMonitor::Stop() {
-    if (!Thread.joinable()) return;
-    StopSignal->Set();
-    // The wait is interruptible, so the thread always ends; never leave it running.
-    Thread.join();
-    StopSignal.reset();
+    if (!Current) return;
+    Current->stop.Set();
+    // A thread stuck in a platform call must not hold up the end of the program.
+    Current->ended.Wait(kStopWaitMs);
+    Current.reset();
 }
 
-bool PowerMonitor::Running() { return Thread.joinable(); }
+bool PowerMonitor::Running() { return Current != nullptr; }

@@ -11,7 +11,7 @@ class PowerMonitor {
 public:
     // Starts the thread unless it runs already.
     static void Start();
-    // Wakes the thread and waits until it has ended; nothing without a thread.
+    // Wakes the thread and waits until it has ended, at most 1000 ms; nothing without a thread.
     static void Stop();
     static bool Running();
 

@@ -94,14 +94,14 @@ TEST_F(FileSystemTest, WithoutAnArchiveLooseFilesStillServe) {
     EXPECT_EQ(Load(fs, u"race\\career.txt"), "<missing>");
 }
 
-TEST_F(FileSystemTest, NamesOutsideTheProgramFolderAreRefused) {
+TEST_F(FileSystemTest, NamesThatClimbOutOfTheirFolderAreRefused) {
     WriteProgramFile("inside.txt", "inside");
     WriteProgramFile("sub/file.txt", "sub");
     zipwriter::WriteFile(host::headless::DeviceRootPath() + "rooted.txt", "device root");
     FileSystem fs;
     const char16_t* refused[] = {
-        u"\\rooted.txt", u"/rooted.txt", u"..\\inside.txt", u"sub/../inside.txt", u"sub\\..\\sub\\file.txt",
-        u"..", u"",
+        u"..\\inside.txt", u"sub/../inside.txt", u"sub\\..\\sub\\file.txt", u"..", u"", u"\\..\\rooted.txt",
+        u"/sub/..",
     };
     for (const char16_t* name : refused) {
         SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
@@ -112,6 +112,12 @@ TEST_F(FileSystemTest, NamesOutsideTheProgramFolderAreRefused) {
     for (const char16_t* name : {u"inside.txt", u"sub/file.txt", u"sub\\file.txt", u"a..b/c.txt", u"...txt"})
         EXPECT_TRUE(LooseFileSource::IsSafeName(name));
     EXPECT_EQ(Load(fs, u"sub\\file.txt"), "sub");
+    // A name that begins with a separator lies below the device root.
+    for (const char16_t* name : {u"\\rooted.txt", u"/rooted.txt"}) {
+        EXPECT_TRUE(LooseFileSource::IsSafeName(name));
+        EXPECT_EQ(Load(fs, name), "device root");
+        EXPECT_EQ(Stream(fs, name), "device root");
+    }
     EXPECT_EQ(fs.Source(0)->SaveFile(u"..\\escape.txt", "x", 1), kFileCannotOpen);
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/headless/headless.h"
@@ -99,6 +101,26 @@ TEST_F(MemoryManagerTest, A257thLiveBlockAddsAChunk) {
     EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
     for (void* p : blocks) mm::Free(p);
     EXPECT_EQ(mm::probe::FreeBlocks(0), 512);
+}
+
+TEST_F(MemoryManagerTest, ReleasesFindTheirChunkAmongManyChunksInAnyOrder) {
+    // Classes grow in turn, so their chunks lie at addresses in no particular order, and a
+    // heap block taken between them lies beside them without belonging to any.
+    std::vector<std::pair<void*, int32_t>> blocks;
+    std::vector<void*> heap;
+    for (int round = 0; round < 6; ++round) {
+        for (int32_t c : {7, 0, 3, 5, 1}) {
+            for (int i = 0; i < 300; ++i) blocks.push_back({mm::Alloc(16 * c + 1), c});
+            heap.push_back(mm::Alloc(200));
+        }
+    }
+    EXPECT_GT(mm::probe::ChunkCount(), 40);
+    for (auto [p, c] : blocks) ASSERT_EQ(mm::probe::BlockClass(p), c);
+    for (void* p : heap) EXPECT_EQ(mm::probe::BlockClass(p), -1);
+    for (auto [p, c] : blocks) mm::Free(p);
+    for (void* p : heap) mm::Free(p);
+    for (int32_t c : {7, 0, 3, 5, 1}) EXPECT_EQ(mm::probe::FreeBlocks(c) % 256, 0) << c;
+    for (auto [p, c] : blocks) EXPECT_EQ(mm::probe::BlockClass(p), -1);
 }
 
 TEST_F(MemoryManagerTest, ReleasedBlocksComeBackLastReleasedFirst) {
@@ -424,6 +446,38 @@ TEST_F(MemoryManagerTest, PurgeDuringGrowthKeepsTheFreeListWhole) {
     for (void* q : seen) mm::Free(q);
     for (void* q : class6) mm::Free(q);
     mm::Free(duringPurge);
+}
+
+TEST_F(MemoryManagerTest, AFailedStandardStringStopsLikeAFailedRequest) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reports a failed new itself";
+#else
+    mm::RecoverLowMemory();
+    ASSERT_TRUE(mm::probe::ReserveHeld());
+    mm::InstallNewHandler();
+    std::u16string text;
+    const int code = ExitCode([&] { text.reserve(size_t{1} << 45); });
+    bool otherThreadThrew = false;
+    std::thread other([&] {
+        try {
+            std::string s;
+            s.reserve(size_t{1} << 45);
+        } catch (const std::bad_alloc&) {
+            otherThreadThrew = true;
+        }
+    });
+    other.join();
+    std::set_new_handler(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(mm::probe::ReserveHeld()) << "the reserve went first, as for any failed request";
+    EXPECT_EQ(mm::LowMemory, 1);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::Boxes()[0].text, u"Not enough memory at 5");
+    EXPECT_EQ(headless::Boxes()[0].title, u"Error");
+    EXPECT_TRUE(EndsWith(headless::DebugLog(), "Out of memory #5\n")) << headless::DebugLog();
+    EXPECT_TRUE(otherThreadThrew) << "other threads keep std::bad_alloc";
+    mm::LowMemory = 0;
+#endif
 }
 
 }  // namespace

@@ -21,12 +21,16 @@ struct Item {
 
 int loads = 0;
 std::vector<std::string> destroyedItems;
-bool memoryShortDuringLoad = false;
+// While set, the heap refuses every request from the load on until an item is destroyed.
+bool heapFullDuringLoad = false;
 
 // Files that begin with '!' are not items.
 void* LoadItem(ResourceCache& cache, FileHandle* handle, uint32_t parameter) {
     ++loads;
-    if (memoryShortDuringLoad) MemoryManager::OnAllocFailure();
+    if (heapFullDuringLoad) {
+        headless::FailHeapFrom(1);
+        MemoryManager::Free(MemoryManager::Alloc(4096));
+    }
     std::string bytes(handle->size, '\0');
     cache.fileSystem->Read(handle, bytes.data(), handle->size);
     if (!bytes.empty() && bytes[0] == '!') return nullptr;
@@ -34,6 +38,7 @@ void* LoadItem(ResourceCache& cache, FileHandle* handle, uint32_t parameter) {
 }
 
 void DestroyItem(void* item) {
+    if (heapFullDuringLoad) headless::FailHeapRequest(0);
     destroyedItems.push_back(static_cast<Item*>(item)->bytes);
     delete static_cast<Item*>(item);
 }
@@ -45,7 +50,7 @@ protected:
         memory_ = std::make_unique<MemoryManager::probe::ScopedFreshState>();  // no reserve: failures purge
         loads = 0;
         destroyedItems.clear();
-        memoryShortDuringLoad = false;
+        heapFullDuringLoad = false;
         WriteProgramFile("Ship.bmp", "ship");
         WriteProgramFile("menu/logo.bmp", "logo");
         WriteProgramFile("@temp.bmp", "temp");
@@ -55,7 +60,7 @@ protected:
         cache_->fileSystem = fs_;
     }
     void TearDown() override {
-        memoryShortDuringLoad = false;
+        heapFullDuringLoad = false;
         delete cache_;
         delete fs_;
         memory_.reset();
@@ -208,22 +213,23 @@ TEST_F(ResourceCacheTest, MemoryShortagePurgesARegisteredCache) {
     EXPECT_EQ(cache_->Item(0), ship);
 }
 
-TEST_F(ResourceCacheTest, PurgeWaitsWhileTheCacheIsLoading) {
-    // Memory that runs short in the middle of a load must not move entries under the load.
+TEST_F(ResourceCacheTest, MemoryShortDuringALoadPurgesUnusedEntriesForTheRetry) {
+    // The load holds no index of the cache, so the purge may drop the unused image and the
+    // loader's request succeeds on its retry instead of stopping the program.
     cache_->keepReleased = true;
     cache_->RegisterPurge(MemoryManager::kPurgeBitmap);
     WriteProgramFile("a.bmp", "a");
     cache_->Release(Get(u"a.bmp"));
     ASSERT_EQ(cache_->Count(), 1);
-    memoryShortDuringLoad = true;
+    heapFullDuringLoad = true;
     Item* ship = Get(u"Ship.bmp");
-    memoryShortDuringLoad = false;
-    EXPECT_TRUE(destroyedItems.empty());
-    ASSERT_EQ(cache_->Count(), 2);
-    EXPECT_EQ(cache_->Item(1), ship);
+    heapFullDuringLoad = false;
+    EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(destroyedItems, std::vector<std::string>({"a"}));
+    ASSERT_EQ(cache_->Count(), 1);
+    EXPECT_EQ(cache_->Item(0), ship);
     EXPECT_EQ(cache_->GetRefCount(ship), 1);
-    cache_->PurgeUnused();
-    EXPECT_EQ(cache_->Count(), 1);
+    EXPECT_EQ(cache_->Find(u"Ship.bmp", 0), 0);
 }
 
 TEST_F(ResourceCacheTest, MissingFilesAndFailedLoads) {

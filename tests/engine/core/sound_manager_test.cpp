@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +165,32 @@ TEST_F(SoundManagerTest, TheOutputIsOpenWhileEitherVolumeIsAboveZero) {
     sound.SetMusicVolume(1);
     EXPECT_EQ(fake.Take(), (Calls{"Open 22050 MonoInterpolating 48 75"}));
     EXPECT_EQ(sound.GetMusicVolume(), 1);
+    EXPECT_EQ(sound.GetEffectsVolume(), 0);
+}
+
+TEST_F(SoundManagerTest, VolumesStayWithin0To256) {
+    // A negative volume is no sound: with both below zero the output closes.
+    SoundManager sound(fake);
+    sound.Init(2, -5, 300);
+    EXPECT_EQ(sound.GetMusicVolume(), 0);
+    EXPECT_EQ(sound.GetEffectsVolume(), 256);
+    EXPECT_TRUE(sound.IsOpen());
+    fake.Take();
+    struct Case {
+        int32_t music, effects;
+        int32_t musicKept, effectsKept;
+        bool open;
+    } cases[] = {{-1, -1, 0, 0, false}, {512, -7, 256, 0, true}, {INT32_MIN, INT32_MIN, 0, 0, false},
+                 {0, INT32_MAX, 0, 256, true}};
+    for (const Case& c : cases) {
+        sound.SetMusicVolume(c.music);
+        sound.SetEffectsVolume(c.effects);
+        EXPECT_EQ(sound.GetMusicVolume(), c.musicKept) << c.music;
+        EXPECT_EQ(sound.GetEffectsVolume(), c.effectsKept) << c.effects;
+        EXPECT_EQ(sound.IsOpen(), c.open) << c.music << " " << c.effects;
+    }
+    sound.Init(2, 0, -40);
+    EXPECT_FALSE(sound.IsOpen());
     EXPECT_EQ(sound.GetEffectsVolume(), 0);
 }
 

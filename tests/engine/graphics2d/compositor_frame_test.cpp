@@ -27,7 +27,7 @@ class PresentProbe : public Layer {
 public:
     void Draw(DrawTarget&) override {}
     void Update() override {
-        if (owner && owner->screen) presented = owner->screen->dirtyGrid;
+        if (owner && owner->frameGrid) presented = *owner->frameGrid;
     }
     DirtyGrid presented;
 };

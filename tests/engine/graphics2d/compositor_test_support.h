@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/dirty_grid.h"
-#include "engine/graphics2d/draw_target.h"
+#include "engine/core/draw_target.h"
 
 namespace compositor_test {
 

@@ -280,6 +280,27 @@ TEST_F(CutScriptTest, ASectionStartingItselfAtOnceWaitsForTheNextTick) {
     EXPECT_EQ(screen->actors[8]->frame, 0);
 }
 
+TEST_F(CutScriptTest, ALongChainOfStartsTakesMemoryInProportionToItsLength) {
+    // Sections that start each other all run in the first tick; the last one starts the first
+    // again, which waits. What the loop guard keeps must not grow with the square of the chain.
+    auto run = [this](int n) {
+        std::string text = "[MAIN]\n0 = START, SCRIPT, \"S0\"\n";
+        for (int i = 0; i < n; ++i)
+            text += "[S" + std::to_string(i) + "]\n0 = START, SCRIPT, \"S" + std::to_string((i + 1) % n) + "\"\n";
+        EXPECT_EQ(Load(text), 1);
+        const int64_t before = host::headless::HeapBytesInUse();
+        screen->Update();
+        const int64_t bytes = host::headless::HeapBytesInUse() - before;
+        EXPECT_EQ(screen->actors.Count(), n + 2);
+        EXPECT_EQ(screen->actors[n]->frame, 1) << "the last of the chain ran in the tick";
+        EXPECT_EQ(screen->actors[n + 1]->frame, 0) << "the repeated first one waits";
+        return bytes;
+    };
+    const int64_t shorter = run(1500);
+    const int64_t longer = run(3000);
+    EXPECT_LT(longer, shorter * 5 / 2) << shorter << " bytes for 1,500 sections, " << longer << " for 3,000";
+}
+
 TEST_F(CutScriptTest, SectionsStartedInATickRunTheirFirstFrameInIt) {
     ASSERT_EQ(Load("[MAIN]\n0 = START, SCRIPT, \"FIN\"\n0 = START, SCRIPT, \"NEXT\"\n0 = SET, EVENT, \"M\"\n"
                    "[FIN]\n0 = FINISH\n0 = SET, EVENT, \"never\"\n"

@@ -144,7 +144,7 @@ TEST_F(ScreenTest, ViewsAndDestroy) {
     EXPECT_EQ(screen->FirstView(), full);
     EXPECT_EQ(small->originX, 10);
     EXPECT_EQ(small->height, 40);
-    EXPECT_EQ(small->screen, screen);
+    EXPECT_EQ(small->frameGrid, &screen->dirtyGrid);
     View* stranger = new View();
     EXPECT_EQ(screen->DestroyView(stranger), 1);  // deleted, list unchanged
     EXPECT_EQ(screen->views.Count(), 2);

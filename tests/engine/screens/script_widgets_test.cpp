@@ -281,7 +281,7 @@ TEST_F(ScriptWidgetsTest, KillFocusDeletesTheFocusSprites) {
     EXPECT_EQ(screen->focusSpriteButton, nullptr);
     EXPECT_EQ(screen->focusSpriteCheck, nullptr);
     EXPECT_EQ(screen->shownFocusSprite, nullptr);
-    EXPECT_EQ(screen->focusIndex, -1);
+    EXPECT_EQ(screen->focusIndex, 3) << "the element keeps the focus; only its sprite goes";
     EXPECT_EQ(screen->inputEnabled, 0);
 }
 

@@ -1,0 +1,7 @@
+#include "engine/core/program_hooks.h"
+
+ProgramHooks TheProgramHooks;
+
+void RequestQuit() {
+    if (TheProgramHooks.requestQuit) TheProgramHooks.requestQuit();
+}
