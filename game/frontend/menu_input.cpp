@@ -6,7 +6,6 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
-#include "platform/win32/ce/display.h"
 
 namespace {
 

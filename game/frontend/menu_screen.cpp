@@ -12,7 +12,6 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/graphics2d/view.h"
 #include "game/game_app.h"
-#include "platform/win32/ce/display.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ const char* PageScript(int32_t page, int32_t raceMode) {
 
 }  // namespace
 
-MenuScreen::MenuScreen(Display* d, const char* screenName) : ScriptScreen(d, screenName) {}
+MenuScreen::MenuScreen(FrameSurface* d, const char* screenName) : ScriptScreen(d, screenName) {}
 
 MenuScreen::~MenuScreen() {
     // A menu still standing at the end is torn down like a left one.

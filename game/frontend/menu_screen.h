@@ -10,6 +10,7 @@
 #include "game/frontend/name_entry.h"
 
 class BackgroundLayer;
+class FrameSurface;
 class Font;
 class Sprite;
 class SpriteLayer;
@@ -48,7 +49,7 @@ struct MenuLayout {
 
 class MenuScreen : public ScriptScreen {
 public:
-    explicit MenuScreen(Display* display, const char* name = "Menu");
+    explicit MenuScreen(FrameSurface* display, const char* name = "Menu");
     ~MenuScreen() override;
 
     void Enter(int32_t argument) override;

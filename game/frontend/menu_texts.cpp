@@ -12,7 +12,6 @@
 #include "game/frontend/menu_screen.h"
 #include "game/frontend/menu_text_format.h"
 #include "game/game_app.h"
-#include "platform/win32/ce/display.h"
 #include "game/race_texts.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/screens/game_frame.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
-#include "platform/win32/ce/display.h"
 #include "platform/host/host.h"
 
 namespace {

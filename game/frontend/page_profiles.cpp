@@ -8,7 +8,7 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
-#include "platform/win32/ce/display.h"
+#include "platform/host/host.h"
 
 namespace {
 
