@@ -93,7 +93,7 @@ inline void WriteMenuData() {
     WriteProgramFile("menu/main.cut", MainScript());
     WriteProgramFile("ui/layout_menu.ini",
                      "HintX = 120\nHintY = 290\nMenuNameY = 36\nMenu3DWidth = 140\n"
-                     "MenuHint1 = \"RACE FOUR PILOTS ON ANY OPEN TRACK AND FIND OUT WHO IS FASTEST\"\n"
+                     "MenuHint1 = \"RACE FOUR PILOTS ON ANY OPEN TRACK AND FIND OUT WHO IS THE FASTEST OF THEM ALL IN THE TUBES OF VORN\"\n"
                      "MenuHint3 = \"CAREER\"\n");
     // setup.txt: 4 integers, 2 decimals, 3 integers, then money, year and season.
     WriteProgramFile("race/setup.txt", "\"1\" \"0\" \"0\" \"0\" \"1.0\" \"1.0\" \"0\" \"0\" \"2\" \"2500\" \"2031\" \"2\"");
