@@ -164,7 +164,7 @@ void MenuScreen::EndDelete() {
     SetWidgetFrame("BUTTONDEL", 0);
     profilePageMode = kModeChoosing;
     SetProfileButtonsFocusable(true, TheGame->currentProfile);
-    char label[16];
+    char label[32];
     std::snprintf(label, sizeof label, "ENDDEL%d", static_cast<int>(TheGame->currentProfile + 1));
     StartScript(label);
     Click();
@@ -217,7 +217,7 @@ void MenuScreen::UpdateProfiles() {
         SetWidgetFrame("BUTTONDEL", 1);
         profilePageMode = kModeConfirmDelete;
         HideFocus();
-        char label[20];
+        char label[32];
         std::snprintf(label, sizeof label, "ONBUTTONDEL%d", static_cast<int>(game.currentProfile + 1));
         StartScript(label);
         Click();
