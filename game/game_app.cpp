@@ -17,7 +17,7 @@ GameApp::~GameApp() { DestroyScreens(); }
 void GameApp::OnFocusLost() {
     if (soundManager) soundManager->Pause();
     // The race takes it as its pause key.
-    if (currentScreen) currentScreen->OnKey(-1, -1, -1);
+    if (currentScreen) static_cast<Screen*>(currentScreen)->OnKey(-1, -1, -1);
 }
 
 void GameApp::OnFocusGained() {

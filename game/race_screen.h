@@ -6,6 +6,6 @@
 
 class RaceScreen : public Screen {
 public:
-    explicit RaceScreen(Display* display) : Screen(display, "Race") {}
+    explicit RaceScreen(FrameSurface* display) : Screen(display, "Race") {}
     void Enter(int32_t argument) override;
 };

@@ -68,6 +68,7 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
     ScopedBlock copy(MemoryManager::WcsDup(path ? path : u"test.cut"));
     ClearActorList(actors);
     if (scriptLayer) scriptLayer->Clear();
+    OnScriptLayerCleared();
     scriptDocument.Reset();
     scriptDocument.SetKeywordTable(ScriptKeywords());
     if (!scriptDocument.Load(copy.Get())) return 0;

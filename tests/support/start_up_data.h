@@ -54,6 +54,9 @@ inline void WriteStartUpData() {
     WriteSlide("load/load2", kSecondSlideColour);
     WriteSlide("title/exit", 0xFF0000);
     WriteBarFont("version", "V0123456789.Loadig");
+    // The menu's fonts; a menu without its page scripts shows nothing but runs.
+    WriteBarFont("arialbki11pt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $_.-<");
+    WriteBarFont("arialbki9pt_a", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $_.-<");
 }
 
 }  // namespace testing_support
