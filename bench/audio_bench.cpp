@@ -11,8 +11,8 @@
 #include "platform/host/audio.h"
 #include "platform/host/common/audio_backend.h"
 #include "platform/host/headless/audio_headless.h"
-#include "tools/wav_writer.h"
-#include "tools/xm_writer.h"
+#include "tools/writers/wav_writer.h"
+#include "tools/writers/xm_writer.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/graphics2d/bitmap.h"
 #include "engine/graphics2d/blitters.h"
 #include "engine/graphics2d/sprite.h"
-#include "tests/support/rle_writer.h"
+#include "tools/writers/rle_writer.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "engine/screens/screen.h"
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/display.h"
-#include "tests/support/bmp_writer.h"
-#include "tools/zip_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/zip_writer.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "platform/host/headless/headless.h"
 #include "tests/engine/render3d/raster_test_support.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace {
 

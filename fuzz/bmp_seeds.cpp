@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 #include "fuzz/seed_files.h"
 
 namespace {

@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "platform/host/host.h"
 #include "engine/core/file_system.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 
@@ -115,9 +114,8 @@ void StartEngine() {
 
 void RequestQuit() { ++cut_fuzz::CloseRequests; }
 
-// No application runs the screens here, and the scripts' clocks need no real time.
+// No application switches the screen here.
 void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
-uint32_t host::TickCount() { return 0; }
 
 [[noreturn]] void FatalFileError(const char16_t*) { std::abort(); }
 

@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 
@@ -53,6 +55,18 @@ namespace font_fuzz {
 
 void Begin(const Parts& parts) {
     Input = parts;
+    // An image that does not decode ends the program from inside the strip's load (the fatal
+    // file error), which the unwinding here would turn into leaks: such an image, which
+    // bmp_fuzz covers, is replaced by a plain strip of four glyphs.
+    if (Bitmap* image = LoadBitmapFile(reinterpret_cast<const uint8_t*>(Input.image.data()),
+                                       Input.image.size(), 0)) {
+        delete image;
+    } else {
+        std::vector<uint32_t> px(13 * 5, 0xFF00FF);
+        for (int g = 0; g < 4; ++g)
+            for (int y = 1; y < 5; ++y) px[static_cast<size_t>(y) * 13 + 1 + 3 * g] = px[static_cast<size_t>(y) * 13 + 2 + 3 * g] = 0xFFFFFF;
+        Input.image = bmpwriter::Rgb24(13, 5, px);
+    }
     if (!TheFileSystem) {
         TheFileSystem = new FileSystem();
         SpriteFiles = new FileSystem();

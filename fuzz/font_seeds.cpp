@@ -11,7 +11,7 @@
 
 #include "fuzz/font_input.h"
 #include "fuzz/seed_files.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/rle_writer.h"
+#include "tools/writers/rle_writer.h"
 #include "fuzz/seed_files.h"
 
 namespace {

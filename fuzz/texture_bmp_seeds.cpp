@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 #include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 #include "fuzz/seed_files.h"
 
 int main(int argc, char** argv) {

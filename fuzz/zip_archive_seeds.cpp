@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zip_writer.h"
+#include "tools/writers/zip_writer.h"
 
 using zipwriter::Member;
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Creates the game and switches to its first screen; 0 when the program cannot run.
+// Creates the game, its display, tables, sound and screens, and starts the loading slides that
+// lead to the first screen. Returns 1.
 int32_t StartGame();
-// Leaves and deletes the screens and deletes the game's objects.
-void ShutDownGame();
+// Leaves and deletes the screens and the game's objects. Returns 0.
+int32_t ShutDownGame();

@@ -3,7 +3,9 @@
 # what to install. Usage: tools/deps.sh [run|test]   ("run" adds what the desktop program needs,
 # "test" what the test command needs beside the build: a virtual X server for the window's smoke run).
 set -euo pipefail
-packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev)
+# The sample data set is drawn with Cairo, set in DejaVu through FreeType and spoken by espeak-ng.
+packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev
+          libcairo2-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev espeak-ng-data)
 # test: a virtual X server for the window's smoke run, clang for the fuzz replay.
 if [ "${1:-}" = test ]; then packages+=(xvfb xauth python3 clang-14 libclang-rt-14-dev); fi
 missing=()

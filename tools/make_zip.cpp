@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/zip_writer.h"
+#include "tools/writers/zip_writer.h"
 
 namespace fs = std::filesystem;
 

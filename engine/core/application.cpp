@@ -1,7 +1,6 @@
 #include "engine/core/application.h"
 
-#include <strings.h>
-
+#include "engine/core/ascii_case.h"
 #include "platform/host/host.h"
 
 void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
@@ -21,7 +20,7 @@ void Application::DestroyScreens() { screens.Clear(); }
 
 AppScreen* Application::FindScreen(const char* name) const {
     for (int32_t i = 0; i < screens.Count(); ++i)
-        if (screens[i] && strcasecmp(screens[i]->name, name) == 0) return screens[i];
+        if (screens[i] && EqualIgnoringCase(screens[i]->name, name)) return screens[i];
     return nullptr;
 }
 

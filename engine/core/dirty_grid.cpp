@@ -83,7 +83,14 @@ void DirtyGrid::BuildRects(RectList& list, const Rect& clip) const {
 }
 
 int32_t DirtyGrid::DirtyArea() const {
+    // Bits counted in place: without a popcount instruction in the target, std::popcount is a
+    // library call per row.
     int64_t cells = 0;
-    for (uint32_t row : rows) cells += std::popcount(row);
+    for (uint32_t v : rows) {
+        if (v == 0) continue;
+        v = v - ((v >> 1) & 0x55555555u);
+        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+        cells += (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+    }
     return Saturate(cells * cellWidth * cellHeight);
 }

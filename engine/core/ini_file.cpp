@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/file_system.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/strings.h"
@@ -17,23 +18,6 @@ uint32_t HexDigitValue(char c) {
     if (IsDigit(c)) return static_cast<uint32_t>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
     return static_cast<uint32_t>(c - 'A' + 10);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// A zero-terminated name against a span, ignoring ASCII case.
-bool EqualNoCase(const char* name, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (name[i] == '\0' || LowerAscii(name[i]) != LowerAscii(text[i])) return false;
-    }
-    return name[length] == '\0';
-}
-
-bool EqualNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-        if (*a == '\0') return true;
-    }
 }
 
 char* CopyString(const char* text, size_t length) {
@@ -192,7 +176,7 @@ const char16_t* IniEntry::GetWString(IniEntry* entry, const char16_t* def, int32
 IniEntry* IniBlock::FindEntry(const char* key) const {
     if (!key) return nullptr;
     for (int32_t i = 0; i < entries.Count(); ++i)
-        if (EqualNoCase(entries[i]->key, key)) return entries[i];
+        if (EqualIgnoringCase(entries[i]->key, key)) return entries[i];
     return nullptr;
 }
 
@@ -236,7 +220,7 @@ const char* IniFile::Intern(const char* text, size_t length) {
 IniSection* IniFile::FindSection(const char* name) const {
     for (int32_t i = 0; i < sections_.Count(); ++i) {
         const char* own = sections_[i]->name;
-        if (own == name || (own && name && EqualNoCase(own, name))) return sections_[i];
+        if (own == name || (own && name && EqualIgnoringCase(own, name))) return sections_[i];
     }
     return nullptr;
 }
@@ -244,7 +228,7 @@ IniSection* IniFile::FindSection(const char* name) const {
 IniSection* IniFile::FindSection(const char* name, size_t length) const {
     for (int32_t i = 0; i < sections_.Count(); ++i) {
         const char* own = sections_[i]->name;
-        if (!name ? !own : (own && EqualNoCase(own, name, length))) return sections_[i];
+        if (!name ? !own : (own && EqualIgnoringCase(own, name, length))) return sections_[i];
     }
     return nullptr;
 }
@@ -348,7 +332,7 @@ private:
         IniBlock* b = section->FindBlock(block);
         if (!b) return nullptr;
         for (int32_t i = 0; i < b->entries.Count(); ++i)
-            if (EqualNoCase(b->entries[i]->key, key_.text, key_.length)) return b->entries[i];
+            if (EqualIgnoringCase(b->entries[i]->key, key_.text, key_.length)) return b->entries[i];
         return nullptr;
     }
 
@@ -427,108 +411,167 @@ private:
         return v;
     }
 
+    // Where the value list of a key line is read: the line (or, after a braced string, the line
+    // that closed it) and the position in it.
+    struct ValueText {
+        const char* s;
+        size_t n;
+        size_t p;
+    };
+    enum class AfterValue { Next, LineEnds, TextEnds };
+
     // Returns false when the text ended inside a multi-line string (the parse ends there).
     bool KeyLine(Span line, size_t eq) {
+        StartEntry(line, eq);
+        ValueText at{line.text, line.length, eq + 1};
+        for (uint32_t index = 0;; ++index) {
+            const AfterValue after = ReadValue(at, index);
+            if (after == AfterValue::TextEnds) return false;
+            if (after == AfterValue::LineEnds) return true;
+            const void* comma = at.p < at.n ? std::memchr(at.s + at.p, ',', at.n - at.p) : nullptr;
+            if (!comma) return true;
+            at.p = static_cast<size_t>(static_cast<const char*>(comma) - at.s) + 1;
+        }
+    }
+
+    // The key before the '=' (blanks before it dropped) and the block its values go to.
+    void StartEntry(Span line, size_t eq) {
         size_t keyEnd = eq;
         while (keyEnd > 0 && IsBlank(line.text[keyEnd - 1])) --keyEnd;
         key_ = Span{line.text, keyEnd};
         entry_ = nullptr;
         block_ = OccurrenceBlock();
+    }
 
-        const char* s = line.text;
-        size_t n = line.length;
-        size_t p = eq + 1;
-        for (uint32_t index = 0;; ++index) {
-            while (p < n && IsBlank(s[p])) ++p;
-            char c = p < n ? s[p] : '\0';
-
-            if (c == '0' && p + 1 < n && s[p + 1] == 'x') {
-                size_t start = p;
-                while (p < n && (IsHexDigit(s[p]) || s[p] == 'x')) ++p;
-                // Read as "0x%x" would: an optional second "0x" before the digits.
-                const char* digits = s + start + 2;
-                if (digits + 2 < s + p && digits[0] == '0' && digits[1] == 'x' && IsHexDigit(digits[2])) digits += 2;
-                StoreInt(index, static_cast<int32_t>(ReadHex(digits, s + p)));
-            } else if (c == '#') {
-                size_t start = p;
-                while (p < n && (IsHexDigit(s[p]) || s[p] == '#')) ++p;
-                StoreInt(index, static_cast<int32_t>(ReadHex(s + start + 1, s + p)));
-            } else if (IsDigit(c) || c == '-') {
-                size_t start = p;
-                while (p < n && (IsDigit(s[p]) || s[p] == '-')) ++p;
-                size_t q = start;
-                bool negative = s[q] == '-';
-                if (negative) ++q;
-                uint32_t v = 0;
-                for (; q < p && IsDigit(s[q]); ++q) v = v * 10u + static_cast<uint32_t>(s[q] - '0');
-                StoreInt(index, static_cast<int32_t>(negative ? 0u - v : v));
-            } else if (c == '\'') {
-                // The quote, the character and its closing quote; never past the line.
-                int32_t code = p + 1 < n ? static_cast<int32_t>(static_cast<signed char>(s[p + 1])) : 0;
-                p = p + 3 < n ? p + 3 : n;
-                StoreInt(index, code);
-            } else if (c == '_') {
-                size_t start = p;
-                while (p < n && (IsDigit(s[p]) || s[p] == '-' || s[p] == '.' || s[p] == '_')) ++p;
-                StoreReal(index, ParseFixed(s + start + 1, p - start - 1) / 65536.0);
-            } else if (c == '"') {
-                buffer_.Clear();
-                ++p;
-                bool closed = false;
-                while (p < n) {
-                    char ch = s[p];
-                    if (ch == '"') {
-                        closed = true;
-                        ++p;
-                        break;
-                    }
-                    if (ch == '\\' && p + 1 < n && (s[p + 1] == 'n' || s[p + 1] == '\\' || s[p + 1] == '"')) {
-                        buffer_.Push(s[p + 1] == 'n' ? '\n' : s[p + 1]);
-                        p += 2;
-                        continue;
-                    }
-                    buffer_.Push(ch);
-                    ++p;
-                }
-                StoreString(index, buffer_.TakeCopy());
-                if (!closed) return true;
-            } else if (c == '{') {
-                buffer_.Clear();
-                Span next;
-                for (;;) {
-                    if (!ReadLine(next)) return false;
-                    if (next.length == 0) continue;
-                    if (next.text[0] == '}') break;
-                    if (next.text[0] == '"') {
-                        size_t end = 1;
-                        while (end < next.length && next.text[end] != '"') ++end;
-                        buffer_.Append(next.text + 1, end - 1);
-                    }
-                }
-                StoreString(index, buffer_.TakeCopy());
-                // The list goes on after the '}' of the closing line.
-                s = next.text;
-                n = next.length;
-                p = 1;
-            } else if (IsLetter(c)) {
-                int32_t v = 0;
-                do {
-                    size_t start = p;
-                    while (p < n && (IsLetter(s[p]) || IsDigit(s[p]) || s[p] == '_')) ++p;
-                    v |= doc_.LookupKeyword(s + start, p - start);
-                    while (p < n && (IsBlank(s[p]) || s[p] == '|')) ++p;
-                } while (p < n && IsLetter(s[p]));
-                StoreInt(index, v);
-            } else if (c == ';') {
-                return true;
-            } else {
-                StoreInt(index, 0);
-            }
-
-            const void* comma = p < n ? std::memchr(s + p, ',', n - p) : nullptr;
-            if (!comma) return true;
-            p = static_cast<size_t>(static_cast<const char*>(comma) - s) + 1;
+    // One value of the list, its kind told by its first character.
+    AfterValue ReadValue(ValueText& at, uint32_t index) {
+        while (at.p < at.n && IsBlank(at.s[at.p])) ++at.p;
+        const char c = at.p < at.n ? at.s[at.p] : '\0';
+        if (c == '0' && at.p + 1 < at.n && at.s[at.p + 1] == 'x') {
+            StoreInt(index, HexValue(at));
+        } else if (c == '#') {
+            StoreInt(index, ColourValue(at));
+        } else if (IsDigit(c) || c == '-') {
+            StoreInt(index, DecimalValue(at));
+        } else if (c == '\'') {
+            StoreInt(index, CharacterValue(at));
+        } else if (c == '_') {
+            StoreReal(index, FixedValue(at));
+        } else if (c == '"') {
+            const bool closed = QuotedValue(at);
+            StoreString(index, buffer_.TakeCopy());
+            if (!closed) return AfterValue::LineEnds;
+        } else if (c == '{') {
+            if (!BracedValue(at)) return AfterValue::TextEnds;
+            StoreString(index, buffer_.TakeCopy());
+        } else if (IsLetter(c)) {
+            StoreInt(index, KeywordValue(at));
+        } else if (c == ';') {
+            return AfterValue::LineEnds;
+        } else {
+            StoreInt(index, 0);
         }
+        return AfterValue::Next;
+    }
+
+    // "0x" and hexadecimal digits, read as "0x%x" would: an optional second "0x" before them.
+    static int32_t HexValue(ValueText& at) {
+        const char* s = at.s;
+        const size_t start = at.p;
+        while (at.p < at.n && (IsHexDigit(s[at.p]) || s[at.p] == 'x')) ++at.p;
+        const char* digits = s + start + 2;
+        if (digits + 2 < s + at.p && digits[0] == '0' && digits[1] == 'x' && IsHexDigit(digits[2])) digits += 2;
+        return static_cast<int32_t>(ReadHex(digits, s + at.p));
+    }
+
+    // '#' and hexadecimal digits.
+    static int32_t ColourValue(ValueText& at) {
+        const size_t start = at.p;
+        while (at.p < at.n && (IsHexDigit(at.s[at.p]) || at.s[at.p] == '#')) ++at.p;
+        return static_cast<int32_t>(ReadHex(at.s + start + 1, at.s + at.p));
+    }
+
+    // An optional '-' and decimal digits, wrapping at 32 bits.
+    static int32_t DecimalValue(ValueText& at) {
+        const char* s = at.s;
+        const size_t start = at.p;
+        while (at.p < at.n && (IsDigit(s[at.p]) || s[at.p] == '-')) ++at.p;
+        size_t q = start;
+        const bool negative = s[q] == '-';
+        if (negative) ++q;
+        uint32_t v = 0;
+        for (; q < at.p && IsDigit(s[q]); ++q) v = v * 10u + static_cast<uint32_t>(s[q] - '0');
+        return static_cast<int32_t>(negative ? 0u - v : v);
+    }
+
+    // The quote, the character and its closing quote; never past the line.
+    static int32_t CharacterValue(ValueText& at) {
+        const int32_t code = at.p + 1 < at.n ? static_cast<int32_t>(static_cast<signed char>(at.s[at.p + 1])) : 0;
+        at.p = at.p + 3 < at.n ? at.p + 3 : at.n;
+        return code;
+    }
+
+    // '_' and a fixed-point number.
+    static double FixedValue(ValueText& at) {
+        const size_t start = at.p;
+        while (at.p < at.n && (IsDigit(at.s[at.p]) || at.s[at.p] == '-' || at.s[at.p] == '.' || at.s[at.p] == '_'))
+            ++at.p;
+        return ParseFixed(at.s + start + 1, at.p - start - 1) / 65536.0;
+    }
+
+    // A quoted string with the escapes \n, \\ and \" into the buffer; false when the line ends
+    // before the closing quote.
+    bool QuotedValue(ValueText& at) {
+        const char* s = at.s;
+        buffer_.Clear();
+        ++at.p;
+        while (at.p < at.n) {
+            const char ch = s[at.p];
+            if (ch == '"') {
+                ++at.p;
+                return true;
+            }
+            if (ch == '\\' && at.p + 1 < at.n && (s[at.p + 1] == 'n' || s[at.p + 1] == '\\' || s[at.p + 1] == '"')) {
+                buffer_.Push(s[at.p + 1] == 'n' ? '\n' : s[at.p + 1]);
+                at.p += 2;
+                continue;
+            }
+            buffer_.Push(ch);
+            ++at.p;
+        }
+        return false;
+    }
+
+    // A string over the following lines up to one starting with '}': each line's quoted text
+    // joined into the buffer. The list goes on after the '}'; false when the text ends first.
+    bool BracedValue(ValueText& at) {
+        buffer_.Clear();
+        Span next;
+        for (;;) {
+            if (!ReadLine(next)) return false;
+            if (next.length == 0) continue;
+            if (next.text[0] == '}') break;
+            if (next.text[0] == '"') {
+                size_t end = 1;
+                while (end < next.length && next.text[end] != '"') ++end;
+                buffer_.Append(next.text + 1, end - 1);
+            }
+        }
+        at = ValueText{next.text, next.length, 1};
+        return true;
+    }
+
+    // Keywords joined by '|' (or blanks), their values or'ed together.
+    int32_t KeywordValue(ValueText& at) {
+        const char* s = at.s;
+        int32_t v = 0;
+        do {
+            const size_t start = at.p;
+            while (at.p < at.n && (IsLetter(s[at.p]) || IsDigit(s[at.p]) || s[at.p] == '_')) ++at.p;
+            v |= doc_.LookupKeyword(s + start, at.p - start);
+            while (at.p < at.n && (IsBlank(s[at.p]) || s[at.p] == '|')) ++at.p;
+        } while (at.p < at.n && IsLetter(s[at.p]));
+        return v;
     }
 
     IniFile& doc_;

@@ -46,6 +46,7 @@ struct State {
     uint32_t* chunkSize;
     int32_t chunkCount;
     int32_t chunkCapacity;
+    int32_t lastChunk;  // where the last search ended, a valid index once a chunk exists
     ClassPool pools[kClassCount];
     void* reserve;
     PurgeHook* purgeHooks[kPurgeSlotCount];
@@ -105,10 +106,14 @@ void* WithRetry(int32_t step, int32_t requested, Request request) {
 int32_t ChunkClass(uint32_t size) { return static_cast<int32_t>((size - 5120) / 4096); }
 
 // The chunk tables are kept in address order, so a release finds its chunk by a binary search
-// rather than a scan of every chunk; chunks never overlap, so the answer is the same.
-int32_t FindChunk(const void* p) {
+// rather than a scan of every chunk; chunks never overlap, so the answer is the same. Inline in
+// the release, which is most of its cost.
+[[gnu::always_inline]] inline int32_t FindChunk(const void* p) {
     if (g.chunkCount == 0) return -1;
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    // Releases tend to come in runs from one chunk: try the chunk found last time first.
+    const int32_t last = g.lastChunk;
+    if (a - g.chunkBase[last] < g.chunkSize[last]) return last;
     const uintptr_t* base = g.chunkBase;
     // The last base at or below a (or the first one when all lie above it).
     for (int32_t n = g.chunkCount; n > 1;) {
@@ -117,11 +122,13 @@ int32_t FindChunk(const void* p) {
         n -= half;
     }
     int32_t k = static_cast<int32_t>(base - g.chunkBase);
-    return a - *base < g.chunkSize[k] ? k : -1;
+    if (a - *base >= g.chunkSize[k]) return -1;
+    g.lastChunk = k;
+    return k;
 }
 
 // The tag of the block that starts at p in chunk k; null when p is not the start of a payload.
-uint32_t* BlockTag(int32_t k, const void* p, int32_t& cls) {
+[[gnu::always_inline]] inline uint32_t* BlockTag(int32_t k, const void* p, int32_t& cls) {
     cls = ChunkClass(g.chunkSize[k]);
     uintptr_t offset = reinterpret_cast<uintptr_t>(p) - g.chunkBase[k];
     uintptr_t stride = static_cast<uintptr_t>(PayloadBytes(cls));
@@ -140,6 +147,7 @@ void AddChunk(int32_t c, void* chunk) {
     g.chunkBase[at] = base;
     g.chunkSize[at] = static_cast<uint32_t>(ChunkBytes(c));
     ++g.chunkCount;
+    g.lastChunk = at;
     ClassPool& pool = g.pools[c];
     auto* tags = reinterpret_cast<uint32_t*>(base + TagAreaOffset(c));
     for (int32_t i = 0; i < kBlocksPerChunk; ++i) {

@@ -1,15 +1,9 @@
 #include "engine/core/resource_cache.h"
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/paths.h"
 
 namespace {
-
-char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
-
-bool EqualIgnoringCase(const char16_t* a, const char16_t* b) {
-    while (*a && LowerAscii(*a) == LowerAscii(*b)) ++a, ++b;
-    return *a == 0 && *b == 0;
-}
 
 bool HasName(const CacheEntry* entry) { return entry->name && entry->name[0]; }
 

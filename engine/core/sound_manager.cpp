@@ -1,5 +1,6 @@
 #include "engine/core/sound_manager.h"
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/file_system.h"
 #include "platform/host/host.h"
 
@@ -15,15 +16,6 @@ const SoundQuality SoundQualityTable[5] = {
 };
 
 namespace {
-
-char16_t FoldCase(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualIgnoringCase(const char16_t* a, const char16_t* b) {
-    for (;; ++a, ++b) {
-        if (FoldCase(*a) != FoldCase(*b)) return false;
-        if (*a == 0) return true;
-    }
-}
 
 int32_t ClampQuality(int32_t quality) {
     if (quality < 0) return 0;

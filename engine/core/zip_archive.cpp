@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/core/ascii_case.h"
+#include "engine/core/byte_cursor.h"
 #include "engine/core/paths.h"
 #include "platform/host/host.h"
 
@@ -26,19 +28,11 @@ constexpr uint16_t kFlagEncrypted = 1;
 // Deflate cannot expand a byte into more than 1032; a bigger claim is damage.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool ReadAt(std::FILE* file, uint64_t position, void* buffer, size_t count) {
     if (position > static_cast<uint64_t>(INT64_MAX)) return false;
     if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
     return std::fread(buffer, 1, count, file) == count;
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 }  // namespace
 
@@ -80,31 +74,33 @@ static uint64_t ZipFindEndRecord(std::FILE* file, uint64_t fileSize) {
         uint64_t start = fileSize - back;
         uint64_t size = fileSize - start < kSearchBlock ? fileSize - start : kSearchBlock;
         if (!ReadAt(file, start, block, static_cast<size_t>(size))) return 0;
+        ByteCursor in(block, static_cast<size_t>(size));
         for (uint64_t i = size - 3; i-- > 0;) {
-            if (Le32(block + i) == kEndRecordSignature) return start + i;
+            if (in.U32At(i) == kEndRecordSignature) return start + i;
         }
     }
     return 0;
 }
 
 static void ZipReadEntryInfo(const uint8_t* header, ZipEntryInfo& info) {
-    const uint8_t* p = header + 4;
-    info.versionMadeBy = Le16(p + 0);
-    info.versionNeeded = Le16(p + 2);
-    info.flags = Le16(p + 4);
-    info.method = Le16(p + 6);
-    info.modificationTime = Le16(p + 8);
-    info.modificationDate = Le16(p + 10);
-    info.crc32 = Le32(p + 12);
-    info.compressedSize = Le32(p + 16);
-    info.uncompressedSize = Le32(p + 20);
-    info.nameLength = Le16(p + 24);
-    info.extraLength = Le16(p + 26);
-    info.commentLength = Le16(p + 28);
-    info.diskNumber = Le16(p + 30);
-    info.internalAttributes = Le16(p + 32);
-    info.externalAttributes = Le32(p + 34);
-    info.localHeaderOffset = Le32(header + 42);
+    ByteCursor in(header, kCentralHeaderSize);
+    in.Seek(4);
+    info.versionMadeBy = in.U16();
+    info.versionNeeded = in.U16();
+    info.flags = in.U16();
+    info.method = in.U16();
+    info.modificationTime = in.U16();
+    info.modificationDate = in.U16();
+    info.crc32 = in.U32();
+    info.compressedSize = in.U32();
+    info.uncompressedSize = in.U32();
+    info.nameLength = in.U16();
+    info.extraLength = in.U16();
+    info.commentLength = in.U16();
+    info.diskNumber = in.U16();
+    info.internalAttributes = in.U16();
+    info.externalAttributes = in.U32();
+    info.localHeaderOffset = in.U32();
 }
 
 static int32_t ZipGoToEntry(ZipArchive* archive, int32_t index, uint32_t position) {
@@ -155,10 +151,10 @@ static bool ZipBuildTable(ZipArchive* archive) {
     for (int32_t i = 0; i < archive->entryCount; ++i) {
         if (at + kCentralHeaderSize > archive->directorySize) return false;
         const uint8_t* header = archive->directory + at;
-        if (Le32(header) != kCentralHeaderSignature) return false;
-        uint32_t nameLength = Le16(header + 28);
-        uint64_t recordSize =
-            static_cast<uint64_t>(kCentralHeaderSize) + nameLength + Le16(header + 30) + Le16(header + 32);
+        ByteCursor in(header, kCentralHeaderSize);
+        if (in.U32At(0) != kCentralHeaderSignature) return false;
+        uint32_t nameLength = in.U16At(28);
+        uint64_t recordSize = static_cast<uint64_t>(kCentralHeaderSize) + nameLength + in.U16At(30) + in.U16At(32);
         if (at + recordSize > archive->directorySize) return false;
 
         const char* stored = reinterpret_cast<const char*>(header + kCentralHeaderSize);
@@ -197,14 +193,15 @@ static bool ZipReadDirectory(ZipArchive* archive) {
     uint8_t record[kEndRecordSize];
     if (end == 0 || end + kEndRecordSize > archive->fileSize || !ReadAt(file, end, record, kEndRecordSize))
         return false;
-    uint16_t thisDisk = Le16(record + 4);
-    uint16_t directoryDisk = Le16(record + 6);
-    uint16_t entriesHere = Le16(record + 8);
-    uint16_t entriesTotal = Le16(record + 10);
+    ByteCursor in(record, kEndRecordSize);
+    uint16_t thisDisk = in.U16At(4);
+    uint16_t directoryDisk = in.U16At(6);
+    uint16_t entriesHere = in.U16At(8);
+    uint16_t entriesTotal = in.U16At(10);
     archive->endRecordPosition = end;
-    archive->directorySize = Le32(record + 12);
-    archive->directoryOffset = Le32(record + 16);
-    archive->commentLength = Le16(record + 20);
+    archive->directorySize = in.U32At(12);
+    archive->directoryOffset = in.U32At(16);
+    archive->commentLength = in.U16At(20);
     archive->entryCount = entriesHere;
     if (thisDisk != 0 || directoryDisk != 0 || entriesHere != entriesTotal) return false;
 
@@ -252,10 +249,7 @@ int32_t ZipLocateEntry(ZipArchive* archive, const char* name) {
         std::memcpy(&head, record.name, 4);
         // The case bit of letters is masked out: a cheap test before the full comparison.
         if (((head ^ keyHead) & 0x1f1f1f1fu) != 0) continue;
-        const char* a = record.name;
-        const char* b = key;
-        while (*a && LowerAscii(*a) == LowerAscii(*b)) ++a, ++b;
-        if (*a == 0 && *b == 0) return ZipGoToEntry(archive, record.index, record.position);
+        if (EqualIgnoringCase(record.name, key)) return ZipGoToEntry(archive, record.index, record.position);
     }
     return kZipNoEntry;
 }
@@ -273,9 +267,9 @@ int32_t ZipOpenEntry(ZipArchive* archive, ZipEntryReader** out) {
     uint8_t local[kLocalHeaderSize];
     if (static_cast<uint64_t>(info.localHeaderOffset) + kLocalHeaderSize > limit) return kZipBadEntry;
     if (!ReadAt(archive->file, info.localHeaderOffset, local, kLocalHeaderSize)) return kZipFileError;
-    if (Le32(local) != kLocalHeaderSignature) return kZipBadEntry;
-    uint64_t data = static_cast<uint64_t>(info.localHeaderOffset) + kLocalHeaderSize + Le16(local + 26) +
-                    Le16(local + 28);
+    ByteCursor in(local, kLocalHeaderSize);
+    if (in.U32At(0) != kLocalHeaderSignature) return kZipBadEntry;
+    uint64_t data = static_cast<uint64_t>(info.localHeaderOffset) + kLocalHeaderSize + in.U16At(26) + in.U16At(28);
     if (data + info.compressedSize > limit) return kZipBadEntry;
     if (info.method == kMethodStored && info.uncompressedSize > info.compressedSize) return kZipBadEntry;
     if (info.method == kMethodDeflated &&

@@ -1,7 +1,6 @@
 #include "engine/graphics2d/background_layer.h"
 
-#include <algorithm>
-#include <cstring>
+#include "engine/graphics2d/blitters_pixel.h"
 
 BackgroundLayer::BackgroundLayer() { flags = kScrollRedraws | kFollowsViewSize | kFollowsViewScroll; }
 
@@ -13,16 +12,12 @@ void BackgroundLayer::SetColor(uint16_t rgb565) {
 void BackgroundLayer::Draw(DrawTarget& t) {
     const Rect& c = t.clip;
     if (c.IsEmpty()) return;
-    const size_t count = static_cast<size_t>(c.right - c.left);
+    const int32_t count = c.right - c.left;
     uint8_t* row = reinterpret_cast<uint8_t*>(t.PixelAt(c.left, c.top));
-    if (colour != 0) {
-        for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) std::fill_n(reinterpret_cast<uint16_t*>(row), count, colour);
-        return;
-    }
+    // Rows of the whole frame lie back to back: one fill.
     if (c.left == 0 && c.right == t.yPitch / 2) {
-        // Whole frame rows lie back to back: one clear.
-        std::memset(row, 0, static_cast<size_t>(c.bottom - c.top) * static_cast<size_t>(t.yPitch));
+        blit::FillRow(reinterpret_cast<uint16_t*>(row), colour, count * (c.bottom - c.top));
         return;
     }
-    for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) std::memset(row, 0, count * 2);
+    for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) blit::FillRow(reinterpret_cast<uint16_t*>(row), colour, count);
 }

@@ -114,6 +114,23 @@ inline void CopyRow(uint16_t* d, const uint16_t* s, int32_t n) {
     for (; i < n; ++i) d[i] = s[i];
 }
 
+// A row fill sixteen pixels at a time, for the same reason.
+// A row of 8 pixels or more ends with one store over its last 8.
+inline void FillRow(uint16_t* d, uint16_t colour, int32_t n) {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = colour;
+        return;
+    }
+    const U16x8 v = Splat(colour);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Store8(d + i, v);
+        Store8(d + i + 8, v);
+    }
+    if (i + 8 <= n) Store8(d + i, v);
+    Store8(d + n - 8, v);
+}
+
 // Mix per channel in 16-bit lanes: no product exceeds 63 * 32.
 inline U16x8 Mix8(U16x8 s, U16x8 d, U16x8 a) {
     const U16x8 ia = Splat(32) - a;

@@ -1,18 +1,13 @@
 // Uncompressed Windows bitmaps of 4, 8, 16, 24 and 32 bits, rows stored bottom-up.
 #include <cstring>
 
+#include "engine/core/byte_cursor.h"
 #include "engine/graphics2d/bitmap.h"
 
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b) {
     return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
@@ -33,12 +28,13 @@ struct Converter {
 
 Bitmap* LoadBmpBitmap(const uint8_t* data, size_t size, uint32_t flags) {
     if (!data || size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M') return nullptr;
-    const uint32_t infoSize = Read32(data + 14);
-    const int32_t width = static_cast<int32_t>(Read32(data + 18));
-    const int32_t height = static_cast<int32_t>(Read32(data + 22));
-    const uint32_t bits = Read16(data + 28);
-    const uint32_t compression = Read32(data + 30);
-    const uint32_t coloursUsed = Read32(data + 46);
+    ByteCursor in(data, size);
+    const uint32_t infoSize = in.U32At(14);
+    const int32_t width = static_cast<int32_t>(in.U32At(18));
+    const int32_t height = static_cast<int32_t>(in.U32At(22));
+    const uint32_t bits = in.U16At(28);
+    const uint32_t compression = in.U32At(30);
+    const uint32_t coloursUsed = in.U32At(46);
 
     if (compression != 0) return nullptr;
     // Top-down files (negative height) are not part of the accepted format.
@@ -76,7 +72,8 @@ Bitmap* LoadBmpBitmap(const uint8_t* data, size_t size, uint32_t flags) {
     if (!bitmap) return nullptr;
 
     for (int32_t stored = 0; stored < height; ++stored) {
-        const uint8_t* src = data + offset + stride * static_cast<uint64_t>(stored);
+        const uint64_t rowStart = offset + stride * static_cast<uint64_t>(stored);
+        const uint8_t* src = data + rowStart;
         const int32_t row = height - 1 - stored;
         uint16_t* out = bitmap->pixels + static_cast<size_t>(row) * width;
         switch (bits) {
@@ -93,7 +90,7 @@ Bitmap* LoadBmpBitmap(const uint8_t* data, size_t size, uint32_t flags) {
                 break;
             case 16:
                 for (int32_t x = 0; x < width; ++x) {
-                    uint32_t v = Read16(src + 2 * x);
+                    uint32_t v = in.U16At(rowStart + 2 * static_cast<uint64_t>(x));
                     out[x] = convert.plain ? static_cast<uint16_t>((v & 31) | (v & 0x7FE0) << 1)
                                            : ConvertPixel(flags, static_cast<int32_t>((v >> 7) & 0xF8),
                                                           static_cast<int32_t>((v >> 2) & 0xF8),

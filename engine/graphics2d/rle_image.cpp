@@ -3,13 +3,12 @@
 // check the codes again.
 #include <cstring>
 
+#include "engine/core/byte_cursor.h"
 #include "engine/graphics2d/bitmap.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 12;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // A row must fill the image width with whole codes, inside its own bytes, naming only palette
 // entries that exist.
@@ -42,10 +41,11 @@ bool RowIsSound(const uint8_t* codes, int32_t length, int32_t width, int32_t pal
 Bitmap* LoadRleBitmap(const uint8_t* data, size_t size, uint32_t flags) {
     if (!data || size < kHeaderSize || data[0] != 'R' || data[1] != 'L') return nullptr;
     if (size - kHeaderSize > 0x7FFFFFFF) return nullptr;
-    const uint16_t fileFlags = Read16(data + 2);
-    const int32_t width = Read16(data + 4);
-    const int32_t rows = Read16(data + 6);
-    const int32_t paletteCount = Read16(data + 8);
+    ByteCursor in(data, size);
+    const uint16_t fileFlags = in.U16At(2);
+    const int32_t width = in.U16At(4);
+    const int32_t rows = in.U16At(6);
+    const int32_t paletteCount = in.U16At(8);
     if (width == 0 || rows == 0) return nullptr;
     // Pixel indices of a frame strip must fit in 32 bits, doubled or not.
     const int64_t scale = (flags & BitmapLoadFlags::kDoubled) ? 2 : 1;
@@ -95,7 +95,7 @@ Bitmap* LoadRleBitmap(const uint8_t* data, size_t size, uint32_t flags) {
     bitmap->body = static_cast<uint8_t*>(MemoryManager::Alloc(bitmap->bodySize));
     std::memcpy(bitmap->body, body, static_cast<size_t>(bodySize));
     bitmap->palette = static_cast<uint16_t*>(MemoryManager::Alloc(paletteCount ? paletteCount * 2 : 2));
-    for (int32_t i = 0; i < paletteCount; ++i) bitmap->palette[i] = Read16(body + 2 * i);
+    for (int32_t i = 0; i < paletteCount; ++i) bitmap->palette[i] = in.U16At(kHeaderSize + 2 * static_cast<uint64_t>(i));
     if (hasAlpha) {
         // Alpha runs from 0 to 32; anything above is opaque.
         uint8_t* alpha = bitmap->body + 2 * paletteCount;

@@ -2,31 +2,14 @@
 
 #include <cstring>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/ini_file.h"
+#include "engine/core/scoped_block.h"
 #include "engine/core/strings.h"
 
 SpriteDataCache* TheSpriteDataCache = nullptr;
 
 namespace {
-
-// Frees a memory-manager block at the end of a scope, also when a fatal report unwinds it.
-class ScopedBlock {
-public:
-    explicit ScopedBlock(void* p) : p_(p) {}
-    ~ScopedBlock() { MemoryManager::Free(p_); }
-    ScopedBlock(const ScopedBlock&) = delete;
-    ScopedBlock& operator=(const ScopedBlock&) = delete;
-
-private:
-    void* p_;
-};
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-    while (*a && LowerAscii(*a) == LowerAscii(*b)) ++a, ++b;
-    return *a == 0 && *b == 0;
-}
 
 char* CopyUnlessEmpty(const char* s) { return (s && s[0]) ? MemoryManager::StrDup(s) : nullptr; }
 

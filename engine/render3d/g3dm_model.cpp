@@ -1,15 +1,10 @@
 // G3DM reader: "G3DM", then chunks of {tag, one skipped word, body} up to the end of the file.
 #include <cstring>
 
+#include "engine/core/byte_cursor.h"
 #include "engine/render3d/model.h"
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 bool TagIs(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
@@ -22,7 +17,7 @@ uint64_t TriangleRecordSize(uint8_t flags) { return kTriangleBase + ((flags & 1)
 
 class Parser {
 public:
-    Parser(const uint8_t* data, size_t size, Model& model) : data_(data), size_(size), model_(model) {}
+    Parser(const uint8_t* data, size_t size, Model& model) : data_(data), size_(size), in_(data, size), model_(model) {}
 
     // False when the file is refused.
     bool Run() {
@@ -33,7 +28,7 @@ public:
             uint64_t used = 0;
             if (TagIs(chunk, "HEAD")) {
                 if (Remaining(pos) < 12) return true;
-                if (ReadU32(chunk + 8) != 7) return false;
+                if (in_.U32At(pos + 8) != 7) return false;
                 used = 12;
             } else if (TagIs(chunk, "NORM")) {
                 used = CountedChunk(pos, 12, 12);
@@ -72,9 +67,9 @@ private:
 
     // Size of a chunk of `fixed` bytes (header and count included) and n records of `record`
     // bytes, or 0 when it does not fit in the data.
-    uint64_t CountedChunk(uint64_t pos, uint64_t fixed, uint64_t record) const {
+    uint64_t CountedChunk(uint64_t pos, uint64_t fixed, uint64_t record) {
         if (Remaining(pos) < fixed) return 0;
-        uint64_t n = ReadU32(data_ + pos + kChunkHeader);
+        uint64_t n = in_.U32At(pos + kChunkHeader);
         uint64_t total = fixed + n * record;
         return total <= Remaining(pos) ? total : 0;
     }
@@ -82,18 +77,18 @@ private:
     uint64_t ReadCoordinates(uint64_t pos) {
         uint64_t used = CountedChunk(pos, 16, 12);
         if (used == 0) return 0;
-        uint32_t n = ReadU32(data_ + pos + kChunkHeader);
+        uint32_t n = in_.U32At(pos + kChunkHeader);
         if (n * uint64_t{sizeof(Vec3)} > kMaxArrayBytes) return 0;
         MemoryManager::Free(model_.vertices);
         model_.vertices = nullptr;
         model_.vertexCount = 0;
         if (n > 0) model_.vertices = static_cast<Vec3*>(MemoryManager::Alloc(static_cast<int32_t>(n * sizeof(Vec3))));
-        const uint8_t* p = data_ + pos + 16;
-        for (uint32_t i = 0; i < n; ++i, p += 12) {
+        in_.Seek(pos + 16);
+        for (uint32_t i = 0; i < n; ++i) {
             Vec3& v = model_.vertices[i];
-            v.x = static_cast<int32_t>(ReadU32(p)) / 10;
-            v.y = static_cast<int32_t>(ReadU32(p + 4)) / 10;
-            v.z = static_cast<int32_t>(ReadU32(p + 8)) / 10;
+            v.x = static_cast<int32_t>(in_.U32()) / 10;
+            v.y = static_cast<int32_t>(in_.U32()) / 10;
+            v.z = static_cast<int32_t>(in_.U32()) / 10;
         }
         model_.vertexCount = static_cast<int32_t>(n);
         return used;
@@ -102,7 +97,7 @@ private:
     uint64_t ReadMaterials(uint64_t pos) {
         uint64_t used = CountedChunk(pos, 12, 24);
         if (used == 0) return 0;
-        uint32_t n = ReadU32(data_ + pos + kChunkHeader);
+        uint32_t n = in_.U32At(pos + kChunkHeader);
         MemoryManager::Free(model_.material);
         model_.material = nullptr;
         if (n == 0) return used;
@@ -133,31 +128,31 @@ private:
 
     uint64_t ReadTriangles(uint64_t pos) {
         if (Remaining(pos) < 12) return 0;
-        uint32_t n = ReadU32(data_ + pos + kChunkHeader);
+        uint32_t n = in_.U32At(pos + kChunkHeader);
         // Every record must be there before the face list is touched.
         if (uint64_t{n} * kTriangleBase > Remaining(pos) - 12) return 0;
         uint64_t end = pos + 12;
         for (uint32_t i = 0; i < n; ++i) {
             if (size_ - end < kTriangleBase) return 0;
-            uint64_t record = TriangleRecordSize(data_[end]);
+            uint64_t record = TriangleRecordSize(in_.U8At(end));
             if (size_ - end < record) return 0;
             end += record;
         }
         // The triangles replace every face read so far.
         if (!GrowFaces(n)) return 0;
         model_.faceCount = 0;
-        const uint8_t* p = data_ + pos + 12;
+        uint64_t p = pos + 12;
         for (uint32_t i = 0; i < n; ++i) {
-            uint8_t flags = p[0];
+            uint8_t flags = in_.U8At(p);
             ModelFace& f = model_.faces[i];
             f = ModelFace{};
             f.header = static_cast<uint32_t>(flags) << 8 | 3;
-            const uint8_t* uv = p + kTriangleBase + ((flags & 1) ? 4 : 0);
+            const uint64_t uv = p + kTriangleBase + ((flags & 1) ? 4 : 0);
             for (int c = 0; c < 3; ++c) {
-                f.corners[c].index = ReadU16(p + 3 + 2 * c);
+                f.corners[c].index = in_.U16At(p + 3 + 2 * c);
                 if (flags & 2) {
-                    f.corners[c].u = ReadU16(uv + 4 * c);
-                    f.corners[c].v = ReadU16(uv + 4 * c + 2);
+                    f.corners[c].u = in_.U16At(uv + 4 * c);
+                    f.corners[c].v = in_.U16At(uv + 4 * c + 2);
                 }
             }
             p += TriangleRecordSize(flags);
@@ -169,18 +164,18 @@ private:
     uint64_t ReadQuads(uint64_t pos) {
         uint64_t used = CountedChunk(pos, 12, kQuadRecord);
         if (used == 0) return 0;
-        uint32_t n = ReadU32(data_ + pos + kChunkHeader);
+        uint32_t n = in_.U32At(pos + kChunkHeader);
         uint64_t first = static_cast<uint64_t>(model_.faceCount);
         if (!GrowFaces(first + n)) return 0;
-        const uint8_t* p = data_ + pos + 12;
+        uint64_t p = pos + 12;
         for (uint32_t i = 0; i < n; ++i, p += kQuadRecord) {
             ModelFace& f = model_.faces[first + i];
             f = ModelFace{};
-            f.header = static_cast<uint32_t>(p[0]) << 8 | 4;
+            f.header = static_cast<uint32_t>(in_.U8At(p)) << 8 | 4;
             for (int c = 0; c < 4; ++c) {
-                f.corners[c].index = ReadU16(p + 3 + 2 * c);
-                f.corners[c].u = ReadU16(p + 13 + 4 * c);
-                f.corners[c].v = ReadU16(p + 15 + 4 * c);
+                f.corners[c].index = in_.U16At(p + 3 + 2 * c);
+                f.corners[c].u = in_.U16At(p + 13 + 4 * c);
+                f.corners[c].v = in_.U16At(p + 15 + 4 * c);
             }
         }
         model_.faceCount = static_cast<int32_t>(first + n);
@@ -189,6 +184,7 @@ private:
 
     const uint8_t* data_;
     uint64_t size_;
+    ByteCursor in_;
     Model& model_;
 };
 

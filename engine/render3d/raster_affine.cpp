@@ -5,8 +5,6 @@
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/texture.h"
 
-int32_t DitherRowParity = 0;
-
 namespace {
 
 // Pixel by pixel, for runs too short for the blocks (and for every run without SIMD).
@@ -87,7 +85,6 @@ template <int L, bool Dither, bool Test, bool Wide>
 class AffineSpans {
 public:
     static constexpr int kValues = 3;
-    static constexpr bool kDither = Dither;
 
     AffineSpans(const RasterTarget& target, const uint16_t* texels)
         : colour_(target.colour), depth_(target.depth), texels_(texels), pitch_(target.pitch) {}

@@ -142,29 +142,16 @@ struct SpanLanes {
     }
 };
 
-// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time. A run that is not a
-// multiple of eight ends with the last eight pixels again: the pixels drawn twice get the same
-// values both times, and a second depth test of a pixel fails against its own depth.
+#include "engine/render3d/raster_run_blocks.h"
+
+// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time.
 template <int L, bool Saturate, bool Test>
 inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
                     int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
     using Lanes = SpanLanes<L, Saturate>;
-    Lanes lanes = Lanes::FromVectors(_mm_setr_epi32(u, v, z, 0), _mm_setr_epi32(du, dv, dz, 0), _mm_setr_epi32(even, odd, even, odd));
-    const typename Lanes::Step step(du, dv, dz, 8);
-    const intptr_t lastStart = n - 8;
-    intptr_t i = 0;
-    for (;;) {
-        lanes.template Draw<Test>(colour + i, depth + i, texels);
-        i += 8;
-        if (i > lastStart) break;
-        lanes.Advance(step);
-    }
-    if (i == n) return;
-    // The last block starts at n - 8, back = 1 .. 7 pixels after the previous one.
-    int32_t back = static_cast<int32_t>(n - i);
-    lanes.Advance(typename Lanes::Step(du, dv, dz, back));
-    if (back & 1) lanes.SwapOffsets(even, odd);
-    lanes.template Draw<Test>(colour + lastStart, depth + lastStart, texels);
+    DrawBlocks<Lanes, Test>(
+        Lanes::FromVectors(_mm_setr_epi32(u, v, z, 0), _mm_setr_epi32(du, dv, dz, 0), _mm_setr_epi32(even, odd, even, odd)),
+        colour, depth, texels, n, du, dv, dz, even, odd);
 }
 
 #endif  // VORN_RASTER_SSE2
@@ -269,27 +256,14 @@ struct SpanLanes {
     }
 };
 
-// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time, ending with the last
-// eight pixels again when n is not a multiple of eight (as the SSE2 run does).
+#include "engine/render3d/raster_run_blocks.h"
+
+// A run of n >= 8 pixels from (u, v, z) by (du, dv, dz), eight at a time (as the SSE2 run).
 template <int L, bool Test>
 inline void DrawRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t u, int32_t v, int32_t z,
                     int32_t du, int32_t dv, int32_t dz, int32_t even, int32_t odd) {
     using Lanes = SpanLanes<L>;
-    Lanes lanes = Lanes::At(0, u, v, z, du, dv, dz, even, odd);
-    const typename Lanes::Step step(du, dv, dz, 8);
-    const intptr_t lastStart = n - 8;
-    intptr_t i = 0;
-    for (;;) {
-        lanes.template Draw<Test>(colour + i, depth + i, texels);
-        i += 8;
-        if (i > lastStart) break;
-        lanes.Advance(step);
-    }
-    if (i == n) return;
-    int32_t back = static_cast<int32_t>(n - i);
-    lanes.Advance(typename Lanes::Step(du, dv, dz, back));
-    if (back & 1) lanes.SwapOffsets(even, odd);
-    lanes.template Draw<Test>(colour + lastStart, depth + lastStart, texels);
+    DrawBlocks<Lanes, Test>(Lanes::At(0, u, v, z, du, dv, dz, even, odd), colour, depth, texels, n, du, dv, dz, even, odd);
 }
 
 // A run of 0 < n < 8 pixels as one block of eight whose lanes j0 .. j0 + 7 cover pixels 0 .. n - 1

@@ -9,7 +9,6 @@ namespace {
 class DepthSpans {
 public:
     static constexpr int kValues = 1;
-    static constexpr bool kDither = false;
 
     void Corner(const PolygonCorner& c, int32_t* values) const { values[0] = c.vertex->z; }
 };

@@ -227,7 +227,6 @@ template <int L, bool Dither, bool Test, bool Wide>
 class PerspectiveSpans {
 public:
     static constexpr int kValues = 3;
-    static constexpr bool kDither = Dither;
 
     PerspectiveSpans(const RasterTarget& target, const uint16_t* texels)
         : colour_(target.colour), depth_(target.depth), texels_(texels), pitch_(target.pitch) {}

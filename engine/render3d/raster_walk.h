@@ -92,7 +92,6 @@ inline int32_t FastFixedReciprocal(int32_t a) {
 
 // Span family interface:
 //   static constexpr int kValues;        values interpolated along edges and spans
-//   static constexpr bool kDither;       keeps DitherRowParity
 //   void Corner(const PolygonCorner& c, int32_t* values);
 //   void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end);
 // Row draws pixels x .. x + n - 1 of the row starting at rowOffset (pixels from the buffers' start),
@@ -171,8 +170,6 @@ private:
     Spans& spans_;
 };
 
-extern int32_t DitherRowParity;
-
 template <class Spans>
 void PolygonWalk<Spans>::Run(int32_t pitch) {
     int32_t count = polygon_.count;
@@ -189,7 +186,6 @@ void PolygonWalk<Spans>::Run(int32_t pitch) {
     if (row == bottomY) return;
 
     intptr_t rowOffset = static_cast<intptr_t>(row) * pitch;
-    if constexpr (Spans::kDither) DitherRowParity = row & 1;
     Edge left, right;
     left.corner = right.corner = top;
     while (row < bottomY) {
@@ -209,7 +205,6 @@ void PolygonWalk<Spans>::Run(int32_t pitch) {
             Advance(left);
             Advance(right);
             rowOffset += pitch;
-            if constexpr (Spans::kDither) DitherRowParity ^= 1;
         }
     }
 }

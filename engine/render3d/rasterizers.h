@@ -18,9 +18,6 @@ void RasterPerspectiveDitherZ(ScreenPolygon& polygon, const RasterTarget& target
 void RasterTint(ScreenPolygon& polygon, const RasterTarget& target);               // mode 8
 void RasterFlatZ(ScreenPolygon& polygon, const RasterTarget& target);              // mode 32
 
-// Parity (y & 1) of the row the dithering rasterizers are drawing.
-extern int32_t DitherRowParity;
-
 // Left shifts that bring the highest set bit of a to bit 30 (31 for 0 and for negative a).
 int32_t NormShift(int32_t a);
 // 2^37 / a for positive a by Newton steps, without a division; close to, not exactly, 2^37 / a.

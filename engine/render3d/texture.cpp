@@ -2,16 +2,12 @@
 
 #include <cstring>
 
+#include "engine/core/byte_cursor.h"
 #include "engine/core/memory_manager.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 54;
-
-int32_t ReadInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Log2 of a power-of-two side from 2 to 65536; -1 for anything else.
 int32_t SideLog2(int32_t side) {
@@ -43,11 +39,12 @@ uint16_t ConvertPaletteEntry(uint8_t red, uint8_t green, uint8_t blue, const Col
 
 Texture* DecodeBmpTextureData(const uint8_t* data, size_t size, const ColourCorrection& correction) {
     if (!data || size < kHeaderSize) return nullptr;
-    int32_t width = ReadInt32(data + 18);
-    int32_t height = ReadInt32(data + 22);
+    ByteCursor in(data, size);
+    int32_t width = static_cast<int32_t>(in.U32At(18));
+    int32_t height = static_cast<int32_t>(in.U32At(22));
     int32_t log2 = SideLog2(width);
     if (log2 < 0 || height != width) return nullptr;
-    uint32_t colours = static_cast<uint32_t>(ReadInt32(data + 46));
+    uint32_t colours = in.U32At(46);
     if (colours == 0) colours = 256;
     if (colours > 256) return nullptr;
     uint64_t texelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);

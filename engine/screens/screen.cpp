@@ -1,7 +1,5 @@
 #include "engine/screens/screen.h"
 
-#include "platform/host/host.h"
-
 Screen* CurrentScreen = nullptr;
 uint32_t FrameCounter = 0;
 
@@ -50,12 +48,6 @@ void Screen::SetKeyState(int32_t direction, int32_t gameKey, int32_t) {
         keyState |= bit;
     else
         keyState &= ~bit;
-}
-
-void ResetScreenClocks() {
-    if (!CurrentScreen) return;
-    CurrentScreen->updateDeadline = host::TickCount();
-    CurrentScreen->drawDeadline = host::TickCount();
 }
 
 void RenderFrame() {

@@ -4,22 +4,13 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/core/ascii_case.h"
+#include "engine/core/scoped_block.h"
 #include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
 
 namespace {
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-    if (!a || !b) return a == b;
-    for (;; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'a' && ca <= 'z') ca = static_cast<char>(ca - 32);
-        if (cb >= 'a' && cb <= 'z') cb = static_cast<char>(cb - 32);
-        if (ca != cb) return false;
-        if (!ca) return true;
-    }
-}
 
 bool Equal(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
@@ -61,10 +52,8 @@ void ScriptScreen::Leave() {
 
 int32_t ScriptScreen::LoadScript(const char* path) {
     if (!path) return LoadScriptW(nullptr);
-    char16_t* wide = NarrowToWideAlloc(path);
-    int32_t result = LoadScriptW(wide);
-    MemoryManager::Free(wide);
-    return result;
+    ScopedBlock wide(NarrowToWideAlloc(path));
+    return LoadScriptW(wide.Get());
 }
 
 int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
@@ -76,17 +65,15 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
     scriptRunning = 1;
     penOnButton = 0;
     // The path may live in the script about to go (a mouse file, a START FILE line).
-    char16_t* copy = MemoryManager::WcsDup(path ? path : u"test.cut");
+    ScopedBlock copy(MemoryManager::WcsDup(path ? path : u"test.cut"));
     ClearActorList(actors);
     if (scriptLayer) scriptLayer->Clear();
+    OnScriptLayerCleared();
     scriptDocument.Reset();
     scriptDocument.SetKeywordTable(ScriptKeywords());
-    if (!scriptDocument.Load(copy)) {
-        MemoryManager::Free(copy);
-        return 0;
-    }
-    char* narrow = NarrowCopy(copy);
-    MemoryManager::Free(copy);
+    if (!scriptDocument.Load(copy.Get())) return 0;
+    char* narrow = NarrowCopy(copy.Get());
+    copy.Reset();
     MemoryManager::Free(scriptFileName);
     scriptFileName = narrow;
     ClearEvents();
@@ -129,7 +116,7 @@ void ScriptScreen::ChainStart(const ScriptActor* by, ScriptActor* actor) {
 
 void ScriptScreen::StopScript(const char* label) {
     for (int32_t i = 0; i < actors.Count(); ++i) {
-        if (EqualIgnoringCase(actors[i]->label, label ? label : "")) {
+        if (actors[i]->label && EqualIgnoringCase(actors[i]->label, label ? label : "")) {
             DeleteActorAt(i);
             return;
         }
@@ -179,9 +166,8 @@ void ScriptScreen::PreloadScriptSprites() {
                 if (line->GetInt(0, 0) != ScriptWord::SET || line->GetInt(0, 1) != ScriptWord::SPRITE) continue;
                 const char* file = line->GetString(nullptr, 2);
                 if (!file) continue;
-                char16_t* wide = NarrowToWideAlloc(file);
-                PreloadSprite(wide);
-                MemoryManager::Free(wide);
+                ScopedBlock wide(NarrowToWideAlloc(file));
+                PreloadSprite(wide.Get());
             }
         }
     }
@@ -271,17 +257,15 @@ ScriptActor* ScriptScreen::ActorAtPoint(int32_t px, int32_t py) const {
 void ScriptScreen::SetObjectText(const char* name, const char* text, int32_t colour, Font* font) {
     ScriptActor* actor = FindObject(name);
     if (!actor) return;
-    char16_t* wide = NarrowToWideAlloc(text ? text : "");
-    actor->SetText(wide, colour, 999, 999, font);
-    MemoryManager::Free(wide);
+    ScopedBlock wide(NarrowToWideAlloc(text ? text : ""));
+    actor->SetText(wide.Get(), colour, 999, 999, font);
 }
 
 int32_t ScriptScreen::RunMouseFile(int32_t px, int32_t py) {
     ScriptActor* actor = ActorAtPoint(px, py);
     if (!actor || !actor->mouseFile[0]) return 0;
-    char16_t* wide = NarrowToWideAlloc(actor->mouseFile);
-    LoadScriptW(wide);
-    MemoryManager::Free(wide);
+    ScopedBlock wide(NarrowToWideAlloc(actor->mouseFile));
+    LoadScriptW(wide.Get());
     return 1;
 }
 

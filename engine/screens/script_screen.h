@@ -120,6 +120,11 @@ public:
     int32_t inputEnabled = 0;
     int32_t penOnButton = 0;
 
+protected:
+    // Called when a script load has emptied the script layer, so a derived screen forgets the
+    // sprites of its own that were there.
+    virtual void OnScriptLayerCleared() {}
+
 private:
     enum LineResult { kLineDone, kActorEnded, kActorStops, kTickEnds };
 

@@ -5,7 +5,7 @@
 
 #include "platform/host/audio.h"
 #include "platform/host/headless/audio_headless.h"
-#include "tools/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/host/audio.h"
 #include "platform/host/common/audio_song.h"
 #include "platform/host/headless/audio_headless.h"
-#include "tools/wav_writer.h"
-#include "tools/xm_writer.h"
+#include "tools/writers/wav_writer.h"
+#include "tools/writers/xm_writer.h"
 
 namespace {
 

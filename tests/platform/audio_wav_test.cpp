@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/host/common/audio_wav.h"
-#include "tools/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/win32/ce/messages.h"
 #include "platform/win32/ce/power_monitor.h"
 #include "support/program.h"
+#include "support/start_up_data.h"
 
 namespace hl = host::headless;
 
@@ -282,6 +283,12 @@ TEST_F(WindowTest, ShowWindowMessageNeedsItsExactArguments) {
     }
 }
 
+// A fresh host whose program folder holds what the game's start-up loads.
+void ResetWithData(const hl::DeviceProfile& profile = hl::DeviceProfile{}) {
+    hl::Reset(profile);
+    testing_support::WriteStartUpData();
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { AppSuspended = 0; }
@@ -292,7 +299,7 @@ protected:
 };
 
 TEST_F(ProgramTest, StartsRendersAndEndsOnClose) {
-    hl::Reset();
+    ResetWithData();
     bool drawn = false;
     bool services = false;
     hl::At(3000, [&] {
@@ -320,7 +327,7 @@ TEST_F(ProgramTest, PcCommands) {
     } cases[] = {{1, 2, false}, {2, 2, false}, {4, 2, false}, {3, 1, false}, {5, 1, false}, {6, 1, true},
                  {0x10003, 1, false}};  // only the low 16 bits count
     for (const Case& c : cases) {
-        hl::Reset();
+        ResetWithData();
         hl::At(2000, [&] { hl::InjectMessage(PcCommandMessage, c.code, 0); });
         hl::CloseAt(5000);
         EXPECT_EQ(testing_support::RunProgram(), 0);
@@ -336,7 +343,7 @@ TEST_F(ProgramTest, PcCommands) {
 }
 
 TEST_F(ProgramTest, SecondInstanceBringsTheFirstToTheFront) {
-    hl::Reset();
+    ResetWithData();
     hl::SetOtherInstanceRunning(true);
     EXPECT_EQ(testing_support::RunProgram(), 0);
     EXPECT_EQ(hl::OtherInstanceFrontRequests(), 1);
@@ -361,7 +368,7 @@ TEST_F(ProgramTest, StartRefusals) {
         p.screenWidth = c.width;
         p.screenHeight = c.height;
         p.freeMemory = c.memory;
-        hl::Reset(p);
+        ResetWithData(p);
         EXPECT_EQ(testing_support::RunProgram(), 0);
         ASSERT_EQ(hl::Boxes().size(), 1u);
         EXPECT_EQ(hl::Boxes()[0].text, c.text);
@@ -374,14 +381,14 @@ TEST_F(ProgramTest, StartRefusals) {
     // Exactly 6 MB is enough.
     hl::DeviceProfile p;
     p.freeMemory = 6291456;
-    hl::Reset(p);
+    ResetWithData(p);
     hl::CloseAt(1500);
     EXPECT_EQ(testing_support::RunProgram(), 0);
     EXPECT_TRUE(hl::Boxes().empty());
 }
 
 TEST_F(ProgramTest, PaintBeforeStartUpPaintsBlack) {
-    hl::Reset();
+    ResetWithData();
     host::WindowHandle w = host::CreateMainWindow(MainWndProc, 0, 0, 10, 10);
     uint8_t* screen = host::BeginDraw();
     screen[0] = 0xFF;
@@ -398,7 +405,7 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
         const char* code;
     } cases[] = {{SIGSEGV, "0xc0000005"}, {SIGFPE, "0xc0000094"}};
     for (const Case& c : cases) {
-        hl::Reset();
+        ResetWithData();
         hl::At(2000, [&] {
             ProbeScreen* s = new ProbeScreen(CurrentScreen->display, "crash");
             s->crashSignal = c.sig;
@@ -432,7 +439,7 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
 }
 
 TEST_F(ProgramTest, CrashInTheProgramBodyOutsideTheWindowProcedure) {
-    hl::Reset();
+    ResetWithData();
     // At-events run inside the message loop's wait, outside any window message.
     hl::At(2000, [] { std::raise(SIGSEGV); });
     hl::CloseAt(5000);
@@ -448,7 +455,7 @@ TEST_F(ProgramTest, CrashInTheProgramBodyOutsideTheWindowProcedure) {
 }
 
 TEST_F(ProgramTest, CrashRecordsAreAppended) {
-    hl::Reset();
+    ResetWithData();
     WriteCrashRecord(0xC0000005, 0x1000);
     WriteCrashRecord(0xC0000094, 0x2000);
     EXPECT_EQ(ReadFile(hl::DeviceRootPath() + "crash.txt"),

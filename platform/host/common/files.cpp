@@ -1,5 +1,7 @@
 // Device paths onto real folders: the program folder and the device root.
 #include <dirent.h>
+#include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +200,25 @@ bool CreateDirectory(const std::u16string& devicePath) {
     if (real.empty()) return false;
     if (mkdir(real.c_str(), 0755) == 0) return true;
     return false;
+}
+
+bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
+    std::string source = detail::ResolveDevicePath(from);
+    std::string target = detail::ResolveDevicePath(to);
+    if (source.empty() || target.empty()) return false;
+    int fd = open(source.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool synced = fsync(fd) == 0;
+    close(fd);
+    if (!synced || std::rename(source.c_str(), target.c_str()) != 0) return false;
+    // The new name itself lasts once the folder is on disk.
+    size_t slash = target.rfind('/');
+    int dir = open(slash == std::string::npos ? "." : target.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
 }  // namespace host

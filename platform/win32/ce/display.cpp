@@ -67,6 +67,14 @@ void CopyBytes(uint8_t* dest, const uint8_t* source, size_t n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 32), c);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 48), d);
     }
+    // What is left of 16 bytes or more: 16-byte blocks, the last one ending on the last byte.
+    if (n >= 16) {
+        for (; n > 16; n -= 16, source += 16, dest += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + n - 16)));
+        return;
+    }
 #endif
     std::memcpy(dest, source, n);
 }
@@ -383,47 +391,59 @@ void PresentDoubledRect(const Display& display, const Rect& r, uint8_t* first, p
     }
 }
 
-}  // namespace
+// How the frame lies on the screen for one rotation: the walk over the back buffer in screen
+// order, where a frame rectangle lands, and where the doubled raw path starts a rectangle.
+struct FrameTurn {
+    int32_t rotation;  // 1, 2 or 4
+    int32_t width;     // frame size
+    int32_t height;
 
-void Display::Present(DirtyGrid& grid) {
-    const int32_t rotation = FrameRotation == 2 || FrameRotation == 4 ? FrameRotation : 1;
-    const Rect clip{0, 0, width, height};
-
-    uint8_t* screen = RawFrameMode ? RawFrameInfo.framePointer : host::BeginDraw();
-    if (!screen) {
-        // Nothing reached the screen: keep everything dirty for the next present.
-        grid.MarkAll();
-        return;
+    SurfaceWalk Source(uint8_t* pixels, int32_t xPitch, int32_t yPitch) const {
+        switch (rotation) {
+        case 2: return {16, yPitch, -xPitch, pixels + static_cast<ptrdiff_t>(width - 1) * xPitch};
+        case 4: return {16, -yPitch, xPitch, pixels + static_cast<ptrdiff_t>(height - 1) * yPitch};
+        default: return {16, xPitch, yPitch, pixels};
+        }
     }
 
-    SurfaceWalk source;
-    uint8_t* pixels = reinterpret_cast<uint8_t*>(backBuffer);
-    switch (rotation) {
-    case 2:
-        source = {16, yPitch, -xPitch, pixels + static_cast<ptrdiff_t>(width - 1) * xPitch};
-        break;
-    case 4:
-        source = {16, -yPitch, xPitch, pixels + static_cast<ptrdiff_t>(height - 1) * yPitch};
-        break;
-    default:
-        source = {16, xPitch, yPitch, pixels};
-        break;
+    Rect Turned(const Rect& r) const {
+        switch (rotation) {
+        case 2: return {r.top, width - r.right, r.bottom, width - r.left};
+        case 4: return {height - r.bottom, r.left, height - r.top, r.right};
+        default: return r;
+        }
     }
-    SurfaceWalk dest;
-    int32_t deviceWidth, deviceHeight;
-    if (RawFrameMode) {
-        dest = {16, RawFrameInfo.xStride, RawFrameInfo.yStride, screen};
-        deviceWidth = RawFrameInfo.width;
-        deviceHeight = RawFrameInfo.height;
-    } else {
-        dest = {16, GapiProperties.xPitch, GapiProperties.yPitch, screen};
-        deviceWidth = static_cast<int32_t>(GapiProperties.width);
-        deviceHeight = static_cast<int32_t>(GapiProperties.height);
-    }
-    const Rect device{0, 0, deviceWidth, deviceHeight};
 
-    const int64_t area = static_cast<int64_t>(width) * height;
-    const int64_t limit = rotation == 1 ? area / 3 : 2 * area / 3;
+    // Screen pixel of the rectangle's first frame pixel, and the steps between the doubled
+    // positions of neighbouring frame pixels along a row and between rows.
+    void DoubledWalk(const Rect& r, ptrdiff_t xs2, ptrdiff_t ys2, int32_t& sx, int32_t& sy, ptrdiff_t& step,
+                     ptrdiff_t& rowStep) const {
+        switch (rotation) {
+        case 2: sx = r.top, sy = width - 1 - r.left, step = -ys2, rowStep = xs2; break;
+        case 4: sx = height - 1 - r.top, sy = r.left, step = ys2, rowStep = -xs2; break;
+        default: sx = r.left, sy = r.top, step = xs2, rowStep = ys2; break;
+        }
+    }
+};
+
+// The screen's side of the copy: the raw frame buffer or the display device.
+struct ScreenSide {
+    SurfaceWalk walk;
+    Rect bounds;
+};
+
+ScreenSide ScreenSideAt(uint8_t* screen) {
+    if (RawFrameMode)
+        return {{16, RawFrameInfo.xStride, RawFrameInfo.yStride, screen}, {0, 0, RawFrameInfo.width, RawFrameInfo.height}};
+    return {{16, GapiProperties.xPitch, GapiProperties.yPitch, screen},
+            {0, 0, static_cast<int32_t>(GapiProperties.width), static_cast<int32_t>(GapiProperties.height)}};
+}
+
+// The rectangles of this present: a grid dirty past the limit (a third of the frame unturned,
+// two thirds turned), a periodic raw rewrite and too many rectangles all become the whole frame.
+void ChooseRects(DirtyGrid& grid, const FrameTurn& turn, const Rect& clip, RectList& list) {
+    const int64_t area = static_cast<int64_t>(turn.width) * turn.height;
+    const int64_t limit = turn.rotation == 1 ? area / 3 : 2 * area / 3;
     if (grid.DirtyArea() > limit) grid.MarkAll();
 
     if (RawFrameMode && ShadowFrame) {
@@ -434,69 +454,70 @@ void Display::Present(DirtyGrid& grid) {
         }
     }
 
-    RectList list;
     grid.BuildRects(list, clip);
     if (list.count > kMaxRects) {
         list.Free();
         grid.MarkAll();
         grid.BuildRects(list, clip);
     }
+}
+
+// Whether every frame pixel becomes 2 x 2 raw pixels: the raw buffer holds the turned frame
+// twice over.
+bool Doubling(const FrameTurn& turn, const Rect& device) {
+    const int32_t turnedWidth = turn.rotation == 1 ? turn.width : turn.height;
+    const int32_t turnedHeight = turn.rotation == 1 ? turn.height : turn.width;
+    return RawFrameMode && ((turn.rotation == 1 && turn.width == 240) || (turn.rotation != 1 && turn.width == 320)) &&
+           device.right >= 2 * turnedWidth && device.bottom >= 2 * turnedHeight;
+}
+
+void PresentDoubled(const Display& display, const FrameTurn& turn, const Rect& r, uint8_t* screen) {
+    const ptrdiff_t xs2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.xStride);
+    const ptrdiff_t ys2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.yStride);
+    int32_t sx, sy;
+    ptrdiff_t step, rowStep;
+    turn.DoubledWalk(r, xs2, ys2, sx, sy, step, rowStep);
+    uint8_t* first = screen + sx * xs2 + sy * ys2;
+    if (RawFrameInfo.xStride == 2) {
+        PresentDoubledRect<true>(display, r, first, step, rowStep);
+    } else {
+        PresentDoubledRect<false>(display, r, first, step, rowStep);
+    }
+}
+
+}  // namespace
+
+void Display::Present(DirtyGrid& grid) {
+    const FrameTurn turn{FrameRotation == 2 || FrameRotation == 4 ? FrameRotation : 1, width, height};
+    const Rect clip{0, 0, width, height};
+
+    uint8_t* screen = RawFrameMode ? RawFrameInfo.framePointer : host::BeginDraw();
+    if (!screen) {
+        // Nothing reached the screen: keep everything dirty for the next present.
+        grid.MarkAll();
+        return;
+    }
+    const SurfaceWalk source = turn.Source(reinterpret_cast<uint8_t*>(backBuffer), xPitch, yPitch);
+    const ScreenSide dest = ScreenSideAt(screen);
+
+    RectList list;
+    ChooseRects(grid, turn, clip, list);
     const bool wholeFrame = list.count == 1 && list.data[0].right == width && list.data[0].bottom == height;
-
-    // Screen size of the turned frame; doubling needs the raw buffer to hold it twice over.
-    const int32_t turnedWidth = rotation == 1 ? width : height;
-    const int32_t turnedHeight = rotation == 1 ? height : width;
-    const bool doubling = RawFrameMode && ((rotation == 1 && width == 240) || (rotation != 1 && width == 320)) &&
-                          deviceWidth >= 2 * turnedWidth && deviceHeight >= 2 * turnedHeight;
-
+    const bool doubling = Doubling(turn, dest.bounds);
     for (int32_t i = 0; i < list.count; ++i) {
         const Rect& r = list.data[i];
         if (r.IsEmpty()) continue;
-        if (doubling) {
-            // Doubled position of screen pixel (sx, sy): raw pixel (2 sx, 2 sy).
-            const ptrdiff_t xs2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.xStride);
-            const ptrdiff_t ys2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.yStride);
-            int32_t sx, sy;
-            ptrdiff_t step, rowStep;
-            switch (rotation) {
-            case 2:
-                sx = r.top, sy = width - 1 - r.left, step = -ys2, rowStep = xs2;
-                break;
-            case 4:
-                sx = height - 1 - r.top, sy = r.left, step = ys2, rowStep = -xs2;
-                break;
-            default:
-                sx = r.left, sy = r.top, step = xs2, rowStep = ys2;
-                break;
-            }
-            uint8_t* first = screen + sx * xs2 + sy * ys2;
-            if (RawFrameInfo.xStride == 2) {
-                PresentDoubledRect<true>(*this, r, first, step, rowStep);
-            } else {
-                PresentDoubledRect<false>(*this, r, first, step, rowStep);
-            }
-            continue;
-        }
-        Rect turned;
-        switch (rotation) {
-        case 2:
-            turned = {r.top, width - r.right, r.bottom, width - r.left};
-            break;
-        case 4:
-            turned = {height - r.bottom, r.left, height - r.top, r.right};
-            break;
-        default:
-            turned = r;
-            break;
-        }
-        CopySurfaceRect(source, dest, IntersectRect(turned, device), wholeFrame);
+        if (doubling)
+            PresentDoubled(*this, turn, r, screen);
+        else
+            CopySurfaceRect(source, dest.walk, IntersectRect(turn.Turned(r), dest.bounds), wholeFrame);
     }
 
     grid.Reset(clip);
     if (!RawFrameMode) host::EndDraw();
     if (ShadowFrame) {
         CopyBytes(reinterpret_cast<uint8_t*>(ShadowFrame), reinterpret_cast<const uint8_t*>(backBuffer),
-                  sizeof(uint16_t) * static_cast<size_t>(area));
+                  sizeof(uint16_t) * static_cast<size_t>(width) * static_cast<size_t>(height));
         ShadowStale = false;
     }
     list.Free();

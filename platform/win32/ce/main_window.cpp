@@ -124,7 +124,7 @@ void OnKeyMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     if (msg == host::kMsgKeyUp) RecoverIfLow();
     vk = RotateArrowKey(vk);
     int32_t gameKey = MapKeyToGameKey(vk);
-    if (!CurrentScreen || vk == 132) return;
+    if (!CurrentScreen || vk == kIgnoredVirtualKey) return;
     int32_t direction = msg == host::kMsgKeyDown ? Screen::kKeyDown : Screen::kKeyUp;
     CurrentScreen->SetKeyState(direction, gameKey, static_cast<int32_t>(vk));
     if (CurrentScreen) CurrentScreen->OnKey(direction, gameKey, static_cast<int32_t>(vk));
@@ -154,54 +154,118 @@ struct WndProcCall {
     intptr_t result;
 };
 
+void OnCreate(host::WindowHandle window) {
+    MainWindow = window;
+    host::SetTimer(window, FullScreenTimer, 5000);
+    host::OpenInput();
+    host::SetTimer(window, StartupTimer, 100);
+    host::FullScreen(window, kFullScreenFlags);
+}
+
+void OnClose(host::WindowHandle window) {
+    StopEngineServices();
+    CurrentScreen = nullptr;
+    host::DestroyWindow(window);
+    host::CloseInput();
+}
+
+// With a screen the next frame draws everything; without one the window is painted black.
+void OnPaint(host::WindowHandle window) {
+    if (CurrentScreen && CurrentScreen->FirstView()) {
+        CurrentScreen->FirstView()->InvalidateAll();
+        if (CurrentScreen->display) CurrentScreen->display->InvalidateAll();
+    } else {
+        host::PaintBlack(window);
+    }
+}
+
+void OnKillFocus() {
+    host::CloseInput();
+    if (AppSuspended) return;
+    AppSuspended = 1;
+    if (Application* app = CurrentApplication()) app->OnFocusLost();
+}
+
+void OnSetFocus(host::WindowHandle window) {
+    host::OpenInput();
+    if (!AppSuspended) return;
+    if (Application* app = CurrentApplication()) app->OnFocusGained();
+    AppSuspended = 0;
+    host::ShowWindow(window);
+    MakeFullScreen(window);
+    if (CurrentScreen && CurrentScreen->FirstView()) CurrentScreen->FirstView()->InvalidateAll();
+}
+
+void OnImeSetContext(host::WindowHandle window, uintptr_t wParam, intptr_t lParam) {
+    if (wParam != kImeContextActive || static_cast<uint32_t>(lParam) != kImeContextAllFlags) return;
+    host::SetForegroundWindow(window);
+    MakeFullScreen(window);
+    host::SetFocus(window);
+    if (CurrentScreen) RenderFrame();
+}
+
+void OnNotify(uintptr_t wParam, intptr_t lParam) {
+    if (!lParam) return;
+    const NotifyHeader* h = reinterpret_cast<const NotifyHeader*>(lParam);
+    char line[96];
+    std::snprintf(line, sizeof line, "WM_NOTIFY (ctl: %08x), code: %08x, from: %08x, %08x\n",
+                  static_cast<unsigned>(wParam), h->code, h->from, h->id);
+    host::DebugOutput(line);
+}
+
+// The power notifications and the outside messages of the program's own.
+bool OnProgramMessage(WndProcCall& c) {
+    switch (c.msg) {
+        case PowerSuspendMessage:
+            if (Application* app = CurrentApplication()) app->OnPowerSuspend();
+            return true;
+        case PowerResumeMessage:
+            if (Application* app = CurrentApplication()) app->OnPowerResume();
+            return true;
+        case PcCommandMessage:
+            HandlePcCommand(c.window, static_cast<uint32_t>(c.wParam) & 0xFFFF, c.lParam);
+            return true;
+        case BringToFrontMessage:
+            host::SetForegroundWindow(c.window);
+            host::SetFocus(c.window);
+            c.result = 0;
+            return true;
+        case ShowWindowMessage:
+            if (c.wParam == kShowWindowWParam && c.lParam == kShowWindowLParam) {
+                host::ShowWindow(MainWindow);
+                host::SetForegroundWindow(MainWindow);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 void WndProcBody(WndProcCall& c) {
     host::WindowHandle window = c.window;
     c.result = 1;
     switch (c.msg) {
         case host::kMsgCreate:
-            MainWindow = window;
-            host::SetTimer(window, FullScreenTimer, 5000);
-            host::OpenInput();
-            host::SetTimer(window, StartupTimer, 100);
-            host::FullScreen(window, kFullScreenFlags);
+            OnCreate(window);
             break;
         case host::kMsgDestroy:
             host::PostQuitMessage(0);
             break;
         case host::kMsgClose:
-            StopEngineServices();
-            CurrentScreen = nullptr;
-            host::DestroyWindow(window);
-            host::CloseInput();
+            OnClose(window);
             break;
         case host::kMsgPaint:
-            if (CurrentScreen && CurrentScreen->FirstView()) {
-                CurrentScreen->FirstView()->InvalidateAll();
-                if (CurrentScreen->display) CurrentScreen->display->InvalidateAll();
-            } else {
-                host::PaintBlack(window);
-            }
+            OnPaint(window);
             break;
         case host::kMsgEraseBkgnd:
             if (CurrentScreen) CurrentScreen->dirtyGrid.MarkAll();
             break;
         case host::kMsgKillFocus:
-            host::CloseInput();
-            if (!AppSuspended) {
-                AppSuspended = 1;
-                if (Application* app = CurrentApplication()) app->OnFocusLost();
-            }
+            OnKillFocus();
             c.result = 0;
             break;
         case host::kMsgSetFocus:
-            host::OpenInput();
-            if (AppSuspended) {
-                if (Application* app = CurrentApplication()) app->OnFocusGained();
-                AppSuspended = 0;
-                host::ShowWindow(window);
-                MakeFullScreen(window);
-                if (CurrentScreen && CurrentScreen->FirstView()) CurrentScreen->FirstView()->InvalidateAll();
-            }
+            OnSetFocus(window);
             c.result = 0;
             break;
         case host::kMsgTimer:
@@ -217,45 +281,14 @@ void WndProcBody(WndProcCall& c) {
             OnStylus(window, c.msg, c.lParam);
             break;
         case host::kMsgImeSetContext:
-            if (c.wParam == 1 && static_cast<uint32_t>(c.lParam) == 0xC000000Fu) {
-                host::SetForegroundWindow(window);
-                MakeFullScreen(window);
-                host::SetFocus(window);
-                if (CurrentScreen) RenderFrame();
-            }
+            OnImeSetContext(window, c.wParam, c.lParam);
             c.result = 0;  // the default handling
             break;
         case host::kMsgNotify:
-            if (c.lParam) {
-                const NotifyHeader* h = reinterpret_cast<const NotifyHeader*>(c.lParam);
-                char line[96];
-                std::snprintf(line, sizeof line, "WM_NOTIFY (ctl: %08x), code: %08x, from: %08x, %08x\n",
-                              static_cast<unsigned>(c.wParam), h->code, h->from, h->id);
-                host::DebugOutput(line);
-            }
-            break;
-        case PowerSuspendMessage:
-            if (Application* app = CurrentApplication()) app->OnPowerSuspend();
-            break;
-        case PowerResumeMessage:
-            if (Application* app = CurrentApplication()) app->OnPowerResume();
-            break;
-        case PcCommandMessage:
-            HandlePcCommand(window, static_cast<uint32_t>(c.wParam) & 0xFFFF, c.lParam);
-            break;
-        case BringToFrontMessage:
-            host::SetForegroundWindow(window);
-            host::SetFocus(window);
-            c.result = 0;
-            break;
-        case ShowWindowMessage:
-            if (c.wParam == 55555 && c.lParam == 513) {
-                host::ShowWindow(MainWindow);
-                host::SetForegroundWindow(MainWindow);
-            }
+            OnNotify(c.wParam, c.lParam);
             break;
         default:
-            c.result = 0;
+            if (!OnProgramMessage(c)) c.result = 0;
             break;
     }
 }
@@ -378,16 +411,16 @@ void RestoreOrientation() {
 
 void HandlePcCommand(host::WindowHandle window, uint32_t code, intptr_t) {
     switch (code) {
-        case 1:
-        case 2:
-        case 4:
+        case kPcCommandRestart1:
+        case kPcCommandRestart2:
+        case kPcCommandRestart4:
             RestartRequested = 1;
             host::PostMessage(MainWindow, host::kMsgClose, 0, 0);
             break;
-        case 3:
+        case kPcCommandQuit:
             host::PostMessage(window, host::kMsgClose, 0, 0);
             break;
-        case 5:
+        case kPcCommandNone:
             break;
         default:
             host::MessageBox(0, u"Unsupported PC command!", kWindowTitleW, 0);

@@ -11,6 +11,27 @@ enum : uint32_t {
     ShowWindowMessage = 55556,
 };
 
+// ShowWindowMessage acts only with these parameters.
+constexpr uintptr_t kShowWindowWParam = 55555;
+constexpr intptr_t kShowWindowLParam = 513;
+
+// The input-method context message (wParam 1, these flags) that the shell sends when it hands
+// the window back: the program takes the screen again.
+constexpr uintptr_t kImeContextActive = 1;
+constexpr uint32_t kImeContextAllFlags = 0xC000000F;
+
+// PcCommandMessage codes.
+enum : uint32_t {
+    kPcCommandRestart1 = 1,
+    kPcCommandRestart2 = 2,
+    kPcCommandQuit = 3,
+    kPcCommandRestart4 = 4,
+    kPcCommandNone = 5,
+};
+
+// A virtual key no screen is told of.
+constexpr uint32_t kIgnoredVirtualKey = 132;
+
 enum : uint32_t {
     FullScreenTimer = 2,
     StartupTimer = 3,

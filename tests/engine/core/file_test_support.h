@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/host/headless/headless.h"
-#include "tools/zip_writer.h"
+#include "tools/writers/zip_writer.h"
 
 namespace file_test {
 

@@ -12,8 +12,8 @@
 #include "engine/core/file_test_support.h"
 #include "platform/host/headless/audio_headless.h"
 #include "platform/host/headless/headless.h"
-#include "tools/wav_writer.h"
-#include "tools/xm_writer.h"
+#include "tools/writers/wav_writer.h"
+#include "tools/writers/xm_writer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
-#include "tests/support/rle_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/rle_writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/graphics2d/sprite_data.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/graphics2d/blitters.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
-#include "tests/support/rle_writer.h"
+#include "tools/writers/rle_writer.h"
 
 namespace {
 

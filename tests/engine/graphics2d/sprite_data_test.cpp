@@ -8,8 +8,8 @@
 #include "engine/graphics2d/sprite.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
-#include "tests/support/bmp_writer.h"
-#include "tests/support/rle_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/rle_writer.h"
 
 namespace {
 

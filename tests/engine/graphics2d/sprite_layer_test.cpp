@@ -9,7 +9,7 @@
 #include "tests/engine/core/file_test_support.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 #include "tests/engine/graphics2d/compositor_test_support.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render3d/model.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace {
 

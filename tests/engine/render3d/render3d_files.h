@@ -9,7 +9,7 @@
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/texture_cache.h"
 #include "tests/engine/core/file_test_support.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace render3d_test {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/render3d/texture.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/host/audio.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace script_test {
 

@@ -1,10 +1,13 @@
-// A tiny XM module writer for tests, benchmarks and the sample data: any number of channels and
-// patterns, one instrument with one looping 8-bit sample (a square wave unless told otherwise).
+// A small XM module writer for tests, benchmarks and the sample data: any number of channels and
+// patterns; either one instrument with one looping 8-bit sample (a square wave unless told
+// otherwise), or a list of instruments with 16-bit samples and volume envelopes.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xmwriter {
@@ -24,6 +27,22 @@ struct Pattern {
     std::vector<Note> notes;
 };
 
+// One instrument with one 16-bit sample.
+struct Instrument {
+    std::string name = "instrument";
+    std::vector<int16_t> sample;
+    uint32_t loopStart = 0;
+    uint32_t loopLength = 0;  // 0: no loop
+    uint8_t volume = 64;
+    int8_t finetune = 0;
+    int8_t relativeNote = 0;  // semitones from C-4 played at 8363 Hz
+    uint8_t panning = 128;
+    // Volume envelope: (tick, 0..64) points, at most 12; empty for none.
+    std::vector<std::pair<uint16_t, uint16_t>> envelope;
+    int sustainPoint = -1;
+    uint16_t fadeout = 0;
+};
+
 struct Module {
     std::string name = "vorn test";
     int channels = 1;
@@ -34,6 +53,8 @@ struct Module {
     std::vector<Pattern> patterns{Pattern{16, {Note{}}}};
     std::vector<int8_t> sample = Square(32, 100);  // one period, looped
     uint8_t sampleVolume = 64;
+    // When not empty, these instruments replace the single square one above.
+    std::vector<Instrument> instruments;
 
     static std::vector<int8_t> Square(int length, int8_t amplitude) {
         std::vector<int8_t> s(static_cast<size_t>(length));
@@ -55,6 +76,54 @@ inline void PutText(std::vector<uint8_t>& out, const std::string& text, size_t w
     for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
+// An instrument header with one 16-bit sample, then the sample's data as deltas.
+inline void PutInstrument(std::vector<uint8_t>& out, const Instrument& in) {
+    size_t start = out.size();
+    PutU32(out, 263);
+    PutText(out, in.name, 22);
+    PutU8(out, 0);
+    PutU16(out, 1);   // samples
+    PutU32(out, 40);  // sample header size
+    for (int i = 0; i < 96; ++i) PutU8(out, 0);  // every note plays sample 0
+    const size_t points = in.envelope.size() < 12 ? in.envelope.size() : 12;
+    for (size_t i = 0; i < 12; ++i) {
+        PutU16(out, i < points ? in.envelope[i].first : 0);
+        PutU16(out, i < points ? in.envelope[i].second : 0);
+    }
+    for (int i = 0; i < 48; ++i) PutU8(out, 0);  // panning envelope
+    PutU8(out, static_cast<uint32_t>(points));
+    PutU8(out, 0);
+    PutU8(out, in.sustainPoint >= 0 ? static_cast<uint32_t>(in.sustainPoint) : 0);
+    PutU8(out, 0);  // volume loop start
+    PutU8(out, 0);  // volume loop end
+    PutU8(out, 0);
+    PutU8(out, 0);
+    PutU8(out, 0);
+    PutU8(out, points ? (1u | (in.sustainPoint >= 0 ? 2u : 0u)) : 0u);  // volume envelope on, sustain
+    PutU8(out, 0);
+    for (int i = 0; i < 4; ++i) PutU8(out, 0);  // vibrato
+    PutU16(out, in.fadeout);
+    while (out.size() - start < 263) PutU8(out, 0);
+
+    // Lengths and loop points count bytes for 16-bit samples.
+    const uint32_t length = static_cast<uint32_t>(in.sample.size());
+    PutU32(out, 2 * length);
+    PutU32(out, 2 * in.loopStart);
+    PutU32(out, 2 * in.loopLength);
+    PutU8(out, in.volume);
+    PutU8(out, static_cast<uint8_t>(in.finetune));
+    PutU8(out, (in.loopLength ? 1u : 0u) | 0x10u);
+    PutU8(out, in.panning);
+    PutU8(out, static_cast<uint8_t>(in.relativeNote));
+    PutU8(out, 0);
+    PutText(out, in.name, 22);
+    int16_t previous = 0;
+    for (int16_t s : in.sample) {
+        PutU16(out, static_cast<uint16_t>(static_cast<int16_t>(s - previous)));
+        previous = s;
+    }
+}
+
 inline std::vector<uint8_t> Build(const Module& m) {
     std::vector<uint8_t> out;
     PutText(out, "Extended Module: ", 17);
@@ -67,7 +136,7 @@ inline std::vector<uint8_t> Build(const Module& m) {
     PutU16(out, static_cast<uint32_t>(m.restart));
     PutU16(out, static_cast<uint32_t>(m.channels));
     PutU16(out, static_cast<uint32_t>(m.patterns.size()));
-    PutU16(out, 1);  // instruments
+    PutU16(out, static_cast<uint32_t>(m.instruments.empty() ? 1 : m.instruments.size()));
     PutU16(out, 1);  // linear frequency table
     PutU16(out, static_cast<uint32_t>(m.tempo));
     PutU16(out, static_cast<uint32_t>(m.bpm));
@@ -76,11 +145,12 @@ inline std::vector<uint8_t> Build(const Module& m) {
     for (const Pattern& p : m.patterns) {
         // Every cell packed: a flag byte followed by the fields it names.
         std::vector<uint8_t> data;
+        std::map<std::pair<int, int>, const Note*> cells;  // the last note given for a cell wins
+        for (const Note& n : p.notes) cells[{n.row, n.channel}] = &n;
         for (int row = 0; row < p.rows; ++row) {
             for (int channel = 0; channel < m.channels; ++channel) {
-                const Note* cell = nullptr;
-                for (const Note& n : p.notes)
-                    if (n.row == row && n.channel == channel) cell = &n;
+                auto found = cells.find({row, channel});
+                const Note* cell = found == cells.end() ? nullptr : found->second;
                 if (!cell) {
                     PutU8(data, 0x80);
                     continue;
@@ -105,6 +175,10 @@ inline std::vector<uint8_t> Build(const Module& m) {
         out.insert(out.end(), data.begin(), data.end());
     }
 
+    if (!m.instruments.empty()) {
+        for (const Instrument& instrument : m.instruments) PutInstrument(out, instrument);
+        return out;
+    }
     // The instrument: header (263 bytes with its reserved tail), one sample header, the data.
     size_t start = out.size();
     PutU32(out, 263);

@@ -1,0 +1,181 @@
+// The screen "Menu": one screen that shows every page of the front end. Each page is a .cut
+// script; the code takes the events its script posts, addresses its elements by name and keeps
+// what lasts in the GameApp. Page handlers live in one file per page and are found through a
+// table keyed by the page.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/screens/script_screen.h"
+#include "game/frontend/name_entry.h"
+
+class BackgroundLayer;
+class FrameSurface;
+class Font;
+class Sprite;
+class SpriteLayer;
+class View;
+
+// Kept in the GameApp as menuPage.
+enum MenuPage : int32_t {
+    kPageProfiles = 0,
+    kPageMainMenu = 1,
+    kPageTrackChoice = 2,
+    kPageShipChoice = 3,
+    kPageRecords = 5,
+    kPageHelp = 6,
+    kPageCredits = 7,
+    kPageOptions = 8,
+    kPageWin = 10,
+    kPageFreeRace = 17,
+};
+
+// The menu's layout values from ui/layout_menu.ini.
+struct MenuLayout {
+    int32_t MenuTitleX = 0, MenuTitleY = 0;
+    int32_t HintX = 0, HintY = 0, HintYShip = 0;
+    int32_t MenuNameX = 0, MenuNameY = 0;
+    int32_t MenuDateX = 0, MenuDateY = 0;
+    int32_t ResultsRaceX = 0, ResultsRaceY = 0;
+    int32_t ResultsPlayerX = 0, ResultsPlayerY = 0;
+    int32_t ResultsLogoX = 0, ResultsLogoY = 0;
+    int32_t ResultsTimeX = 0, ResultsTimeY = 0;
+    int32_t ResultsRowDY = 0;
+    int32_t HelpWidth = 0, HelpRowDist = 0;
+    int32_t HelpMaxPage[6] = {};
+    int32_t Win3DLeft = 0, Win3DTop = 0, Win3DWidth = 0, Win3DHeight = 0;
+    int32_t Menu3DLeft = 0, Menu3DTop = 0, Menu3DWidth = 0, Menu3DHeight = 0;
+};
+
+class MenuScreen : public ScriptScreen {
+public:
+    explicit MenuScreen(FrameSurface* display, const char* name = "Menu");
+    ~MenuScreen() override;
+
+    void Enter(int32_t argument) override;
+    void Leave() override;
+    void BeforeDraw() override {}
+    void Update() override;
+    int32_t OnPointer(int32_t type, int32_t x, int32_t y) override;
+    int32_t OnKey(int32_t type, int32_t key, int32_t virtualKey) override;
+
+    void ReadLayout();
+    void HandleCommonPointer(int32_t type, int32_t& x, int32_t y);
+    int32_t DispatchKeyFirst(int32_t type, int32_t key, int32_t virtualKey);
+    void DispatchKey(int32_t type, int32_t key, int32_t virtualKey);
+    void PlayMoveSound(int32_t type, int32_t key);
+    void OnPageStarted();
+    void LoadFocusSprites();
+    void ApplyBaseUnlocks();
+    void RepeatHeldKey();
+    void DispatchUpdate();
+    void HandleNavigationEvents();
+    void HandleStageEvents();
+
+    // Texts.
+    void SetMoneyText(const char* element, int32_t amount, int32_t colour);
+    void SetDateText(const char* element, int32_t year, int32_t season, Font* font, int32_t colour);
+    void SetPageCountText(const char* element, int32_t first, int32_t second, Font* font, int32_t colour);
+    void ShowTitle(int32_t mode);
+    void RemoveTitle();
+    // Into `out` (at least 256 characters) when given, else into "CAREERNAME".
+    void ShowCareerName(char16_t* out);
+    void ShowHintText(const char16_t* text);
+    void ShowHint(int32_t index);
+    void RemoveHint();
+
+    // Profiles page.
+    void FillProfileElementNames();
+    void UpdateProfiles();
+    int32_t OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnProfilesPointer(int32_t type, int32_t x, int32_t y);
+    void PlaceProfileEditButtons();
+    void ShowProfileNameField();
+    void BeginRename();
+    void EndRename();
+    void EndDelete();
+    void ResetProfileFromSetup();
+    void PlaceKeyboardCursor(int32_t index);
+
+    // Main menu.
+    void UpdateMainMenu();
+    void OnMainMenuKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnMainMenuPointer(int32_t type, int32_t x, int32_t y);
+    void ShowMainMenuChoice(int32_t button);
+    void ActivateMainMenuButton(int32_t button);
+
+    // Page handlers by page; a page without one leaves it null.
+    struct PageHandlers {
+        int32_t page;
+        void (MenuScreen::*update)();
+        int32_t (MenuScreen::*keyFirst)(int32_t, int32_t, int32_t);
+        void (MenuScreen::*key)(int32_t, int32_t, int32_t);
+        void (MenuScreen::*pointer)(int32_t, int32_t, int32_t);
+    };
+    static const PageHandlers* HandlersFor(int32_t page);
+
+    int32_t enterArgument = 0;
+    View* view = nullptr;
+    BackgroundLayer* backgroundLayer = nullptr;
+    SpriteLayer* titleLayer = nullptr;
+    Font* fontText = nullptr;
+    Sprite* hintSprite = nullptr;
+    int32_t hintIndex = 0;
+    Sprite* titleSprites[4] = {};
+    int32_t menuInputEnabled = 0;
+    int32_t heldKey = -1;
+    int32_t repeatCounter = 0;
+    int32_t repeatThreshold = 20;
+    int32_t pendingModel = 0;
+    int32_t disabledTextColour = 0x53728E;
+    int32_t unlockAllOverride = 0;
+    int32_t careerSlotTrack[7] = {};
+    int32_t pageNumber = 0;
+    int32_t helpInputState = 0;
+    int32_t iconIndex = 0;
+    int32_t viewPitch = 0;
+    int32_t viewYaw = 0;
+    int32_t spinPitch = 0;
+    int32_t spinYaw = 8;
+    MenuLayout layout;
+
+    // Profiles page.
+    char profileElementNames[16][16] = {};
+    int32_t profilePageMode = 0;
+    int32_t focusedProfileElement = -1;
+    int32_t renaming = 0;
+    Sprite* nameFieldSprite = nullptr;
+    Sprite* cursorSprite = nullptr;
+    Sprite* keySelectSprite = nullptr;
+    int32_t keyIndex = -1;
+    name_entry::MultiTapState multiTap;
+    int32_t frameCounter = 0;
+
+    // The focus before the last tap.
+    int32_t focusBeforeTap = -1;
+
+    // Counts Leave calls: work that follows a call which may switch screens stops when it moved.
+    uint32_t leaveCount = 0;
+
+protected:
+    // A script load empties the script layer: the sprites the menu put there went with it.
+    void OnScriptLayerCleared() override;
+
+private:
+    bool replayingTap_ = false;
+    bool repeatingKey_ = false;
+    // Sprite helpers for the menu's own sprites in the script layer.
+    void DeleteScriptLayerSprite(Sprite*& sprite);
+    char* CurrentProfileName();
+    int32_t RenderedNameWidth();
+    bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
+    void Click();
+    // The profile slots shown: four on a portrait frame, three on a landscape one.
+    int32_t ProfileSlots() const;
+    // Makes a profile current without loading it.
+    void SelectProfile(int32_t index);
+    void GoNext();
+    void StartRenameOfEmptyName();
+    void SetProfileButtonsFocusable(bool focusable, int32_t except = -1);
+    void TypeKeyboardKey(int32_t key, int32_t widthLimit);
+};

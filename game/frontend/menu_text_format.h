@@ -1,0 +1,30 @@
+// The short texts of the menu pages: career dates, page counters, the name-and-money line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace menu_text {
+
+// "Spring", "Summer", "Autumn", "Winter"; a season from outside 0..3 (a damaged save) is held
+// to the nearest one.
+const char* SeasonName(int32_t season);
+int32_t ClampSeason(int32_t season);
+
+// "%d %s": the year and the season's name.
+std::string Date(int32_t year, int32_t season);
+
+// "%d_/_%d" with the first number and the second + 1 ('_' is a gap in the menu fonts).
+std::string PageCount(int32_t first, int32_t second);
+
+// The profile name and its money, "%s (%s)", on a frame at least 240 pixels wide; the money
+// alone on a narrower one.
+std::string CareerName(const char* profileName, int32_t money, int32_t frameWidth);
+
+// Money left after paying a fee, held inside int32.
+int32_t MoneyAfter(int32_t money, int32_t fee);
+
+// Hints wrap at 14/16 of the frame width.
+inline int32_t HintWrapWidth(int32_t frameWidth) { return (frameWidth * 14) >> 4; }
+
+}  // namespace menu_text

@@ -1,0 +1,434 @@
+// The profiles page: choosing a profile, naming it with the on-screen keyboard or multi-tap keys,
+// renaming and deleting it. The name is edited in the profile itself.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/quoted_value_reader.h"
+#include "engine/graphics2d/sprite.h"
+#include "engine/graphics2d/sprite_layer.h"
+#include "game/frontend/menu_screen.h"
+#include "game/game_app.h"
+#include "platform/host/host.h"
+
+namespace {
+
+constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3;
+constexpr int32_t kGameKeyEscape = 5, kGameKeyAction = 6;
+constexpr int32_t kAppKey3 = 10, kAppKey4 = 11, kBackspace = 15;
+constexpr int32_t kModeChoosing = 0, kModeHandingOver = 1, kModeEditButtons = -1, kModeConfirmDelete = -2;
+constexpr int32_t kTapNameWidth = 74;
+constexpr char kCheatName[] = "ZUMBOK";
+
+Profile& Current() { return TheGame->profiles[TheGame->currentProfile]; }
+
+bool SpriteHit(const Sprite* s, int32_t x, int32_t y) {
+    return s && x >= s->x && x <= s->x + s->width && y >= s->y && y <= s->y + s->height;
+}
+
+}  // namespace
+
+int32_t MenuScreen::ProfileSlots() const { return ProfileSlotCount >= 1 && ProfileSlotCount <= kProfileCount ? ProfileSlotCount : kProfileCount; }
+
+void MenuScreen::FillProfileElementNames() {
+    static const char* const kForms[4] = {"BUTTON%d", "BUTTON%dNAME", "PLAYER%dMONEY", "PLAYER%dDATE"};
+    for (int32_t f = 0; f < 4; ++f)
+        for (int32_t i = 0; i < 4; ++i)
+            std::snprintf(profileElementNames[f * 4 + i], sizeof profileElementNames[0], kForms[f], static_cast<int>(i + 1));
+}
+
+char* MenuScreen::CurrentProfileName() { return Current().name; }
+
+void MenuScreen::Click() { TheGame->PlaySound(3, 255, -1, 0); }
+
+void MenuScreen::SelectProfile(int32_t index) {
+    GameApp& game = *TheGame;
+    if (index != game.currentProfile) game.selectionsFromProfile = false;
+    game.currentProfile = index;
+}
+
+int32_t MenuScreen::RenderedNameWidth() {
+    const ScriptActor* button = FindObject(profileElementNames[TheGame->currentProfile]);
+    return button && button->textSprite ? button->textSprite->width : 0;
+}
+
+void MenuScreen::PlaceProfileEditButtons() {
+    const ScriptActor* button = FindObject(profileElementNames[TheGame->currentProfile]);
+    if (!button || !button->sprite) return;
+    const int32_t y = button->sprite->y;
+    if (ScriptActor* ren = FindObject("BUTTONREN")) ren->SetPosition(ren->x.Integer(), y - 2, 20);
+    if (ScriptActor* del = FindObject("BUTTONDEL")) del->SetPosition(del->x.Integer(), y + 17, 20);
+}
+
+void MenuScreen::ShowProfileNameField() {
+    const char* button = profileElementNames[TheGame->currentProfile];
+    SetObjectText(button, CurrentProfileName(), 0xFFFFFF, nullptr);
+    if (cursorSprite && nameFieldSprite)
+        cursorSprite->SetPosition(RenderedNameWidth() + nameFieldSprite->x + 6, nameFieldSprite->y + 4, 60);
+}
+
+void MenuScreen::SetProfileButtonsFocusable(bool focusable, int32_t except) {
+    for (int32_t i = 0; i < ProfileSlots(); ++i) {
+        if (i == except) continue;
+        if (ScriptActor* a = FindObject(profileElementNames[i]))
+            a->elementType = focusable ? ScriptWord::BUTTON : ScriptWord::SPRITE;
+    }
+}
+
+void MenuScreen::PlaceKeyboardCursor(int32_t index) {
+    const ScriptActor* keyboard = FindObject("KEYBOARD");
+    if (!keySelectSprite || !keyboard || !keyboard->sprite || index < 0 || index >= name_entry::kKeyCount) return;
+    const name_entry::KeyPlace place = name_entry::KeyPlacement(index);
+    keySelectSprite->SetPosition(keyboard->sprite->x - 1 + place.x, keyboard->sprite->y - 1 + place.y, 60);
+    keySelectSprite->SetFrame(1);
+}
+
+void MenuScreen::StartRenameOfEmptyName() {
+    CurrentProfileName()[0] = '\0';
+    multiTap.Forget();
+    ShowProfileNameField();
+    StartScript("ONBUTTONREN");
+}
+
+void MenuScreen::GoNext() {
+    if (!name_entry::IsValidName(CurrentProfileName())) {
+        StartRenameOfEmptyName();
+        return;
+    }
+    profilePageMode = kModeHandingOver;
+    Click();
+    TheGame->LoadProfile(TheGame->currentProfile);
+    StartScript("ONBUTTONNEXT");
+}
+
+void MenuScreen::BeginRename() {
+    GameApp& game = *TheGame;
+    game.saveNeeded = 1;
+    if (renaming) return;
+    if (!nameFieldSprite) nameFieldSprite = scriptLayer->CreateSprite(u"menu/char_field.spr", 0, 0, -20, 0, 0, 0);
+    SetWidgetFrame("BUTTONREN", 1);
+    SetWidgetFrame("BUTTONDEL", 0);
+    frameCounter = 0;
+    renaming = 1;
+    multiTap.Forget();
+    cursorSprite = scriptLayer->CreateSprite(u"menu\\cursor.spr", 0, 0, 60, 1, 0, 0);
+    if (const ScriptActor* button = FindObject(profileElementNames[game.currentProfile]); button && button->sprite)
+        nameFieldSprite->SetPosition(button->sprite->x + 10, button->sprite->y + 6, 40);
+    if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(32);
+    if (!keySelectSprite) keySelectSprite = scriptLayer->CreateSprite(u"menu\\char_select.spr", 0, 0, -10, 0, 0, 0);
+    if (keyIndex < 0) keyIndex = name_entry::kDeleteKey;
+    PlaceKeyboardCursor(keyIndex);
+    ShowProfileNameField();
+    Click();
+}
+
+void MenuScreen::DeleteScriptLayerSprite(Sprite*& sprite) {
+    if (sprite && scriptLayer) scriptLayer->DeleteSprite(sprite);
+    sprite = nullptr;
+}
+
+void MenuScreen::EndRename() {
+    GameApp& game = *TheGame;
+    game.WriteSaveGame();
+    if (renaming) {
+        DeleteScriptLayerSprite(nameFieldSprite);
+        renaming = 0;
+        keyIndex = -1;
+        DeleteScriptLayerSprite(cursorSprite);
+        if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(16);
+        DeleteScriptLayerSprite(keySelectSprite);
+        StopScript("ONBUTTONREN");
+        if (CurrentProfileName()[0] == '\0') {
+            std::strcpy(CurrentProfileName(), "<EMPTY");
+            ShowProfileNameField();
+            game.WriteSaveGame();
+        }
+        SetProfileButtonsFocusable(true);
+        SetWidgetFrame("BUTTONREN", 0);
+        SetWidgetFrame("BUTTONDEL", 0);
+        profilePageMode = kModeChoosing;
+        SetFocus(focusedProfileElement);
+        Click();
+    }
+    if (std::strcmp(CurrentProfileName(), kCheatName) == 0) {
+        Profile& profile = Current();
+        profile.money = 1000000;
+        for (int32_t t = 0; t < 24; ++t) profile.tracksUnlocked[t] = 1;
+        for (int32_t s = 1; s <= 6; ++s) profile.shipsUnlocked[s] = 1;
+        SetMoneyText(profileElementNames[8 + game.currentProfile], profile.money, 255);
+    }
+}
+
+void MenuScreen::EndDelete() {
+    StopScript("ONBUTTONREN");
+    SetWidgetFrame("BUTTONREN", 0);
+    SetWidgetFrame("BUTTONDEL", 0);
+    profilePageMode = kModeChoosing;
+    SetProfileButtonsFocusable(true, TheGame->currentProfile);
+    char label[32];
+    std::snprintf(label, sizeof label, "ENDDEL%d", static_cast<int>(TheGame->currentProfile + 1));
+    StartScript(label);
+    Click();
+}
+
+void MenuScreen::ResetProfileFromSetup() {
+    char* text = nullptr;
+    int32_t size = 0;
+    if (!QuotedValueReader::Load("race\\", "setup.txt", text, size)) return;
+    int32_t values[12] = {};
+    int32_t position = 0;
+    bool complete = true;
+    for (int32_t i = 0; i < 12 && complete; ++i) {
+        const bool decimal = i == 4 || i == 5;
+        complete = decimal ? QuotedValueReader::NextFixed(text, size, position, values[i])
+                           : QuotedValueReader::NextInt(text, size, position, values[i]);
+    }
+    QuotedValueReader::FreeText(text);
+    if (!complete) return;
+    GameApp& game = *TheGame;
+    game.saveNeeded = 1;
+    Current().Reset(values[10], values[11], values[9]);
+    // A reset profile has no choices of its own to take back from the current ones.
+    game.selectionsFromProfile = false;
+    game.trackListStart = 0;
+    game.WriteSaveGame();
+    EndDelete();
+}
+
+void MenuScreen::UpdateProfiles() {
+    GameApp& game = *TheGame;
+    if (TakeEvent("STARTED")) {
+        OnPageStarted();
+        PlaceProfileEditButtons();
+    }
+    for (int32_t i = 0; i < ProfileSlots(); ++i) {
+        if (!TakeEvent(profileElementNames[4 + i])) continue;
+        const Profile& profile = game.profiles[i];
+        SetObjectText(profileElementNames[i], profile.name, 0xFFFFFF, nullptr);
+        SetMoneyText(profileElementNames[8 + i], profile.money, 255);
+        SetPageCountText(profileElementNames[12 + i], profile.year, profile.season, fontText, 255);
+        if (i == game.currentProfile && scriptRunning) {
+            LoadFocusSprites();
+            FocusObject(profileElementNames[i]);
+            focusedProfileElement = focusIndex;
+        }
+    }
+    if (TakeEvent("BUTTONREN") && profilePageMode != kModeConfirmDelete && !renaming) BeginRename();
+    if (TakeEvent("BUTTONDEL") && profilePageMode != kModeConfirmDelete && !renaming) {
+        SetWidgetFrame("BUTTONDEL", 1);
+        profilePageMode = kModeConfirmDelete;
+        HideFocus();
+        char label[32];
+        std::snprintf(label, sizeof label, "ONBUTTONDEL%d", static_cast<int>(game.currentProfile + 1));
+        StartScript(label);
+        Click();
+    }
+    if (TakeEvent("SURE")) SetWidgetFrame("NO", 1);
+    if (renaming) {
+        ++frameCounter;
+        if (cursorSprite) cursorSprite->SetFrame(frameCounter % 16 < 8 ? 0 : 1);
+    }
+}
+
+void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
+    if (key < 0 || key >= name_entry::kKeyCount) return;
+    const char c = name_entry::kKeyboard[key];
+    multiTap.Forget();
+    if (c == '.') {
+        EndRename();
+        return;
+    }
+    if (c == '<')
+        name_entry::RemoveLastChar(CurrentProfileName());
+    else if (RenderedNameWidth() < widthLimit)
+        name_entry::AppendChar(CurrentProfileName(), c);
+    ShowProfileNameField();
+}
+
+int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey) {
+    GameApp& game = *TheGame;
+    if (type != kKeyDown) {
+        // Key releases only reach the script engine while choosing.
+        if (profilePageMode == kModeChoosing && !renaming) ScriptScreen::OnKey(type, key, virtualKey);
+        return 1;
+    }
+    game.PlaySound(2, 255, -1, 0);
+    const int32_t fieldWidth = nameFieldSprite ? nameFieldSprite->width : 0;
+
+    if (profilePageMode != kModeConfirmDelete && keySelectSprite) {
+        if (key >= kGameKeyLeft && key <= kGameKeyDown) {
+            keyIndex = name_entry::MoveKey(keyIndex, key);
+            PlaceKeyboardCursor(keyIndex);
+            return 1;
+        }
+        if (key == kGameKeyAction) {
+            TypeKeyboardKey(keyIndex, fieldWidth - 20);
+            return 1;
+        }
+    }
+
+    if (profilePageMode != kModeConfirmDelete && !renaming) {
+        if (key == kGameKeyAction && profilePageMode == kModeChoosing) {
+            GoNext();
+            return 1;
+        }
+        if (key == kGameKeyAction && profilePageMode == kModeEditButtons) {
+            if (ScriptActor* ren = FindObject("BUTTONREN"); ren && ren->sprite && ren->sprite->frame == 1) {
+                if (!name_entry::IsValidName(CurrentProfileName())) {
+                    CurrentProfileName()[0] = '\0';
+                    ShowProfileNameField();
+                }
+                StartScript("ONBUTTONREN");
+            } else if (ScriptActor* del = FindObject("BUTTONDEL"); del && del->sprite && del->sprite->frame == 1) {
+                StartScript("ONBUTTONDEL");
+            }
+            return 1;
+        }
+        if (profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
+        if (key == kGameKeyRight || key == kAppKey4) {
+            if (profilePageMode == kModeChoosing) {
+                GoNext();
+            } else if (profilePageMode == kModeEditButtons) {
+                profilePageMode = kModeChoosing;
+                SetWidgetFrame("BUTTONREN", 0);
+                SetWidgetFrame("BUTTONDEL", 0);
+            }
+            if (profilePageMode == kModeChoosing) {
+                SetProfileButtonsFocusable(true);
+                SetFocus(focusedProfileElement);
+                SetWidgetFrame("BUTTONREN", 0);
+            }
+        } else if (key == kGameKeyUp || key == kGameKeyDown) {
+            if (profilePageMode == kModeChoosing) {
+                game.saveNeeded = 1;
+                const int32_t slots = ProfileSlots();
+                const int32_t step = key == kGameKeyUp ? slots - 1 : 1;
+                SelectProfile((game.currentProfile + step) % slots);
+                FocusObject(profileElementNames[game.currentProfile]);
+                focusedProfileElement = focusIndex;
+                PlaceProfileEditButtons();
+            } else if (profilePageMode == kModeEditButtons) {
+                const ScriptActor* ren = FindObject("BUTTONREN");
+                const bool renLit = ren && ren->sprite && ren->sprite->frame == 1;
+                SetWidgetFrame("BUTTONREN", renLit ? 0 : 1);
+                SetWidgetFrame("BUTTONDEL", renLit ? 1 : 0);
+            }
+        } else if (key == kGameKeyLeft) {
+            if (profilePageMode == kModeChoosing) {
+                SetProfileButtonsFocusable(false);
+                focusedProfileElement = focusIndex;
+                HideFocus();
+                SetWidgetFrame("BUTTONREN", 1);
+            }
+            if (profilePageMode == kModeChoosing || profilePageMode == kModeHandingOver) --profilePageMode;
+        }
+        return 1;
+    }
+
+    if (renaming && profilePageMode != kModeConfirmDelete) {
+        if (key == kGameKeyAction || key == kAppKey4) {
+            EndRename();
+        } else if (key == kGameKeyEscape || key == kBackspace || key == kAppKey3) {
+            multiTap.Forget();
+            name_entry::RemoveLastChar(CurrentProfileName());
+            ShowProfileNameField();
+        } else {
+            const bool room = RenderedNameWidth() < fieldWidth - 8;
+            if (name_entry::MultiTap(CurrentProfileName(), multiTap, virtualKey, host::TickCount(), room))
+                ShowProfileNameField();
+        }
+        return 1;
+    }
+
+    if (profilePageMode == kModeConfirmDelete) {
+        if (key == kGameKeyLeft || key == kGameKeyRight) {
+            const ScriptActor* yes = FindObject("YES");
+            const bool yesLit = yes && yes->sprite && yes->sprite->frame == 1;
+            SetWidgetFrame("YES", yesLit ? 0 : 1);
+            SetWidgetFrame("NO", yesLit ? 1 : 0);
+        } else if (key == kGameKeyAction && FindObject("NO")) {
+            const ScriptActor* no = FindObject("NO");
+            if (no->sprite && no->sprite->frame == 1)
+                EndDelete();
+            else
+                ResetProfileFromSetup();
+        }
+    }
+    return 1;
+}
+
+void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
+    GameApp& game = *TheGame;
+    if (type != kPointerDown) return;
+    if (profilePageMode == kModeConfirmDelete) {
+        if (IsPointOnObject("NO", x, y))
+            EndDelete();
+        else if (IsPointOnObject("YES", x, y))
+            ResetProfileFromSetup();
+        return;
+    }
+    if (IsPointOnObject("BUTTONREN", x, y)) {
+        if (renaming) return;
+        if (CurrentProfileName()[0] == '<') {
+            CurrentProfileName()[0] = '\0';
+            multiTap.Forget();
+            ShowProfileNameField();
+        }
+    }
+    int32_t tappedSlot = -1;
+    for (int32_t i = 0; i < ProfileSlots() && tappedSlot < 0; ++i)
+        if (IsPointOnObject(profileElementNames[i], x, y)) tappedSlot = i;
+
+    if (profilePageMode == kModeEditButtons && focusIndex < 0 && !renaming && tappedSlot >= 0) {
+        SetProfileButtonsFocusable(true);
+        SetWidgetFrame("BUTTONREN", 0);
+        SetWidgetFrame("BUTTONDEL", 0);
+        profilePageMode = kModeChoosing;
+    }
+    if (renaming && !SpriteHit(nameFieldSprite, x, y) && !IsPointOnObject("KEYBOARD", x, y)) {
+        EndRename();
+        if (tappedSlot >= 0) return;
+    }
+    if (const ScriptActor* keyboard = FindObject("KEYBOARD"); keyboard && keyboard->sprite && IsPointOnObject("KEYBOARD", x, y)) {
+        if (CurrentProfileName()[0] == '<') {
+            CurrentProfileName()[0] = '\0';
+            ShowProfileNameField();
+        }
+        const int32_t key = name_entry::KeyAtTap(x - keyboard->sprite->x, y - keyboard->sprite->y);
+        if (key < 0) return;
+        if (name_entry::kKeyboard[key] == '.') {
+            multiTap.Forget();
+            EndRename();
+            return;
+        }
+        TypeKeyboardKey(key, kTapNameWidth);
+        keyIndex = key;
+        PlaceKeyboardCursor(key);
+        if (!renaming) StartScript("ONBUTTONREN");
+        return;
+    }
+    if (focusIndex >= 0) {
+        for (int32_t i = 0; i < ProfileSlots(); ++i) {
+            if (FindObjectIndex(profileElementNames[i]) != focusIndex) continue;
+            SelectProfile(i);
+            game.saveNeeded = 1;
+            const int32_t start = game.profiles[i].trackListStart;
+            game.trackListStart = start >= 0 && start <= 18 ? start / 6 * 6 : 0;
+            focusedProfileElement = focusIndex;
+            PlaceProfileEditButtons();
+            if (focusBeforeTap == focusIndex && profilePageMode == kModeChoosing && !renaming && tappedSlot == i) {
+                GoNext();
+                return;
+            }
+            break;
+        }
+    }
+    if (IsPointOnObject("BUTTONNEXT", x, y)) {
+        if (name_entry::IsValidName(CurrentProfileName())) {
+            Click();
+            game.LoadProfile(game.currentProfile);
+            StartScript("ONBUTTONNEXT");
+        } else {
+            StartRenameOfEmptyName();
+        }
+    }
+}

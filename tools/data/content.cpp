@@ -1,0 +1,54 @@
+#include "tools/data/content.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace data {
+
+const std::vector<ContentModule>& ContentModules() {
+    static const std::vector<ContentModule> modules = {
+        {"tables", AddTables, false},
+        {"sound list", AddSoundList, false},
+        {"key map", AddKeyMap, false},
+        {"fonts", AddFonts, false},
+        {"slides", AddSlides, true},
+        {"sound effects", AddSoundEffects, false},
+        {"announcer", AddAnnouncer, false},
+        {"music", AddMusic, false},
+        // Tracks, tube sets, piece and ship models (tracks.cpp): {"tracks", AddTrackData, false},
+        // Race screen: HUD and result art, ui/layout_game.ini.
+        // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
+    };
+    return modules;
+}
+
+DataFiles MakeDataSet(const Variant& variant) {
+    // Modules whose files do not depend on the frame run once per process.
+    static std::mutex lock;
+    static std::map<std::string, DataFiles> shared;
+    DataFiles files;
+    for (const ContentModule& module : ContentModules()) {
+        DataFiles own;
+        if (module.framed) {
+            module.add(own, variant);
+        } else {
+            std::lock_guard<std::mutex> hold(lock);
+            auto found = shared.find(module.name);
+            if (found == shared.end()) {
+                module.add(own, variant);
+                shared[module.name] = own;
+            } else {
+                own = found->second;
+            }
+        }
+        for (auto& [name, bytes] : own)
+            if (!files.emplace(name, std::move(bytes)).second)
+                throw std::runtime_error(std::string(module.name) + " writes " + name + " a second time");
+    }
+    return files;
+}
+
+bool IsLooseFile(const std::string& name) { return name == "QLkeymap.txt"; }
+
+}  // namespace data

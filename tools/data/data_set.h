@@ -1,0 +1,18 @@
+// Writing a made set into a program folder: data.zip with every file but the loose ones, which
+// stand beside it. The same set gives the same bytes.
+#pragma once
+
+#include <string>
+
+#include "tools/data/data_files.h"
+
+namespace data {
+
+// Member name in data.zip: the game's name with '/' separators.
+std::string ArchiveName(const std::string& gameName);
+// data.zip's bytes.
+std::string PackArchive(const DataFiles& files);
+// Writes data.zip and the loose files into folder; false with a message on failure.
+bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string* error);
+
+}  // namespace data
