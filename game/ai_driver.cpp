@@ -2,7 +2,7 @@
 // stuck, steering, obstacle avoidance and height keeping; and its motion step.
 #include <algorithm>
 
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
@@ -112,7 +112,7 @@ void Ship::DriveAI() {
             position.y < static_cast<int64_t>(object.position.y) + 32768) {
             if (object.position.y > position.y) pitch = -204;
             else if (object.position.y < position.y) pitch = 204;
-            else pitch = (GameRandom::Next() & 1) ? -204 : 204;
+            else pitch = (Random() & 1) ? -204 : 204;
         }
         return;
     }

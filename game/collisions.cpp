@@ -4,7 +4,7 @@
 
 #include "engine/render3d/model.h"
 #include "engine/render3d/model_instance.h"
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_collide.h"
 #include "game/ship_math.h"
@@ -163,7 +163,7 @@ int32_t Ship::ResolveCollisions() {
             else position.x = WrapAdd(o.x, v.x);
             if (speed > MulShift16(wallSpeedFactor, topSpeed)) speed = MulShift16(speed, alongZ ? 58982 : 52429);
             pitch = below ? -170 : 170;
-            int32_t coin = GameRandom::Next() % 2;
+            int32_t coin = Random() % 2;
             roll = shownRoll = alongZ ? coin * 4096 - 2048 : coin * 2048 - 2048;
         }
     }
@@ -185,11 +185,11 @@ int32_t Ship::ResolveCollisions() {
             if (previousNodeEffect == 0) {
                 bool hard = a1Angle > 1024 ? k >= 205 : k < -204;
                 if (speed > topSpeed / 2 && excess > 2048) {
-                    roll = AwayFromZero(roll, GameRandom::Next() % 2048);
+                    roll = AwayFromZero(roll, Random() % 2048);
                     speed = MulShift16(speed, hard && !computerDriven ? 45875 : 52429);
                 }
                 if (speed > MulShift16(topSpeed, 49152) && excess > 6000)
-                    roll = AwayFromZero(roll, GameRandom::Next() % 2048);
+                    roll = AwayFromZero(roll, Random() % 2048);
             }
         }
         if (n->specialKind != 1 && n->climbKind != 0) {

@@ -5,7 +5,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/quoted_value_reader.h"
 #include "engine/render3d/model_instance.h"
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship_file.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
@@ -24,7 +24,7 @@ void Ship::Reset() {
     aiSection = -1;
     throttle = 0;
     speed = 0;
-    hoverPhase = GameRandom::Next() % 4096;
+    hoverPhase = Random() % 4096;
     raceTime = lap = noseDownAssist = nodeFraction = 0;
     FreeGhost();
     ghostSampleCount = 0;
@@ -75,7 +75,7 @@ bool Ship::Load(int32_t n, int32_t tubeSet, int32_t skin, const char* fileName, 
         }
         loadedFlag = 1;
     }
-    if (skin == 0) skin = GameRandom::Next() % 5 + 1;
+    if (skin == 0) skin = Random() % 5 + 1;
     char skinName[16] = "ship_X_X.bmp";
     skinName[5] = static_cast<char>('0' + n);
     skinName[7] = static_cast<char>('0' + (skin % 10));
@@ -85,7 +85,7 @@ bool Ship::Load(int32_t n, int32_t tubeSet, int32_t skin, const char* fileName, 
 
     forcedLod = -1;
     shipNumber = n;
-    pulseCounter = GameRandom::Next();
+    pulseCounter = Random();
     chainedChild = nullptr;
     checkpointCount = checkpointSeen = checkpointShown = 0;
     previousNode = nullptr;

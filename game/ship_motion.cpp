@@ -2,7 +2,7 @@
 // the steering back after a wall hit and the motion step with the lap line.
 #include <algorithm>
 
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
@@ -158,7 +158,7 @@ void Ship::AdvanceNode() {
     waypointTime = RaceClock();
     if (ahead->branch) {
         int32_t track = environment ? environment->currentTrack : 1;
-        bool takeBranch = track <= 16 ? (GameRandom::Next() & 1) != 0 : GameRandom::Next() % 7 == 0;
+        bool takeBranch = track <= 16 ? (Random() & 1) != 0 : Random() % 7 == 0;
         if (takeBranch) waypointIndex = 4;
     }
     waypoint = ahead->nodePoints[waypointIndex];

@@ -41,7 +41,7 @@ TEST(AiDriverTest, ComputerShipsFinishEveryFixtureLoop) {
         int32_t bound;  // about twice what the slowest ship takes
     } cases[] = {{"small loop", SmallLoop, 1200}, {"winding loop", WindingLoop, 2500}};
     for (const Case& c : cases) {
-        GameRandom::Seed(7);
+        SeedRandom(7);
         Race race(5, true);
         c.build(race.track);
         race.Place();

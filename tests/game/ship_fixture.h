@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/fixed_math.h"
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_stepper.h"
 #include "game/track_node.h"

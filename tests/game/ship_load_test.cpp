@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/game_random.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_file.h"
 #include "tests/engine/render3d/render3d_files.h"
@@ -98,7 +98,7 @@ TEST_F(ShipLoadTest, CompleteShortAndMissingFiles) {
         bool loads;
     } cases[] = {{"ship4_0.txt", 0, true}, {"ship4_0.txt", 1, false}, {"ship9_0.txt", 0, false}};
     for (const Case& c : cases) {
-        GameRandom::Seed(3);
+        SeedRandom(3);
         Ship ship;
         ship.Reset();
         int32_t flag = 0;

@@ -12,7 +12,7 @@ class ShipMotionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitMathTables();
-        GameRandom::Seed(1);
+        SeedRandom(1);
         SmallLoop(track);
         ship.Reset();
         ship.ApplyStats(Stats());
@@ -247,7 +247,7 @@ TEST_F(ShipMotionTest, PickupCanBeTakenAgainAfterThirtyTwoUpdates) {
 // The same seed, data and input give the same ship states on every update.
 TEST(ShipDeterminismTest, TwoRacesAreIdentical) {
     auto run = [](std::vector<std::vector<int32_t>>& trace) {
-        GameRandom::Seed(12345);
+        SeedRandom(12345);
         Race race(5, false);
         WindingLoop(race.track);
         race.Place();

@@ -15,7 +15,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "game/track.h"
 #include "tests/engine/core/file_test_support.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace track_test {
 

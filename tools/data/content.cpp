@@ -1,5 +1,7 @@
 #include "tools/data/content.h"
 
+#include "tools/data/tracks.h"
+
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -16,7 +18,8 @@ const std::vector<ContentModule>& ContentModules() {
         {"sound effects", AddSoundEffects, false},
         {"announcer", AddAnnouncer, false},
         {"music", AddMusic, false},
-        // Tracks, tube sets, piece and ship models (tracks.cpp): {"tracks", AddTrackData, false},
+        {"tracks", AddTrackData, false},
+        // Ship models, skins and ship files.
         // Race screen: HUD and result art, ui/layout_game.ini.
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
     };

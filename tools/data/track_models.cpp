@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/g3dm_writer.h"
 
 namespace data {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "game/game_scene_object.h"
-#include "tests/support/g3dm_writer.h"
+#include "tools/writers/g3dm_writer.h"
 #include "tests/tools/data/track_data_support.h"
 
 namespace {
