@@ -172,16 +172,16 @@ void MenuScreen::Leave() {
     }
     if (titleLayer) titleLayer->Clear();
     for (Sprite*& s : titleSprites) s = nullptr;
-    ClearActorList(actors);
-    if (scriptLayer) scriptLayer->Clear();
-    OnScriptLayerCleared();
-    scriptDocument.Reset();
-    // The shown focus sprite went with the layer; the others are the screen's.
+    // The shown focus sprite goes with the layer; the others are the screen's.
     for (Sprite** s : {&focusSpriteButton, &focusSpriteButton2, &focusSpriteCheck, &focusSpriteSlider,
                        &focusSpriteSlider2}) {
         if (*s && !(*s)->layer) delete *s;
         *s = nullptr;
     }
+    ClearActorList(actors);
+    if (scriptLayer) scriptLayer->Clear();
+    OnScriptLayerCleared();
+    scriptDocument.Reset();
     shownFocusSprite = nullptr;
     focusIndex = -1;
     delete fontLarge;

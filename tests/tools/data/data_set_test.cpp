@@ -115,13 +115,13 @@ TEST(DataSetMaking, BothSetsAreMadeQuicklyAndAlwaysTheSame) {
     const auto& sets = Sets(&seconds);
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(seconds, 10.0);
-#endif
-    // Made again, every module gives the same bytes.
+    // Made again, every module gives the same bytes (too slow for the sanitizer build).
     for (const data::ContentModule& module : data::ContentModules()) {
         data::DataFiles again;
         module.add(again, data::LandscapeVariant());
         for (const auto& [name, bytes] : again) EXPECT_TRUE(bytes == sets.at(true).at(name)) << name;
     }
+#endif
     EXPECT_EQ(data::PackArchive(sets.at(true)), data::PackArchive(data::MakeDataSet(data::LandscapeVariant())));
 }
 

@@ -30,10 +30,17 @@ TEST(SoundContent, EngineLoopsMeetThemselvesWithoutAJump) {
         ASSERT_TRUE(files.count(name));
         const std::vector<int16_t> s = Frames(files.at(name));
         ASSERT_GT(s.size(), 1000u);
-        int largestStep = 0;
-        for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-        EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
-        EXPECT_GT(largestStep, 0);
+        // A click is a sample far from where its two predecessors point; the wrap from the last
+        // sample to the first must be no worse than anything inside the loop.
+        auto miss = [&](size_t i) {
+            const size_t n = s.size();
+            return std::abs(s[i % n] - (2 * s[(i + n - 1) % n] - s[(i + n - 2) % n]));
+        };
+        int largestMiss = 0;
+        for (size_t i = 2; i < s.size(); ++i) largestMiss = std::max(largestMiss, miss(i));
+        EXPECT_LE(miss(s.size()), largestMiss);
+        EXPECT_LE(miss(s.size() + 1), largestMiss);
+        EXPECT_GT(largestMiss, 0);
     }
 }
 
