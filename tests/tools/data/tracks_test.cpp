@@ -40,7 +40,9 @@ TEST_F(GeneratedTracks, EveryTrackBuildsAndCloses) {
                 const Vec3& from = node->previous->branch == node ? node->previous->nodePoints[4] : node->previous->nodePoints[3];
                 EXPECT_TRUE(Near(from, start)) << Show(from) << " " << Show(start);
             }
-            if (node->joinFrom) EXPECT_TRUE(Near(node->joinFrom->nodePoints[3], start));
+            if (node->joinFrom) {
+                EXPECT_TRUE(Near(node->joinFrom->nodePoints[3], start));
+            }
             EXPECT_TRUE(Near(node->next->pieceModel->position, node->nodePoints[3]) ||
                         node->next->joinFrom == node)
                 << Show(node->nodePoints[3]);
