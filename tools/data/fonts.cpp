@@ -50,13 +50,13 @@ struct Glyph {
     bool gap = false;
 };
 
-std::string StripBmp(const FontSpec& spec, const std::string& chars, int* rowsOut) {
+std::string StripBmp(const FontSpec& look, const std::string& chars, int* rowsOut) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) throw std::runtime_error("FreeType does not start");
     FT_Face face = nullptr;
-    const std::string path = DejaVuPath(spec.face);
+    const std::string path = DejaVuPath(look.face);
     if (FT_New_Face(library, path.c_str(), 0, &face)) throw std::runtime_error("missing font " + path);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize));
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(look.pixelSize));
     const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     const int rows = ascender + descender;
@@ -66,7 +66,7 @@ std::string StripBmp(const FontSpec& spec, const std::string& chars, int* rowsOu
         Glyph g;
         if (ch == ' ' || ch == '_') {
             FT_Load_Char(face, ' ', FT_LOAD_TARGET_LIGHT);
-            g.width = std::max(2, static_cast<int>((face->glyph->advance.x + 32) >> 6) - spec.charDist);
+            g.width = std::max(2, static_cast<int>((face->glyph->advance.x + 32) >> 6) - look.charDist);
             g.coverage.assign(static_cast<size_t>(g.width) * rows, 0);
             g.gap = true;
             glyphs.push_back(g);
@@ -97,7 +97,7 @@ std::string StripBmp(const FontSpec& spec, const std::string& chars, int* rowsOu
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    const uint32_t ink = spec.colour & 0xFFFFFF;
+    const uint32_t ink = look.colour & 0xFFFFFF;
     std::vector<fntwriter::Glyph> strip;
     for (const Glyph& g : glyphs) {
         fntwriter::Glyph out;
@@ -125,10 +125,10 @@ std::string StripBmp(const FontSpec& spec, const std::string& chars, int* rowsOu
 
 void AddFonts(DataFiles& files, const Variant&) {
     const std::string chars = Characters();
-    for (const FontSpec& spec : kFonts) {
-        const std::string base = std::string("fonts/") + spec.name;
+    for (const FontSpec& look : kFonts) {
+        const std::string base = std::string("fonts/") + look.name;
         int rows = 0;
-        Put(files, base + ".bmp", StripBmp(spec, chars, &rows));
+        Put(files, base + ".bmp", StripBmp(look, chars, &rows));
         sprwriter::Description strip;
         strip.bmp = base + ".bmp";
         strip.flags = "ALPHA_PIXEL";
@@ -138,7 +138,7 @@ void AddFonts(DataFiles& files, const Variant&) {
         font.chars = base + ".txt";
         font.sprite = base + ".spr";
         font.mode = "ALPHA";
-        font.charDist = spec.charDist;
+        font.charDist = look.charDist;
         Put(files, base + ".fnt", fntwriter::Write(font));
     }
 }
