@@ -85,6 +85,8 @@ int64_t HeapBytesInUse();
 // The device screen as RGB565 pixels, row after row (width x height of the profile screen).
 std::vector<uint16_t> Screen();
 bool SavePng(const std::string& path);
+// Any RGB565 picture of w x h pixels, row after row, as a PNG file.
+bool SavePng565(const std::string& path, const std::vector<uint16_t>& px, int w, int h);
 
 // The instance lock as another process would see it.
 void SetOtherInstanceRunning(bool running);

@@ -261,11 +261,8 @@ std::vector<uint16_t> Screen() {
     return out;
 }
 
-bool SavePng(const std::string& path) {
-    State& s = S();
-    std::vector<uint16_t> px = Screen();
-    int w = s.profile.rawFrameBuffer ? 480 : static_cast<int>(s.display.width);
-    int h = s.profile.rawFrameBuffer ? 640 : static_cast<int>(s.display.height);
+bool SavePng565(const std::string& path, const std::vector<uint16_t>& px, int w, int h) {
+    if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -293,6 +290,13 @@ bool SavePng(const std::string& path) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return true;
+}
+
+bool SavePng(const std::string& path) {
+    State& s = S();
+    int w = s.profile.rawFrameBuffer ? 480 : static_cast<int>(s.display.width);
+    int h = s.profile.rawFrameBuffer ? 640 : static_cast<int>(s.display.height);
+    return SavePng565(path, Screen(), w, h);
 }
 
 void SetOtherInstanceRunning(bool running) { S().otherInstance = running; }
