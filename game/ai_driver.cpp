@@ -166,18 +166,7 @@ void Ship::MoveAI() {
     rightVector = Transform(attitude, Vec3{65536, 0, 0});
 
     velocity = Vec3{MulShift16(speed, forward.x) / 100, MulShift16(speed, forward.y) / 100, MulShift16(speed, forward.z) / 100};
-    switch (LapLineCrossing(position.z, velocity.z)) {
-        case 1:
-            if (lap < laps) ++checkpointCount;
-            ++lap;
-            lapStartTime = RaceClock();
-            break;
-        case -1:
-            --lap;
-            break;
-        default:
-            break;
-    }
+    CountLapLine(false);
 
     if (n && n->climbKind != 0) {
         if (n->entryOrientation >= 0 && n->entryOrientation <= 3) waypointLane = n->entryOrientation;

@@ -175,6 +175,9 @@ private:
     void SetOrientation(const Mat3& m);
     // Crossing of the lap line z = 0 inside the gate; +1 forward, -1 backward, 0 none.
     int32_t LapLineCrossing(int32_t z, int32_t dz) const;
+    // Counts a lap or takes one back when this update's move crosses the line; the player's
+    // ship hears the lap sound.
+    void CountLapLine(bool lapSound);
 };
 
 // The file the ship loads: race\<name> as the game stores it, with the seventh character made

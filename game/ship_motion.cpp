@@ -257,10 +257,15 @@ void Ship::MovePlayer() {
     }
     velocity = Vec3{MulShift16(speed, forward.x) / 100, MulShift16(speed, forward.y) / 100, MulShift16(speed, forward.z) / 100};
 
+    CountLapLine(true);
+    position = Add(position, velocity);
+}
+
+void Ship::CountLapLine(bool lapSound) {
     switch (LapLineCrossing(position.z, velocity.z)) {
         case 1:
             if (lap < laps) {
-                if (environment && environment->playSound) environment->playSound(10, 255, -1, 0);
+                if (lapSound && environment && environment->playSound) environment->playSound(10, 255, -1, 0);
                 ++checkpointCount;
             }
             ++lap;
@@ -272,5 +277,4 @@ void Ship::MovePlayer() {
         default:
             break;
     }
-    position = Add(position, velocity);
 }
