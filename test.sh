@@ -22,17 +22,23 @@ done
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
 echo "=== fuzz replay ==="
 if fuzz/build.sh build/fuzz >build/fuzz-build.log 2>&1; then
-  for target in build/fuzz/*_fuzz; do
+  replay() {  # target: runs its inputs given by name, once each; the result in <target>.replay.rc
+    local target=$1 name folder f inputs=()
     name=$(basename "$target")
-    inputs=()
     for folder in "build/fuzz/corpus/$name" "fuzz/findings/$name"; do
       [ -d "$folder" ] && while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$folder" -type f -print0)
     done
-    [ ${#inputs[@]} -eq 0 ] && { echo "$name: no inputs"; status=1; continue; }
-    if "$target" -timeout=30 "${inputs[@]}" >"build/fuzz/$name.replay.log" 2>&1; then
-      echo "$name: ${#inputs[@]} inputs"
+    if [ ${#inputs[@]} -eq 0 ]; then echo "no inputs" >"$target.replay.log"; echo 1 >"$target.replay.rc"; return; fi
+    "$target" -timeout=30 "${inputs[@]}" >"$target.replay.log" 2>&1 && echo 0 >"$target.replay.rc" || echo 1 >"$target.replay.rc"
+    echo "${#inputs[@]}" >"$target.replay.count"
+  }
+  for target in build/fuzz/*_fuzz; do replay "$target" & done
+  wait
+  for target in build/fuzz/*_fuzz; do
+    if [ "$(cat "$target.replay.rc")" = 0 ]; then
+      echo "$(basename "$target"): $(cat "$target.replay.count") inputs"
     else
-      echo "$name: FAILED (build/fuzz/$name.replay.log)"; tail -30 "build/fuzz/$name.replay.log"; status=1
+      echo "$(basename "$target"): FAILED ($target.replay.log)"; tail -30 "$target.replay.log"; status=1
     fi
   done
 else
