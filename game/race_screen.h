@@ -1,11 +1,143 @@
-// The screen "Race". Until races are built it passes straight on to "Menu", as it does when no
-// race was asked for.
+// The screen "Race": one race from the grid to the results. Built from the GameApp's selections
+// when entered, run on a 32 ms update, left back to "Menu".
+//
+// The member functions live by concern: race_screen.cpp (entering, the line-up, leaving),
+// race_update.cpp (the update, race flow, announcer, engines, flames, flash), race_input.cpp
+// (pen and keys), race_view.cpp (the player view step and the finish sequence), race_hud.cpp
+// (the HUD), race_results.cpp (results, prize money, records, leaving the race) and
+// race_settings.cpp (the in-race settings overlay).
 #pragma once
 
-#include "engine/screens/screen.h"
+#include <cstdint>
 
-class RaceScreen : public Screen {
+#include "engine/render3d/vec3.h"
+#include "engine/screens/script_screen.h"
+#include "game/race_hud.h"
+#include "game/race_layout.h"
+
+class Camera;
+class CallbackLayer;
+class EffectGroup;
+class FilterLayer;
+class GameScene;
+class LodSpriteSet;
+class SceneLayer;
+class Ship;
+class SpriteLayer;
+class View;
+
+class RaceScreen : public ScriptScreen {
 public:
-    explicit RaceScreen(FrameSurface* display) : Screen(display, "Race") {}
+    static constexpr int32_t kMaxShips = 10;
+
+    explicit RaceScreen(FrameSurface* display);
+    ~RaceScreen() override;
+
     void Enter(int32_t argument) override;
+    void Leave() override;
+    void BeforeDraw() override {}
+    void Update() override;
+    int32_t OnPointer(int32_t type, int32_t x, int32_t y) override;
+    int32_t OnKey(int32_t type, int32_t key, int32_t virtualKey) override;
+
+    // Entering and leaving (race_screen.cpp).
+    void LoadLayout();
+    void LoadRaceSetup();
+    void CreateViews();
+    void CreateScene();
+    void LoadEffectSprites();
+    void CreateField();
+    void AddShip(GameScene* scene, Camera* camera, int32_t number, int32_t skin, int32_t x, int32_t y,
+                 int32_t z, int32_t computerDriven);
+    void CreateHoodShip(int32_t number, int32_t skin);
+    void SetHoodModel(int32_t factor, int32_t hoodY, int32_t hoodZ);
+    void AddGhost(GameScene* scene, Camera* camera);
+    int32_t PrepareStart();
+    void DeleteShips();
+    void DeleteFlameGroups();
+    // Into out (at least 260 characters).
+    void GetGhostPath(char* out) const;
+    void GhostFileName(char* out) const;
+
+    // The update and race flow (race_update.cpp).
+    void StartCountdown();
+    void StartRace();
+    void TogglePause();
+    void UseBoostOrLeave();
+    void RankShips();
+    void UpdateAnnouncer();
+    void PostAnnouncement(int32_t id, int32_t priority);
+    void UpdateCheckpointList(int32_t i);
+    void UpdateEngineSound(int32_t i);
+    void SilenceEngines();
+    void UpdateFlames(int32_t i);
+    void SlowAfterFinish(int32_t i);
+    void StartFlash(int32_t colour, int32_t length);
+    void FadeFlash();
+    void UpdateShipDetail(int32_t i);
+    void ReadSteeringKeys();
+    void StepShip(int32_t i);
+
+    // The player view step and the finish sequence (race_view.cpp).
+    void UpdatePlayerShip(int32_t i);
+
+    // The HUD (race_hud.cpp).
+    void CreateHud();
+    void RebuildHud();
+    void UpdateHud();
+    void UpdateHudStatus();
+    void UpdateTurnArrow();
+    void ShowCheckpointEntry(int32_t i);
+    void ShowStartPanel();
+    void ShowTrackTitle();
+    void BlinkStartTimes();
+    void CreateTrackMarkers();
+    void DeleteHud();
+
+    // Results (race_results.cpp).
+    void ShowResults();
+    void UpdateRaceMessages(int32_t final);
+    void LeaveRace();
+    void FlashRecordTime();
+
+    // The in-race settings overlay (race_settings.cpp).
+    void ShowSettings();
+    void HideSettings();
+    int32_t OnSettingsPointer(int32_t type, int32_t x, int32_t y);
+
+    int32_t enterArgument = 0;
+    View* raceView = nullptr;
+    FilterLayer* flashLayer = nullptr;
+    SceneLayer* sceneLayer = nullptr;
+    CallbackLayer* callbackLayer = nullptr;
+    SpriteLayer* hudLayer = nullptr;
+    GameScene* scene = nullptr;
+    Camera* camera = nullptr;
+    Ship* ships[kMaxShips] = {};
+    int32_t shipCount = 0;
+    int32_t playerIndex = 0;
+    Ship* hoodShip = nullptr;
+    Vec3 hoodOffset{};
+    LodSpriteSet* flameSpritesA = nullptr;
+    LodSpriteSet* flameSpritesB = nullptr;
+    LodSpriteSet* nitroSprites = nullptr;
+    EffectGroup* flameGroups[kMaxShips] = {};
+    int32_t engineVolumes[kMaxShips] = {};
+    Vec3 startPositions[kMaxShips] = {};
+    int32_t waitingForStart = 0;
+    int32_t raceStarted = 0;
+    int32_t inputReady = 0;
+    int32_t paused = 0;
+    int32_t settingsShown = 0;
+    int32_t countdownStartClock = 0;
+    int32_t raceStartClock = 0;
+    int32_t raceLaps = 2;
+    int32_t finishedCount = 0;
+    int32_t playerWon = 0;
+    int32_t hoodView = 0;
+    int32_t smallHud = 0;
+    int32_t trackViewFlag = 0;
+    RaceLayout layout;
+    // The HUD's, the results' and the settings overlay's sprites and state.
+    RaceHud hud;
 };
