@@ -68,4 +68,32 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt);
 
+// Many distinct names: every key (or every section) is new, so each line searches all names so far
+// unless names are indexed. Arg: number of names.
+void BM_ParseDistinctKeys(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string text = "[one]\n";
+    for (int i = 0; i < n; ++i) text += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    for (auto _ : state) {
+        IniFile doc;
+        doc.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.GetInt(0, "key0", "one"));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_ParseDistinctKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDistinctSections(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "[s" + std::to_string(i) + "]\nx = " + std::to_string(i) + "\n";
+    for (auto _ : state) {
+        IniFile doc;
+        doc.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.GetInt(0, "x", "s0"));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_ParseDistinctSections)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

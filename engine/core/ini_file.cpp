@@ -198,46 +198,88 @@ void IniFile::Reset() {
     fileName_ = nullptr;
     ClearSections();
     ClearKeywords();
+    poolIndex_.clear();
     pool_.Clear();
     staticTable_ = nullptr;
 }
 
-void IniFile::ClearSections() { sections_.Clear(); }
+void IniFile::ClearSections() {
+    entryIndex_.clear();
+    sectionIndex_.clear();
+    unnamedSection_ = nullptr;
+    sections_.Clear();
+}
 
 void IniFile::ClearKeywords() { keywords_.Clear(); }
 
+size_t IniFile::FoldedHash::operator()(std::string_view name) const {
+    size_t h = 14695981039346656037u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+    return h;
+}
+
+bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+size_t IniFile::EntryNameHash::operator()(const EntryName& name) const {
+    return FoldedHash()(name.key) ^ (std::hash<const void*>()(name.block) * 31u);
+}
+
+bool IniFile::EntryNameEqual::operator()(const EntryName& a, const EntryName& b) const {
+    return a.block == b.block && FoldedEqual()(a.key, b.key);
+}
+
 const char* IniFile::Intern(const char* text, size_t length) {
-    for (int32_t i = 0; i < pool_.Count(); ++i) {
-        const char* s = pool_[i];
-        if (length > 0 && s[0] != text[0]) continue;
-        if (std::strncmp(s, text, length) == 0 && s[length] == '\0') return s;
-    }
+    auto found = poolIndex_.find(std::string_view(text, length));
+    if (found != poolIndex_.end()) return found->second;
     char* copy = CopyString(text, length);
     pool_.Add(copy);
+    poolIndex_.emplace(std::string_view(copy, length), copy);
     return copy;
 }
 
 IniSection* IniFile::FindSection(const char* name) const {
-    for (int32_t i = 0; i < sections_.Count(); ++i) {
-        const char* own = sections_[i]->name;
-        if (own == name || (own && name && EqualIgnoringCase(own, name))) return sections_[i];
-    }
-    return nullptr;
+    if (!name) return unnamedSection_;
+    return FindSection(name, std::strlen(name));
 }
 
 IniSection* IniFile::FindSection(const char* name, size_t length) const {
-    for (int32_t i = 0; i < sections_.Count(); ++i) {
-        const char* own = sections_[i]->name;
-        if (!name ? !own : (own && EqualIgnoringCase(own, name, length))) return sections_[i];
-    }
-    return nullptr;
+    if (!name) return unnamedSection_;
+    auto found = sectionIndex_.find(std::string_view(name, length));
+    return found == sectionIndex_.end() ? nullptr : found->second;
+}
+
+IniSection* IniFile::AddSection(const char* name) {
+    IniSection* section = new IniSection(name);
+    sections_.Add(section);
+    if (!name)
+        unnamedSection_ = section;
+    else
+        sectionIndex_.emplace(std::string_view(name), section);
+    return section;
+}
+
+IniEntry* IniFile::FindEntry(const IniBlock* block, std::string_view key) const {
+    auto found = entryIndex_.find(EntryName{block, key});
+    return found == entryIndex_.end() ? nullptr : found->second;
+}
+
+IniEntry* IniFile::AddEntry(IniBlock* block, const char* key) {
+    IniEntry* entry = new IniEntry(key);
+    block->entries.Add(entry);
+    entryIndex_.emplace(EntryName{block, std::string_view(key)}, entry);
+    return entry;
 }
 
 IniEntry* IniFile::FindEntry(const char* section, uint32_t block, const char* key) const {
     IniSection* s = FindSection(section);
     if (!s) return nullptr;
     IniBlock* b = s->FindBlock(block);
-    return b ? b->FindEntry(key) : nullptr;
+    return b && key ? FindEntry(b, std::string_view(key)) : nullptr;
 }
 
 IniValue* IniFile::FindValue(const char* section, uint32_t block, const char* key, int32_t index) const {
@@ -330,10 +372,7 @@ private:
 
     IniEntry* FindEntry(IniSection* section, uint32_t block) const {
         IniBlock* b = section->FindBlock(block);
-        if (!b) return nullptr;
-        for (int32_t i = 0; i < b->entries.Count(); ++i)
-            if (EqualIgnoringCase(b->entries[i]->key, key_.text, key_.length)) return b->entries[i];
-        return nullptr;
+        return b ? doc_.FindEntry(b, std::string_view(key_.text, key_.length)) : nullptr;
     }
 
     // The first block without an index-0 value of this key. Each key line stores its index-0
@@ -362,8 +401,7 @@ private:
             IniSection* section = Section();
             if (!section) {
                 const char* name = sectionName_.length ? doc_.Intern(sectionName_.text, sectionName_.length) : nullptr;
-                section = new IniSection(name);
-                doc_.sections_.Add(section);
+                section = doc_.AddSection(name);
                 section_ = section;
             }
             IniBlock* block = section->FindBlock(block_);
@@ -372,10 +410,7 @@ private:
                 section->blocks.Add(block);
             }
             entry_ = FindEntry(section, block_);
-            if (!entry_) {
-                entry_ = new IniEntry(doc_.Intern(key_.text, key_.length));
-                block->entries.Add(entry_);
-            }
+            if (!entry_) entry_ = doc_.AddEntry(block, doc_.Intern(key_.text, key_.length));
         }
         if (!entry_->AddValue(value) && value.type == IniValue::kString) MemoryManager::Free(value.value.string);
     }

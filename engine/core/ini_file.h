@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/ptr_array.h"
@@ -162,8 +164,35 @@ private:
     };
     class Parser;
 
+    // Names compare ignoring ASCII case; an entry is named by its block and key.
+    struct FoldedHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct EntryName {
+        const IniBlock* block;
+        std::string_view key;
+    };
+    struct EntryNameHash {
+        size_t operator()(const EntryName& name) const;
+    };
+    struct EntryNameEqual {
+        bool operator()(const EntryName& a, const EntryName& b) const;
+    };
+
     const char* Intern(const char* text, size_t length);
     IniSection* FindSection(const char* name, size_t length) const;
+    IniSection* AddSection(const char* name);
+    IniEntry* FindEntry(const IniBlock* block, std::string_view key) const;
+    IniEntry* AddEntry(IniBlock* block, const char* key);
+
+    // Indexes over what the document holds, so a file parses in time linear in its lines.
+    std::unordered_map<std::string_view, const char*> poolIndex_;
+    std::unordered_map<std::string_view, IniSection*, FoldedHash, FoldedEqual> sectionIndex_;
+    IniSection* unnamedSection_ = nullptr;
+    std::unordered_map<EntryName, IniEntry*, EntryNameHash, EntryNameEqual> entryIndex_;
 
     PtrArray<IniSection> sections_;
     PtrArray<IniKeyword, FreeKeyword> keywords_;

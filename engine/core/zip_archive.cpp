@@ -27,6 +27,8 @@ constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kFlagEncrypted = 1;
 // Deflate cannot expand a byte into more than 1032; a bigger claim is damage.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+// The first buffer of a whole-member load; it doubles while the member inflates further.
+constexpr uint32_t kFirstLoadCapacity = 256 * 1024;
 
 bool ReadAt(std::FILE* file, uint64_t position, void* buffer, size_t count) {
     if (position > static_cast<uint64_t>(INT64_MAX)) return false;
@@ -431,9 +433,25 @@ int32_t ZipFileSource::LoadFile(const char16_t* name, uint8_t** data, uint32_t* 
     if (length > static_cast<uint32_t>(INT32_MAX - 2)) return kFileUnreadable;
     ZipEntryReader* reader = nullptr;
     if (ZipOpenEntry(archive, &reader) != kZipOk) return kFileUnreadable;
-    uint8_t* buffer = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<int32_t>(length + 2)));
-    int32_t got = ZipReadEntry(reader, buffer, length);
-    if (ZipCloseEntry(reader) != kZipOk || got < 0 || static_cast<uint32_t>(got) != length) {
+    // The directory's size is a claim: the buffer grows with what actually inflates, so a small
+    // member claiming gigabytes costs memory only for the bytes it really holds.
+    uint32_t capacity = length < kFirstLoadCapacity ? length : kFirstLoadCapacity;
+    uint8_t* buffer = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<int32_t>(capacity + 2)));
+    uint32_t filled = 0;
+    bool failed = false;
+    while (filled < length) {
+        if (filled == capacity) {
+            capacity = length - capacity < capacity ? length : capacity * 2;
+            buffer = static_cast<uint8_t*>(MemoryManager::Realloc(buffer, static_cast<int32_t>(capacity + 2)));
+        }
+        int32_t got = ZipReadEntry(reader, buffer + filled, capacity - filled);
+        if (got <= 0) {
+            failed = true;
+            break;
+        }
+        filled += static_cast<uint32_t>(got);
+    }
+    if (ZipCloseEntry(reader) != kZipOk || failed || filled != length) {
         MemoryManager::Free(buffer);
         return kFileUnreadable;
     }

@@ -44,19 +44,26 @@ Texture* DecodeBmpTextureData(const uint8_t* data, size_t size, const ColourCorr
     int32_t height = static_cast<int32_t>(in.U32At(22));
     int32_t log2 = SideLog2(width);
     if (log2 < 0 || height != width) return nullptr;
+    // Only uncompressed 8-bit images; the palette follows the info header, whatever its size,
+    // and the pixels are where the file header says.
+    uint32_t infoSize = in.U32At(14);
+    if (infoSize < kHeaderSize - 14 || in.U16At(28) != 8 || in.U32At(30) != 0) return nullptr;
     uint32_t colours = in.U32At(46);
     if (colours == 0) colours = 256;
     if (colours > 256) return nullptr;
     uint64_t texelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    uint64_t pixelsAt = kHeaderSize + 4ull * colours;
-    if (pixelsAt + texelCount > size) return nullptr;
+    uint64_t paletteAt = 14ull + infoSize;
+    uint64_t pixelsAt = in.U32At(10);
+    if (pixelsAt < paletteAt || pixelsAt + texelCount > size) return nullptr;
+    // A palette cut short by the pixels gives its missing entries as black.
+    if ((pixelsAt - paletteAt) / 4 < colours) colours = static_cast<uint32_t>((pixelsAt - paletteAt) / 4);
     uint64_t blockSize = sizeof(Texture) + texelCount * sizeof(uint16_t);
     if (blockSize > static_cast<uint64_t>(INT32_MAX)) return nullptr;
 
     // Pixel bytes beyond the colour count find black.
     uint16_t palette[256] = {};
     for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t* entry = data + kHeaderSize + 4 * i;
+        const uint8_t* entry = data + paletteAt + 4 * i;
         palette[i] = ConvertPaletteEntry(entry[2], entry[1], entry[0], correction);
     }
     auto* texture = static_cast<Texture*>(MemoryManager::Alloc(static_cast<int32_t>(blockSize)));

@@ -81,6 +81,9 @@ int HeapRequests();
 // Bytes of system-heap blocks taken and not yet given back (as the allocator sizes them); only
 // differences mean something, since blocks of before a Reset may be given back after it.
 int64_t HeapBytesInUse();
+// The most HeapBytesInUse has been since the last ResetHeapPeak (or Reset).
+int64_t HeapBytesPeak();
+void ResetHeapPeak();
 
 // The device screen as RGB565 pixels, row after row (width x height of the profile screen).
 std::vector<uint16_t> Screen();

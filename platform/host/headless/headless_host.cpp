@@ -46,6 +46,7 @@ struct State {
     int heapRequests = 0;
     int heapFailAt = 0;
     int64_t heapBytes = 0;
+    int64_t heapPeak = 0;
     bool heapFailFrom = false;
 
     bool otherInstance = false;
@@ -148,6 +149,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
     s.heapRequests = s.heapFailAt = 0;
     s.heapBytes = 0;
+    s.heapPeak = 0;
     s.heapFailFrom = false;
     s.otherInstance = false;
     s.otherFrontRequests = 0;
@@ -241,6 +243,8 @@ void FailHeapFrom(int n) {
 }
 int HeapRequests() { return S().heapRequests; }
 int64_t HeapBytesInUse() { return S().heapBytes; }
+int64_t HeapBytesPeak() { return S().heapPeak; }
+void ResetHeapPeak() { S().heapPeak = S().heapBytes; }
 
 std::vector<uint16_t> Screen() {
     State& s = S();
@@ -380,6 +384,7 @@ void* HeapAlloc(size_t size) {
     if (s.heapFailAt && (n == s.heapFailAt || (s.heapFailFrom && n > s.heapFailAt))) return nullptr;
     void* p = std::malloc(size ? size : 1);
     if (p) s.heapBytes += static_cast<int64_t>(malloc_usable_size(p));
+    if (s.heapBytes > s.heapPeak) s.heapPeak = s.heapBytes;
     return p;
 }
 
@@ -390,6 +395,7 @@ void* HeapRealloc(void* p, size_t size) {
     const int64_t before = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
     void* q = std::realloc(p, size ? size : 1);
     if (q) s.heapBytes += static_cast<int64_t>(malloc_usable_size(q)) - before;
+    if (s.heapBytes > s.heapPeak) s.heapPeak = s.heapBytes;
     return q;
 }
 

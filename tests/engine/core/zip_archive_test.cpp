@@ -356,3 +356,45 @@ TEST_F(ZipArchiveTest, FirstEntryIsCurrentAfterOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that deflate hardly shrinks, so a large claimed size stays within deflate's ratio.
+std::string NoiseBytes(size_t n) {
+    std::string s(n, '\0');
+    uint32_t x = 12345;
+    for (char& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ZipArchiveTest, WholeMemberLoadsTakeMemoryForWhatInflatesNotForTheClaim) {
+    const std::string honest = NoiseBytes(1200 * 1024);  // past the first buffer, so it grows
+    const std::string small = NoiseBytes(64 * 1024);
+    zipwriter::Layout L;
+    std::string zip = zipwriter::BuildZip({Member{"honest.bin", honest, true}, Member{"claims.bin", small, true}}, {}, &L);
+    // 64 KB that claims about 64 MB: within deflate's largest ratio, so only inflating shows the lie.
+    const auto* c = reinterpret_cast<const unsigned char*>(zip.data()) + L.centralOffsets[1] + 20;
+    const uint32_t compressed = c[0] | (c[1] << 8) | (c[2] << 16) | (static_cast<uint32_t>(c[3]) << 24);
+    zipwriter::PutLe32(zip, L.centralOffsets[1] + 24, compressed * 1000);
+    file_test::WriteProgramFile("t.zip", zip);
+    ZipFileSource source;
+    ASSERT_EQ(source.OpenArchive(u"t.zip"), kFileOk);
+
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(source.LoadFile(u"honest.bin", &data, &size), kFileOk);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), honest);
+    EXPECT_EQ(data[size], 0);
+    EXPECT_EQ(data[size + 1], 0);
+    MemoryManager::Free(data);
+
+    host::headless::ResetHeapPeak();
+    const int64_t before = host::headless::HeapBytesInUse();
+    EXPECT_EQ(source.LoadFile(u"claims.bin", &data, &size), kFileUnreadable);
+    EXPECT_LT(host::headless::HeapBytesPeak() - before, 1 << 20);
+}

@@ -20,6 +20,12 @@ Texture* Decode(const std::string& bytes, const ColourCorrection& k = {}) {
     return DecodeBmpTextureData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), k);
 }
 
+// The bytes with a little-endian field of `width` bytes at `at` replaced.
+std::string Patched(std::string bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
 TEST(BmpTexture, PaletteToRgb565AndRowOrder) {
     std::string pixels(32 * 32, '\0');
     pixels[1] = 1;           // row 0 (the file's first row), column 1
@@ -62,10 +68,34 @@ TEST(BmpTexture, RefusedFiles) {
         {"empty", ""},
         // 65536 x 65536: the size check must not wrap to a small number in 32 bits.
         {"huge side", Bmp8(65536, 65536, {{1, 2, 3}}, std::string(64, '\0'))},
+        {"24 bits per pixel", Patched(square, 28, 24, 2)},
+        {"4 bits per pixel", Patched(square, 28, 4, 2)},
+        {"run-length compressed", Patched(square, 30, 1, 4)},
+        {"info header shorter than 40", Patched(square, 14, 12, 4)},
+        {"info header past the file", Patched(square, 14, 0xFFFFFFF0u, 4)},
+        {"pixels inside the headers", Patched(square, 10, 20, 4)},
+        {"pixels past the end", Patched(square, 10, static_cast<uint32_t>(square.size()) - 100, 4)},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), nullptr) << c.name;
     TexturePtr ok(Decode(square));
     EXPECT_TRUE(ok);
+}
+
+TEST(BmpTexture, PaletteAndPixelsAreWhereTheHeadersSay) {
+    // A 108-byte info header (as newer writers make) and a gap before the pixels.
+    std::string pixels(32 * 32, '\1');
+    std::string plain = Bmp8(32, 32, {{0, 0, 0}, {255, 255, 255}}, pixels);
+    std::string wide = plain.substr(0, 54) + std::string(68, '\0') + plain.substr(54, 8) + "gap!" + pixels;
+    wide = Patched(wide, 14, 108, 4);
+    wide = Patched(wide, 10, 14 + 108 + 8 + 4, 4);
+    TexturePtr t(Decode(wide));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Texels()[0], 0xFFFF);
+    EXPECT_EQ(t->Texels()[32 * 32 - 1], 0xFFFF);
+    // A colour count of 0 means 256, but entries the pixels cut off are black.
+    TexturePtr cut(Decode(Patched(plain, 46, 0, 4)));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->Texels()[0], 0xFFFF);
 }
 
 TEST(BmpTexture, IndicesBeyondThePaletteAreBlack) {
