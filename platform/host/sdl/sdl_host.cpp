@@ -1,6 +1,9 @@
 // The desktop host: one SDL2 window showing the device screen scaled up, the keyboard as the
 // device's hardware keys and the mouse as the stylus.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -9,12 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/common/host_internal.h"
@@ -45,11 +51,27 @@ struct State {
     std::vector<uint16_t> screen;  // the device screen, row after row
     std::vector<uint16_t> shown;   // what the window shows
     uint32_t lastUpload = 0;
+    uint32_t lastPump = 0;
+    // With X11 the loop waits on the display connection itself (and an event counter that Wake
+    // bumps) rather than through SDL, whose wait looks at the display many times per wake.
+    int displayFd = -1;
+    int wakeFd = -1;
     bool rawUsed = false;
 
     bool stylusDown = false;
     int lockFd = -1;
     int frontSocket = -1;
+    // A second start's knock is waited for on a thread of its own, so the idle loop makes no
+    // socket call; the thread raises the flag and wakes the loop.
+    std::thread frontWaiter;
+    std::atomic<bool> frontRequested{false};
+
+    ~State() {
+        if (frontWaiter.joinable()) {
+            shutdown(frontSocket, SHUT_RDWR);
+            frontWaiter.join();
+        }
+    }
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -76,12 +98,26 @@ std::string Absolute(const std::string& p) {
 void Upload(bool force = true) {
     State& s = S();
     if (!s.texture) return;
-    // An unchanged screen costs a comparison, not a trip through the renderer.
-    if (!force && s.shown.size() == s.screen.size() &&
-        std::memcmp(s.shown.data(), s.screen.data(), s.screen.size() * 2) == 0)
-        return;
-    s.shown = s.screen;
-    SDL_UpdateTexture(s.texture, nullptr, s.screen.data(), s.screenWidth * 2);
+    const size_t rowPixels = static_cast<size_t>(s.screenWidth);
+    const int rows = s.screenHeight;
+    int first = 0, last = rows - 1;
+    if (!force && s.shown.size() == s.screen.size()) {
+        // An unchanged screen costs a comparison, not a trip through the renderer; a change
+        // sends only the rows from the first to the last changed one.
+        const uint16_t* shown = s.shown.data();
+        const uint16_t* screen = s.screen.data();
+        auto same = [&](int y) { return std::memcmp(shown + y * rowPixels, screen + y * rowPixels, rowPixels * 2) == 0; };
+        while (first < rows && same(first)) ++first;
+        if (first == rows) return;
+        while (last > first && same(last)) --last;
+    } else {
+        s.shown.resize(s.screen.size());
+    }
+    const size_t from = static_cast<size_t>(first) * rowPixels;
+    const size_t count = static_cast<size_t>(last - first + 1) * rowPixels;
+    std::memcpy(s.shown.data() + from, s.screen.data() + from, count * 2);
+    SDL_Rect changed{0, first, s.screenWidth, last - first + 1};
+    SDL_UpdateTexture(s.texture, &changed, s.screen.data() + from, s.screenWidth * 2);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
@@ -160,13 +196,23 @@ void Translate(const SDL_Event& e) {
 }
 
 // A second start asks the running one to come to the front through a local socket.
-void PollFrontRequests() {
-    State& s = S();
-    if (s.frontSocket < 0) return;
-    int c = accept(s.frontSocket, nullptr, nullptr);
-    if (c >= 0) {
+void TakeFrontRequests() {
+    if (S().frontRequested.exchange(false) && LoopWindow()) host::PostMessage(LoopWindow(), 3499, 0, 0);
+}
+
+void Wake();
+
+// Blocks in accept until a knock comes or the socket is shut down.
+void WaitForFrontRequests(int socket) {
+    for (;;) {
+        int c = accept(socket, nullptr, nullptr);
+        if (c < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
         close(c);
-        if (LoopWindow()) host::PostMessage(LoopWindow(), 3499, 0, 0);
+        S().frontRequested = true;
+        Wake();
     }
 }
 
@@ -184,21 +230,63 @@ sockaddr_un FrontAddress(const std::string& name) {
 void Pump() {
     State& s = S();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e);
-    PollFrontRequests();
+    // One look at the window system a millisecond at most (every message taken asks for a pump,
+    // and a wait has just looked); the queue is then drained without asking it again.
+    const uint32_t now = host::TickCount();
+    if (now != s.lastPump) {
+        s.lastPump = now;
+        SDL_PumpEvents();
+    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+    TakeFrontRequests();
     if (s.rawUsed && Before(s.lastUpload + 15, host::TickCount())) Upload(false);
 }
 
-// Blocks until the next timer, an input event or a posted message; at most 100 ms, so front
-// requests are seen.
+// Blocks until the next timer, an input event or a posted message (a front request wakes it too).
 void Wait(bool hasTimer, uint32_t due) {
-    int wait = 100;
+    State& s = S();
+    int wait = 1000;
     if (hasTimer) wait = std::min<int>(wait, std::max<int>(0, static_cast<int32_t>(due - host::TickCount())));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait)) Translate(e);
+    if (s.displayFd < 0 || s.wakeFd < 0) {
+        if (SDL_WaitEventTimeout(&e, wait)) Translate(e);
+        s.lastPump = host::TickCount();
+        return;
+    }
+    // Events the display library has already read would not show on the connection.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    pollfd fds[2] = {{s.displayFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, wait);
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count;
+        if (read(s.wakeFd, &count, sizeof count) < 0) {
+            // Nothing to do: the counter is only a doorbell.
+        }
+    }
+    // Only a display with something to read needs another look at once.
+    s.lastPump = ready > 0 && fds[0].revents != 0 ? 0 : host::TickCount();
+}
+
+// The display connection to wait on, when the window lives on X11.
+void FindDisplayConnection() {
+    State& s = S();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(s.sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) return;
+    s.wakeFd = fd;
+    s.displayFd = ConnectionNumber(info.info.x11.display);
 }
 
 void Wake() {
+    if (S().wakeFd >= 0) {
+        const uint64_t one = 1;
+        if (write(S().wakeFd, &one, sizeof one) < 0) {
+            // A full counter already rings.
+        }
+    }
     const Uint32 wakeEvent = S().wakeEvent;
     if (wakeEvent == static_cast<Uint32>(-1) || wakeEvent == 0) return;
     SDL_Event e{};
@@ -239,6 +327,7 @@ WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, s.screenWidth,
                                       s.screenHeight);
+        FindDisplayConnection();
     } else {
         SDL_ShowWindow(s.sdlWindow);
     }
@@ -319,20 +408,26 @@ bool AcquireInstanceLock(const std::string& name) {
         return false;
     }
     s.lockFd = fd;
-    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock >= 0) {
         sockaddr_un addr = FrontAddress(name);
-        if (bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(sock, 4) == 0)
+        if (bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(sock, 4) == 0) {
             s.frontSocket = sock;
-        else
+            s.frontWaiter = std::thread(WaitForFrontRequests, sock);
+        } else {
             close(sock);
+        }
     }
     return true;
 }
 
 void ReleaseInstanceLock() {
     State& s = S();
-    if (s.frontSocket >= 0) close(s.frontSocket);
+    if (s.frontSocket >= 0) {
+        shutdown(s.frontSocket, SHUT_RDWR);  // ends the waiter's accept
+        if (s.frontWaiter.joinable()) s.frontWaiter.join();
+        close(s.frontSocket);
+    }
     s.frontSocket = -1;
     if (s.lockFd >= 0) close(s.lockFd);
     s.lockFd = -1;
