@@ -14,9 +14,8 @@
 #include "game/ship_math.h"
 #include "game/vector_ops.h"
 #include "platform/host/headless/headless.h"
+#include "tests/tools/data/ship_data_support.h"
 #include "tests/tools/data/track_data_support.h"
-#include "tools/data/content.h"
-#include "tools/data/game_tables.h"
 
 namespace {
 
@@ -27,27 +26,12 @@ class ShipFrame : public track_data_test::TrackDataFixture {
 protected:
     static void SetUpTestSuite() {
         TrackDataFixture::SetUpTestSuite();
-        data::DataFiles files;
-        data::AddShipData(files, data::PortraitVariant());
-        for (const auto& [name, bytes] : files) {
-            std::string path = name;
-            for (char& c : path)
-                if (c == '\\') c = '/';
-            file_test::WriteProgramFile(path, std::string(bytes.begin(), bytes.end()));
-        }
+        ship_data_test::WriteShipData();
     }
 
     std::unique_ptr<Ship> LoadShip(int32_t n, int32_t skin, int32_t tubeSet = 0) {
-        const data::ShipStats& s = data::SampleShips()[n - 1];
-        ShipStats stats;
-        std::snprintf(stats.name, sizeof stats.name, "%s", s.name.c_str());
-        stats.topSpeed = static_cast<int32_t>(s.topSpeed * kOne);
-        auto ship = std::make_unique<Ship>();
-        ship->Reset();
-        int32_t flag = 0;
-        char fileName[32];
-        std::snprintf(fileName, sizeof fileName, tubeSet == 0 ? "ship%d.txt" : "ship%d_x.txt", n);
-        loaded = ship->Load(n, tubeSet, skin, fileName, stats, flag);
+        std::unique_ptr<Ship> ship = ship_data_test::LoadSampleShip(n, tubeSet, skin);
+        loaded = ship != nullptr;
         return ship;
     }
 
@@ -133,7 +117,7 @@ TEST_F(ShipFrame, FiveShipsOnTheGridOfTrackOne) {
 TEST_F(ShipFrame, HigherGradeTubeSetsLoadTheirOwnFile) {
     for (int32_t n = 1; n <= 6; ++n) {
         std::unique_ptr<Ship> ship = LoadShip(n, 3, 1);
-        EXPECT_TRUE(loaded) << n;
+        ASSERT_TRUE(loaded) << n;
         EXPECT_EQ(ship->noseDownAssist, n <= 3 ? 1 : 0) << n;
     }
 }
