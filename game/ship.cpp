@@ -5,6 +5,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/quoted_value_reader.h"
 #include "engine/render3d/model_instance.h"
+#include "game/game_app.h"
 #include "game/random.h"
 #include "game/ship_file.h"
 #include "game/ship_math.h"
@@ -93,6 +94,27 @@ bool Ship::Load(int32_t n, int32_t tubeSet, int32_t skin, const char* fileName, 
     ApplyStats(stats);
     nearZ = 1280;
     return true;
+}
+
+void PlayGameSound(int32_t effect, int32_t volume, int32_t channel, int32_t loop) {
+    if (TheGame) TheGame->PlaySound(effect, volume, channel, loop);
+}
+
+bool Ship::Load(int32_t n, int32_t tubeSet, int32_t skin) {
+    if (!TheGame || n < 1 || n > kShipCount) return false;
+    const ShipData& data = TheGame->shipData[n - 1];
+    ShipStats stats;
+    std::memcpy(stats.name, data.name, sizeof stats.name);
+    stats.topSpeed = data.topSpeed;
+    stats.acceleration = data.acceleration;
+    stats.turnSpeedFactor = data.turnFactor;
+    stats.steeringRate = data.steeringRate;
+    stats.ratings[0] = data.speedRating;
+    stats.ratings[1] = data.accelerationRating;
+    stats.ratings[2] = data.controlRating;
+    char fileName[sizeof TheGame->shipFileNames[0] + 1] = {};
+    std::memcpy(fileName, TheGame->shipFileNames[n - 1], sizeof TheGame->shipFileNames[0]);
+    return Load(n, tubeSet, skin, fileName, stats, TheGame->shipLoadedFlags[n - 1]);
 }
 
 int32_t Ship::NodeFraction() {

@@ -21,6 +21,9 @@ struct ShipStats {
     int32_t ratings[3] = {0, 0, 0};  // speed, acceleration, control sliders
 };
 
+// The running game's GameApp::PlaySound; nothing without a game.
+void PlayGameSound(int32_t effect, int32_t volume, int32_t channel, int32_t loop);
+
 // What the ship steps read from the game and the race; the race screen fills it.
 struct ShipEnvironment {
     int32_t raceClock = 0;
@@ -29,7 +32,7 @@ struct ShipEnvironment {
     int32_t analogSteering = 0;  // the small-screen layout option
     int32_t analogKeyMode = 0;
     // GameApp::PlaySound (id, volume, channel, loop); channel -1 for a free one.
-    void (*playSound)(int32_t effect, int32_t volume, int32_t channel, int32_t loop) = nullptr;
+    void (*playSound)(int32_t effect, int32_t volume, int32_t channel, int32_t loop) = PlayGameSound;
 };
 
 enum NodeEffect : int32_t {
@@ -54,6 +57,9 @@ public:
     // is the game's per-ship flag of models already released since the last screen entry.
     bool Load(int32_t shipNumber, int32_t tubeSet, int32_t skin, const char* fileName, const ShipStats& stats,
               int32_t& loadedFlag);
+    // The same with the game's file name, stats and flag of that ship number; false when there
+    // is no game or the number is outside 1..6.
+    bool Load(int32_t shipNumber, int32_t tubeSet, int32_t skin);
     // 0 up to the piece's model position, rising to 1.0 at the main exit.
     int32_t NodeFraction();
 

@@ -22,12 +22,10 @@ inline int32_t DivFixed(int32_t c, int32_t s) {
 inline Vec3 DivideVector(const Vec3& v, int32_t s) { return Vec3{DivFixed(v.x, s), DivFixed(v.y, s), DivFixed(v.z, s)}; }
 inline Vec3 ScaleVector(const Vec3& v, int32_t s) { return Vec3{MulShift16(v.x, s), MulShift16(v.y, s), MulShift16(v.z, s)}; }
 
-// 16.16 length. Beyond 181 units the 31-bit sum of squares would wrap, so the sum is scaled
-// down first there; shorter vectors give the table's exact value.
+// The game's VectorLength and AngleBetweenVectors (vector_ops.h), taking the ship steps' values
+// as they are: the angle (1/4096 turn, 0..2048) between two vectors and the dot product of their
+// unit vectors; false with nothing written when either has length 0.
 int32_t VectorLength(const Vec3& v);
-
-// The angle (1/4096 turn, 0..2048) between two vectors and the dot product of their unit
-// vectors; false with nothing written when either has length 0.
 bool AngleBetweenVectors(const Vec3& a, const Vec3& b, int32_t& angle, int32_t& dot);
 
 // a * b / d in 64 bits; 0 when d is 0 or less.

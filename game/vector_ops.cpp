@@ -1,5 +1,7 @@
 #include "game/vector_ops.h"
 
+#include <cstdint>
+
 #include "engine/core/fixed_math.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/mat3_ops.h"
@@ -57,7 +59,9 @@ int32_t VectorLength(const Vec3& v) {
         shifted >>= 2;
         ++k;
     }
-    return WrapShl(FixedSqrt(static_cast<int32_t>(shifted)), static_cast<uint32_t>(k));
+    // Lengths past 32,768 units do not fit 16.16 and read as the largest value.
+    const int64_t root = static_cast<int64_t>(FixedSqrt(static_cast<int32_t>(shifted))) << k;
+    return root > INT32_MAX ? INT32_MAX : static_cast<int32_t>(root);
 }
 
 int32_t AngleBetweenVectors(Vec3& a, Vec3& b, int32_t* angle, int32_t* dot) {

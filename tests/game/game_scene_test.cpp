@@ -94,6 +94,16 @@ TEST(VectorOps, LengthIsExactPastTheThirtyOneBitSum) {
     EXPECT_NEAR(VectorLength(diagonal), 5 * kOne, 64);
 }
 
+// A difference of two far-apart positions can be longer than 16.16 holds: it reads as the
+// largest length, never as a wrapped (small or negative) one.
+TEST(VectorOps, LengthBeyondSixteenSixteenSaturates) {
+    InitMathTables();
+    const int32_t far = 32767 * kOne;
+    EXPECT_EQ(VectorLength(Vec3{far, far, far}), INT32_MAX);
+    EXPECT_EQ(VectorLength(Vec3{INT32_MIN, INT32_MIN, INT32_MIN}), INT32_MAX);
+    EXPECT_NEAR(VectorLength(Vec3{far, 0, 0}) / double(kOne), 32767.0, 33.0);
+}
+
 TEST(VectorOps, ClampDivideScaleTransposed) {
     InitMathTables();
     EXPECT_EQ(ClampUnitMagnitude(-70000), 65536);

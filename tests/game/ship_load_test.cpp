@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "game/game_app.h"
 #include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_file.h"
@@ -120,6 +123,36 @@ TEST_F(ShipLoadTest, CompleteShortAndMissingFiles) {
         }
         ship.DestroyBody();
     }
+}
+
+// The race and the menu load by ship number: file name, stats and flag come from the game.
+TEST_F(ShipLoadTest, ByNumberFromTheGame) {
+    Ship ship;
+    ship.Reset();
+    EXPECT_FALSE(ship.Load(4, 0, 1)) << "no game";
+    GameApp game;
+    TheGame = &game;
+    std::strcpy(game.shipFileNames[3], "ship4_0.txt");
+    std::strcpy(game.shipData[3].name, "Bulwark");
+    game.shipData[3].topSpeed = 38 * 65536;
+    game.shipData[3].acceleration = 65536;
+    game.shipData[3].steeringRate = 655;
+    game.shipData[3].controlRating = 4;
+    for (int32_t n : {0, 7}) EXPECT_FALSE(ship.Load(n, 0, 1)) << n;
+    ASSERT_TRUE(ship.Load(4, 0, 2));
+    EXPECT_STREQ(ship.shipName, "Bulwark");
+    EXPECT_EQ(ship.topSpeed, 38 * 65536);
+    EXPECT_EQ(ship.acceleration, 98304);
+    EXPECT_EQ(ship.controlRating, 4);
+    EXPECT_EQ(game.shipLoadedFlags[3], 1);
+    EXPECT_EQ(game.shipLoadedFlags[2], 0);
+    // The tube set's name for the other tube sets: ship4_1.txt is short, so nothing loads.
+    Ship other;
+    other.Reset();
+    EXPECT_FALSE(other.Load(4, 2, 1));
+    ship.DestroyBody();
+    other.DestroyBody();
+    TheGame = nullptr;
 }
 
 }  // namespace

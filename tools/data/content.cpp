@@ -19,7 +19,7 @@ const std::vector<ContentModule>& ContentModules() {
         {"announcer", AddAnnouncer, false},
         {"music", AddMusic, false},
         {"tracks", AddTrackData, false},
-        // Ship models, skins and ship files.
+        {"ships", AddShipData, false},
         // Race screen: HUD and result art, ui/layout_game.ini.
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
     };

@@ -25,6 +25,8 @@ void AddSoundEffects(DataFiles& files, const Variant& variant);
 void AddAnnouncer(DataFiles& files, const Variant& variant);
 // The songs.
 void AddMusic(DataFiles& files, const Variant& variant);
+// Ship models, skins and ship files.
+void AddShipData(DataFiles& files, const Variant& variant);
 
 struct ContentModule {
     const char* name;

@@ -80,7 +80,9 @@ TEST_F(GeneratedTracks, PreviewOfEveryTrackReadsTubeSetZero) {
 }
 
 TEST_F(GeneratedTracks, SeasonTracksAndTubeSets) {
-    ASSERT_TRUE(Load(17));
+    // The tube set without walls carries the track of long straights: computer ships lose
+    // their way in walled-off bends without it.
+    ASSERT_TRUE(Load(16));
     EXPECT_EQ(track->tubeSet, 2);
     EXPECT_NE(track->collisionsOffSetting, 0);
     EXPECT_STREQ(track->shipFileNames[0], "ship1_x.txt");

@@ -1,0 +1,13 @@
+// The six ships' shapes, in the size they are shown (the game scales the near two levels by
+// 1.7, so the files hold them at 1/1.7): each its own silhouette, at three levels of detail.
+#pragma once
+
+#include "tools/data/ship_mesh.h"
+
+namespace data {
+
+// ship 1..6; level 0 (near, every part), 1 (fewer sections, no small parts), 2 (a few large
+// faces, also the cockpit hood model).
+shipmesh::Mesh ShipDesign(int ship, int level);
+
+}  // namespace data
