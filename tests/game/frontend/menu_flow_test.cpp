@@ -380,11 +380,13 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
         Tap(Menu()->display->width / 2, Menu()->display->height - 3);
     });
     ReachPilotsPage();
-    Do("back on the pilots page", [] {
+    Do("back on the pilots page; the pen goes on by the next arrow", [] {
         EXPECT_STREQ(Name(0), "A");
         EXPECT_EQ(SavedName(0), "A");
         EXPECT_EQ(Focused(), "BUTTON1");
+        TapElement("BUTTONNEXT");
     });
+    ReachMainMenu();
     Run();
 }
 
