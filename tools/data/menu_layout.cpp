@@ -14,11 +14,11 @@ namespace {
 // 7 the settings.
 const char* const kHints[8] = {
     "Pick a way to race, or look around first.",
-    "Race four pilots on any open arena. No fees, no prizes: just the tubes.",
-    "Race the clock, or the ghost of your best run on the arena.",
-    "Pay the entry, win the prize. Climb the seasons to the Vorn Cup.",
-    "The best time on every arena and the pilot who set it.",
-    "How Vorn came to be, the ZRA races, the ships and the menus.",
+    "Race four pilots on any open arena, just for fun.",
+    "Race the clock or the ghost of your best run.",
+    "Pay the entry, win the prize, reach the Vorn Cup.",
+    "The best time on every arena and who set it.",
+    "The story, the races, the ships and the menus.",
     "The people who made Vorn Vivaviraz.",
     "Music, sound, view and controls.",
 };

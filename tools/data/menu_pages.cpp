@@ -55,16 +55,16 @@ MainGeometry Main(const Variant& v) {
         g.hintY = 264;
     } else {
         g.title = {0, 0, 320, 28};
-        g.view = {4, 80, 140, 112};
-        g.button = {152, 34, 162, 20};
-        g.buttonPitch = 22;
+        g.view = {4, 92, 140, 88};
+        g.button = {152, 32, 162, 19};
+        g.buttonPitch = 21;
         g.nameX = 74;
-        g.nameY = 56;
+        g.nameY = 60;
         g.bottomBar = {0, 217, 320, 23};
         g.exit = {4, 219, 60, 19};
         g.next = {256, 219, 60, 19};
         g.back = {104, 219, 112, 19};
-        g.hintY = 201;
+        g.hintY = 198;
     }
     return g;
 }
