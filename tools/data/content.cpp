@@ -1,5 +1,6 @@
 #include "tools/data/content.h"
 
+#include "tools/data/menus.h"
 #include "tools/data/tracks.h"
 
 #include <map>
@@ -22,6 +23,7 @@ const std::vector<ContentModule>& ContentModules() {
         {"ships", AddShipData, false},
         // Race screen: HUD and result art, ui/layout_game.ini.
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
+        {"menus", AddMenus, true},
     };
     return modules;
 }

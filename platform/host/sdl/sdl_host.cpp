@@ -141,7 +141,11 @@ uint32_t VirtualKeyFor(SDL_Keycode key) {
         case SDLK_F3: return 0xC3;
         case SDLK_F4: return 0xC4;
         case SDLK_F5: return 0xC5;
-        default: return 0;
+        default:
+            // Digit and letter keys, as a device with a keypad sends them (names are typed with them).
+            if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+            if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
+            return 0;
     }
 }
 

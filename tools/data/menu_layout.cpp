@@ -1,0 +1,117 @@
+// ui/layout_menu.ini: every value a menu page reads, for one frame. Keys stand at the top level,
+// before any section, one to a line.
+#include <string>
+#include <vector>
+
+#include "tools/data/menus.h"
+#include "tools/writers/ini_writer.h"
+
+namespace data::menu {
+
+namespace {
+
+// The hints of the main menu: 0 for an element without a hint of its own, 1 to 6 the buttons,
+// 7 the settings.
+const char* const kHints[8] = {
+    "Pick a way to race, or look around first.",
+    "Race four pilots on any open arena, just for fun.",
+    "Race the clock or the ghost of your best run.",
+    "Pay the entry, win the prize, reach the Vorn Cup.",
+    "The best time on every arena and who set it.",
+    "The story, the races, the ships and the menus.",
+    "The people who made Vorn Vivaviraz.",
+    "Music, sound, view and controls.",
+};
+
+struct HelpTopic {
+    const char* title;
+    std::vector<const char*> pages;
+};
+
+// Topic titles are drawn by the help page; the pages are the text under them.
+const HelpTopic kHelp[6] = {
+    {"Introduction",
+     {"Vorn Vivaviraz is racing in tubes. Four pilots start, and the first to cross the line after the "
+      "last lap wins.\nSteer with the arrows or the pen, boost when the bar is full.",
+      "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
+      "of your best run. Career is the season: fees, prizes and ships to rent."}},
+    {"The Birth of Vorn",
+     {"When the old orbital lines closed, their tubes stayed. Pilots came back with ships built for "
+      "speed, and the tubes came alive again.",
+      "The races grew into a sport with rules, arenas and a cup. Today every pilot dreams of the "
+      "Vorn Cup."}},
+    {"ZRA Races",
+     {"Every race is sponsored by ZRA. A season runs Spring, Summer, Autumn and Winter, with a new "
+      "arena for each slot.",
+      "The entry fee is paid when you start a career race. Finish first, second or third and the "
+      "prize is yours. The last arena of the year is the Vorn Cup."}},
+    {"VirIDiz Ships",
+     {"VirIDiz builds six ships. A light free ship to start with, then faster, stronger ships for "
+      "the harder tubes.",
+      "In a career you rent the ship for each race. Speed, acceleration and control rise with the "
+      "price: you get what you pay for."}},
+    {"Using Menus",
+     {"Up and down move between buttons; Return or a second tap on a button chooses it. The arrow "
+      "at the bottom right does the same.",
+      "On the pilots page, left moves to the Edit and Delete buttons. Type a name on the keyboard "
+      "grid, or with the digit keys as on a phone.",
+      "Tap the Pilots tab at the bottom of the main menu to change pilot."}},
+    {"Hints",
+     {"Keep to the middle of the tube in fast bends: the walls slow you down.",
+      "Boosts and pick-ups lie on the racing line. Learn an arena in Time Trial before you pay to "
+      "race it in your career."}},
+};
+
+}  // namespace
+
+std::string LayoutIni(const Variant& v) {
+    const MainGeometry m = Main(v);
+    const int w = v.width;
+    iniwriter::Text t;
+    t.Comment("Menu layout for a " + std::to_string(v.width) + "x" + std::to_string(v.height) + " frame.");
+    t.Comment("Title row of the race-mode pages: title, pilot line, career date.");
+    t.Int("MenuTitleX", w / 2);
+    t.Int("MenuTitleY", v.landscape ? 11 : 13);
+    t.Int("MenuNameX", w / 2);
+    t.Int("MenuNameY", v.landscape ? 28 : 34);
+    t.Int("MenuDateX", w / 2 - 48);
+    t.Int("MenuDateY", v.landscape ? 36 : 42);
+    t.Comment("Hints, centred on (HintX, HintY); HintYShip on the career ship page.");
+    t.Int("HintX", w / 2);
+    t.Int("HintY", m.hintY);
+    t.Int("HintYShip", v.landscape ? 206 : 274);
+    t.Comment("The 3D view of the main, track and ship pages; the career win page's.");
+    t.Int("Menu3DLeft", m.view.x);
+    t.Int("Menu3DTop", m.view.y);
+    t.Int("Menu3DWidth", m.view.w);
+    t.Int("Menu3DHeight", m.view.h);
+    t.Int("Win3DLeft", v.landscape ? 80 : 20);
+    t.Int("Win3DTop", v.landscape ? 40 : 70);
+    t.Int("Win3DWidth", v.landscape ? 160 : 200);
+    t.Int("Win3DHeight", v.landscape ? 120 : 150);
+    t.Comment("Records rows: race, holder, logo and time columns.");
+    t.Int("ResultsRaceX", 4);
+    t.Int("ResultsRaceY", v.landscape ? 44 : 50);
+    t.Int("ResultsPlayerX", v.landscape ? 130 : 104);
+    t.Int("ResultsPlayerY", v.landscape ? 44 : 50);
+    t.Int("ResultsLogoX", v.landscape ? 218 : 164);
+    t.Int("ResultsLogoY", v.landscape ? 42 : 48);
+    t.Int("ResultsTimeX", v.landscape ? 244 : 184);
+    t.Int("ResultsTimeY", v.landscape ? 44 : 50);
+    t.Int("ResultsRowDY", v.landscape ? 24 : 17);
+    t.Comment("Help: text width, extra pixels between rows, pages per topic.");
+    t.Int("HelpWidth", v.landscape ? 280 : 200);
+    t.Int("HelpRowDist", 2);
+    for (int topic = 0; topic < 6; ++topic)
+        t.Int("Help" + std::to_string(topic + 1) + "_Maxpage", static_cast<int64_t>(kHelp[topic].pages.size()));
+    t.Comment("Main menu hints.");
+    for (int i = 0; i < 8; ++i) t.String("MenuHint" + std::to_string(i), kHints[i]);
+    t.Comment("Help pages; the topics are " + std::string(kHelp[0].title) + ", " + kHelp[1].title + ", " + kHelp[2].title +
+              ", " + kHelp[3].title + ", " + kHelp[4].title + ", " + kHelp[5].title + ".");
+    for (int topic = 0; topic < 6; ++topic)
+        for (size_t page = 0; page < kHelp[topic].pages.size(); ++page)
+            t.String("Help" + std::to_string(topic + 1) + "_" + std::to_string(page + 1), kHelp[topic].pages[page]);
+    return t.Str();
+}
+
+}  // namespace data::menu
