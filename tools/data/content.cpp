@@ -20,7 +20,7 @@ const std::vector<ContentModule>& ContentModules() {
         {"music", AddMusic, false},
         {"tracks", AddTrackData, false},
         // Ship models, skins and ship files.
-        // Race screen: HUD and result art, ui/layout_game.ini.
+        {"race screen", AddRaceScreen, true},
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
     };
     return modules;

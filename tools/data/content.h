@@ -25,6 +25,8 @@ void AddSoundEffects(DataFiles& files, const Variant& variant);
 void AddAnnouncer(DataFiles& files, const Variant& variant);
 // The songs.
 void AddMusic(DataFiles& files, const Variant& variant);
+// The race screen: ui/layout_game.ini, HUD, result, countdown, flame, nitro and settings art.
+void AddRaceScreen(DataFiles& files, const Variant& variant);
 
 struct ContentModule {
     const char* name;
