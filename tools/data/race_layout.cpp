@@ -16,7 +16,7 @@ bool Wide(const Variant& v) { return v.width > v.height; }
 
 }  // namespace
 
-int ResultPanelWidth(const Variant& v) { return Wide(v) ? 300 : 226; }
+int ResultPanelWidth(const Variant& v) { return Wide(v) ? 304 : 232; }
 int ResultPanelHeight(const Variant& v) { return Wide(v) ? 156 : 168; }
 int ResultStripeWidth(const Variant& v) { return ResultPanelWidth(v) - 12; }
 
@@ -27,19 +27,20 @@ std::vector<LayoutValue> CommonLayout(const Variant& v) {
     // sponsor line).
     const int backY = wide ? 125 : 138;
     const int top = backY - ResultPanelHeight(v) / 2;
-    const int rowY = top + (wide ? 52 : 58);
+    const int rowY = top + (wide ? 55 : 58);
     const int line = wide ? 17 : 18;
-    const int timeX = (w - ResultPanelWidth(v)) / 2 + ResultPanelWidth(v) - 12 - (8 * kSmallDigitWidth + 6);
+    const int left = (w - ResultPanelWidth(v)) / 2;
+    const int timeX = left + ResultPanelWidth(v) - 10 - (8 * kSmallDigitWidth + 6);
     return {
-        {"RaceDataX", (w - ResultPanelWidth(v)) / 2 + 12}, {"RaceDataY", top + 6},
+        {"RaceDataX", left + 12}, {"RaceDataY", top + (wide ? 4 : 6)},
         {"ResultPrizeY", top + 62}, {"ResultPrizeHeight", 24},
         {"CheckPNameX", 22}, {"CheckPNameY", kTopPanelHeight + 6}, {"CheckPNameAlpha", 22}, {"CheckPLineHeight", 14},
         {"CheckPLogoX", 4}, {"CheckPLogoY", kTopPanelHeight + 6 + 8},
         {"ResultBackY", backY}, {"ResultBackAlpha", 14},
-        {"TimeSprX", 6}, {"TimeSprY", 7}, {"PosSprX", w - 64}, {"PosSprY", 7},
-        {"PosNumSprX", w - 26}, {"PosNumSprY", 6}, {"TimeX", 46}, {"TimeY", 6},
+        {"TimeSprX", 5}, {"TimeSprY", 7}, {"PosSprX", w - 64}, {"PosSprY", 7},
+        {"PosNumSprX", w - 26}, {"PosNumSprY", 6}, {"TimeX", 52}, {"TimeY", 6},
         {"ResultTimeX", timeX}, {"ResultTimeY", rowY}, {"ResultTimeLine", line},
-        {"ResultCarX", (w - ResultPanelWidth(v)) / 2 + 12}, {"ResultNameX", (w - ResultPanelWidth(v)) / 2 + 34},
+        {"ResultCarX", left + 9}, {"ResultNameX", left + 30},
         {"ResultWRY", rowY},
         {"SpeedSliderX", w - kSpeedCoverRight + kSliderStart},
     };

@@ -1,4 +1,4 @@
-// The HUD's small pieces: segment digits for the lap time, place and result times, the turn
+// The HUD's small pieces: digits for the lap time, place and result times, the turn
 // arrow, the progress bar's spots and marks, the countdown and the cup's channel logo.
 #include <cmath>
 #include <string>
@@ -13,58 +13,14 @@ namespace data::race {
 
 namespace {
 
-// Segment digits with a forward lean: frames 0 to 9, then ':' and '.'.
-void SegmentGlyph(Canvas& c, int frame, double w, double h, style::Colour ink) {
-    cairo_t* cr = c.cr();
-    const double t = w >= 9 ? 2.2 : 1.6;
-    const double lean = 0.12;
-    auto X = [&](double x, double y) { return x + (h / 2 - y) * lean; };
-    const double xl = t / 2 + 0.6, xr = w - t / 2 - 0.6 - h * lean / 2;
-    const double yt = t / 2 + 0.5, ym = h / 2, yb = h - t / 2 - 0.5;
-    const double gap = 0.45;
-    auto seg = [&](double x1, double y1, double x2, double y2) {
-        const double s = t / 2;
-        if (y1 == y2) {
-            x1 += gap;
-            x2 -= gap;
-            Polygon(c, {X(x1, y1), y1, X(x1 + s, y1 - s), y1 - s, X(x2 - s, y1 - s), y1 - s, X(x2, y1), y1,
-                        X(x2 - s, y1 + s), y1 + s, X(x1 + s, y1 + s), y1 + s});
-        } else {
-            y1 += gap;
-            y2 -= gap;
-            Polygon(c, {X(x1, y1), y1, X(x1 + s, y1 + s), y1 + s, X(x1 + s, y2 - s), y2 - s, X(x1, y2), y2,
-                        X(x1 - s, y2 - s), y2 - s, X(x1 - s, y1 + s), y1 + s});
-        }
-        c.SetColour(ink);
-        cairo_fill(cr);
-    };
-    auto dot = [&](double x, double y) {
-        cairo_rectangle(cr, X(x, y) - t / 2 - 0.2, y - t / 2 - 0.2, t + 0.4, t + 0.4);
-        c.SetColour(ink);
-        cairo_fill(cr);
-    };
-    if (frame == 10) {
-        dot(w / 2 - 0.5, h * 0.32);
-        dot(w / 2 - 0.5, h * 0.72);
-        return;
-    }
-    if (frame == 11) {
-        dot(w / 2 - 0.5, yb - 0.3);
-        return;
-    }
-    // Segments a to g: top, top right, bottom right, bottom, bottom left, top left, middle.
-    static const char* kOn[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
-    for (const char* p = kOn[frame]; *p; ++p) {
-        switch (*p) {
-            case 'a': seg(xl, yt, xr, yt); break;
-            case 'b': seg(xr, yt, xr, ym); break;
-            case 'c': seg(xr, ym, xr, yb); break;
-            case 'd': seg(xl, yb, xr, yb); break;
-            case 'e': seg(xl, ym, xl, yb); break;
-            case 'f': seg(xl, yt, xl, ym); break;
-            case 'g': seg(xl, ym, xr, ym); break;
-        }
-    }
+// Digits of one width in DejaVu Sans Bold, centred in their cells: frames 0 to 9, then ':' and
+// '.'. Their height is the cell's; the number display adds the gaps.
+void DigitGlyph(Canvas& c, int frame, double w, double h, double size) {
+    const std::string ch = frame < 10 ? std::string(1, static_cast<char>('0' + frame)) : frame == 10 ? ":" : ".";
+    const double advance = c.TextWidth(ch, size, style::Face::Bold);
+    const double cap = size * 0.73;
+    c.SetColour(style::kText);
+    c.Text(ch, (w - advance) / 2, (h + cap) / 2, size, style::Face::Bold);
 }
 
 void Chevron(Canvas& c, double cx, double cy, double s, double angle) {
@@ -80,10 +36,10 @@ void Chevron(Canvas& c, double cx, double cy, double s, double angle) {
 
 void AddMarks(DataFiles& files, const Variant& v) {
     PutStrip(files, "ui/num.spr", kDigitWidth, kDigitHeight, SpriteArt{"ALPHA_PIXEL", 12},
-             [](Canvas& c, int f) { SegmentGlyph(c, f, kDigitWidth, kDigitHeight, style::kText); });
+             [](Canvas& c, int f) { DigitGlyph(c, f, kDigitWidth, kDigitHeight, 14); });
     // Result rows centre their pieces on the row's line.
     PutStrip(files, "ui/num_small.spr", kSmallDigitWidth, kSmallDigitHeight, SpriteArt{"ALPHA_PIXEL | GRAB_VCENTER", 12},
-             [](Canvas& c, int f) { SegmentGlyph(c, f, kSmallDigitWidth, kSmallDigitHeight, style::kText); });
+             [](Canvas& c, int f) { DigitGlyph(c, f, kSmallDigitWidth, kSmallDigitHeight, 10); });
 
     // Turn arrow, placed by its centre: right, left, up, down.
     constexpr int kArrow = 30;

@@ -80,15 +80,15 @@ void Strip(Canvas& c, const Variant& v) {
 // The steering pad's mark, centred where the pad's touch box is.
 void PadMark(Canvas& c, double cx, double cy) {
     cairo_t* cr = c.cr();
-    cairo_arc(cr, cx, cy, 17, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, 14, 0, 2 * kPi);
     c.SetColour(kGroove);
     cairo_fill_preserve(cr);
     art::GlowStroke(c, style::kCyan, 1.0);
-    cairo_arc(cr, cx, cy, 4, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, 3, 0, 2 * kPi);
     c.SetColour(style::kCyan, 0.7);
     cairo_fill(cr);
     // Arrows: left, right, down, up.
-    const double d = 11, s = 3.5;
+    const double d = 8, s = 3;
     for (int k = 0; k < 4; ++k) {
         const double a = k * kPi / 2;
         const double ux = std::cos(a), uy = std::sin(a);

@@ -24,10 +24,10 @@ void AddResultArt(DataFiles& files, const Variant& v) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         // A header band for the track title, cut at an angle.
-        Polygon(c, {8, 8, pw * 0.7, 8, pw * 0.7 - 10, 48, 8, 48});
+        Polygon(c, {6, 6, pw * 0.72, 6, pw * 0.72 - 10, 42, 6, 42});
         c.SetColour(style::kPanel);
         cairo_fill(cr);
-        cairo_rectangle(cr, 8, 50, pw * 0.7 - 18, 2);
+        cairo_rectangle(cr, 6, 43, pw * 0.72 - 16, 2);
         c.SetColour(style::kMagenta);
         cairo_fill(cr);
     });
