@@ -17,23 +17,27 @@ bool Wide(const Variant& v) { return v.width > v.height; }
 }  // namespace
 
 int ResultPanelWidth(const Variant& v) { return Wide(v) ? 304 : 232; }
-int ResultPanelHeight(const Variant& v) { return Wide(v) ? 156 : 168; }
+int ResultPanelHeight(const Variant& v) { return Wide(v) ? 152 : 168; }
 int ResultStripeWidth(const Variant& v) { return ResultPanelWidth(v) - 12; }
 
 std::vector<LayoutValue> CommonLayout(const Variant& v) {
     const int w = v.width;
     const bool wide = Wide(v);
-    // The result table: track title on top, then six rows (five ships, then the record or the
-    // sponsor line).
-    const int backY = wide ? 125 : 138;
+    // The result table: six rows (five ships, then the record or the sponsor line) and the track
+    // title. Portrait has room for the title above the rows inside the small 3D view; the
+    // landscape frame keeps the rows inside its small view and puts the title under them (over
+    // the lower panel when that is tall: the title is drawn above the HUD).
+    const int backY = wide ? 123 : 138;
     const int top = backY - ResultPanelHeight(v) / 2;
-    const int rowY = top + (wide ? 55 : 58);
-    const int line = wide ? 17 : 18;
+    const int rowY = top + (wide ? 11 : 58);
+    const int line = wide ? 15 : 18;
+    const int titleY = wide ? top + ResultPanelHeight(v) - 46 : top + 6;
+    const int prizeY = wide ? rowY + 12 : top + 62;
     const int left = (w - ResultPanelWidth(v)) / 2;
     const int timeX = left + ResultPanelWidth(v) - 10 - (8 * kSmallDigitWidth + 6);
     return {
-        {"RaceDataX", left + 12}, {"RaceDataY", top + (wide ? 4 : 6)},
-        {"ResultPrizeY", top + 62}, {"ResultPrizeHeight", 24},
+        {"RaceDataX", left + 12}, {"RaceDataY", titleY},
+        {"ResultPrizeY", prizeY}, {"ResultPrizeHeight", 24},
         {"CheckPNameX", 22}, {"CheckPNameY", kTopPanelHeight + 6}, {"CheckPNameAlpha", 22}, {"CheckPLineHeight", 14},
         {"CheckPLogoX", 4}, {"CheckPLogoY", kTopPanelHeight + 6 + 8},
         {"ResultBackY", backY}, {"ResultBackAlpha", 14},

@@ -52,7 +52,7 @@ int LayoutOf(const std::vector<LayoutValue>& values, const std::string& key);
 int ResultPanelWidth(const Variant& variant);
 int ResultPanelHeight(const Variant& variant);
 int ResultStripeWidth(const Variant& variant);
-constexpr int kResultStripeHeight = 15;
+constexpr int kResultStripeHeight = 14;
 
 void AddLayout(DataFiles& files, const Variant& variant);
 

@@ -15,7 +15,9 @@ const style::Colour kShipColours[6] = {style::Hex(0xA9BCD0), style::Hex(0x22D3EE
 void AddResultArt(DataFiles& files, const Variant& v) {
     const int pw = ResultPanelWidth(v), ph = ResultPanelHeight(v);
     const std::string zoomed = "ALPHA_PIXEL | ALPHA_LAYER | GRAB_CENTER | RZ_ZOOMED";
-    PutStrip(files, "ui/result_back.spr", pw, ph, SpriteArt{zoomed}, [pw, ph](Canvas& c, int) {
+    // The title's band: above the rows in portrait, under them in landscape.
+    const double band = v.landscape ? ph - 46 : 6;
+    PutStrip(files, "ui/result_back.spr", pw, ph, SpriteArt{zoomed}, [pw, ph, band](Canvas& c, int) {
         cairo_t* cr = c.cr();
         c.RoundedRect(1, 1, pw - 2, ph - 2, 10);
         c.SetColour(style::Hex(0x070C1A));
@@ -24,10 +26,10 @@ void AddResultArt(DataFiles& files, const Variant& v) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         // A header band for the track title, cut at an angle.
-        Polygon(c, {6, 6, pw * 0.72, 6, pw * 0.72 - 10, 42, 6, 42});
+        Polygon(c, {6, band, pw * 0.72, band, pw * 0.72 - 10, band + 36, 6, band + 36});
         c.SetColour(style::kPanel);
         cairo_fill(cr);
-        cairo_rectangle(cr, 6, 43, pw * 0.72 - 16, 2);
+        cairo_rectangle(cr, 6, band > 6 ? band - 3 : band + 37, pw * 0.72 - 16, 2);
         c.SetColour(style::kMagenta);
         cairo_fill(cr);
     });

@@ -302,19 +302,22 @@ TEST_P(RaceData, ResultTableFitsItsPanelInsideTheLargeView) {
         EXPECT_LT(Common("ResultNameX") + width, Common("ResultTimeX")) << pilot;
     }
     EXPECT_LE(Common("ResultTimeX") + 8 * digit.width + 6, (w_ + stripe.width) / 2);
-    // The track title above the rows, the three message lines inside the panel.
-    EXPECT_GE(Common("RaceDataY"), topY);
+    // The track title (two lines) above or under the rows inside the panel; the three message
+    // lines inside the panel.
+    const int32_t titleTop = Common("RaceDataY"), titleBottom = titleTop + 36;
+    const int32_t rowsTop = Common("ResultTimeY") - line / 2, rowsBottom = Common("ResultTimeY") + 5 * line + line / 2;
+    EXPECT_GE(titleTop, topY);
+    EXPECT_LE(titleBottom, bottomY);
+    EXPECT_TRUE(titleBottom <= rowsTop || titleTop >= rowsBottom);
     EXPECT_GE(Common("RaceDataX"), left);
-    EXPECT_LE(Common("RaceDataY") + 36, Common("ResultTimeY") - line / 2);
     EXPECT_GE(Common("ResultPrizeY") - 10, topY);
     EXPECT_LE(Common("ResultPrizeY") + 2 * Common("ResultPrizeHeight") + 10, bottomY);
     EXPECT_LE(right, w_);
     // The messages fade the panel up to alpha 16.
     EXPECT_LE(Common("ResultBackAlpha"), 16);
-    // Portrait's small view still holds the whole panel.
-    if (!GetParam()) {
-        EXPECT_LE(bottomY, Sized(true, "CameraBottom"));
-    }
+    // The rows' times lie under the lower panel: every row inside the small 3D view too.
+    EXPECT_LE(Common("ResultTimeY") + 5 * line + stripe.height / 2, Sized(true, "CameraBottom"));
+    EXPECT_GE(Common("ResultTimeY") - stripe.height / 2, Sized(true, "CameraTop"));
 }
 
 TEST_P(RaceData, SettingsOverlayWidgetsFitTheFrameAtTheirFixedPoints) {

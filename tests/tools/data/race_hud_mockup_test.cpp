@@ -196,7 +196,6 @@ TEST_P(RaceHudMockup, StartPanelAndCountdown) {
         Picture p(w, variant_.height);
         p.Paste(TrackView(bottom - top), top);
         p.Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, 16);
-        p.Text(messageFont_, "2026 Spring\nHalo Arena", Common("RaceDataX"), Common("RaceDataY"));
         const char* names[5] = {"Player", "Mira Kovan", "Dex Ortega", "Petra Lindqvist", "Juno Pike"};
         const int ships[5] = {1, 1, 2, 1, 3};
         const int line = Common("ResultTimeLine");
@@ -210,6 +209,8 @@ TEST_P(RaceHudMockup, StartPanelAndCountdown) {
         p.Text(hudFont_, "Sponsored by ZRA", w / 2, Common("ResultWRY") + 5 * line,
                SpriteFlags::GRAB_CENTER | SpriteFlags::ALPHA_LAYER, 20);
         Hud(p, small, 3, 4);
+        // The title is drawn above the HUD.
+        p.Text(messageFont_, "2026 Spring\nHalo Arena", Common("RaceDataX"), Common("RaceDataY"));
         p.Save(Name("start", small));
 
         Picture c(w, variant_.height);
