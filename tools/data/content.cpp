@@ -21,7 +21,7 @@ const std::vector<ContentModule>& ContentModules() {
         {"music", AddMusic, false},
         {"tracks", AddTrackData, false},
         {"ships", AddShipData, false},
-        // Race screen: HUD and result art, ui/layout_game.ini.
+        {"race screen", AddRaceScreen, true},
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
         {"menus", AddMenus, true},
     };

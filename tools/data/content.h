@@ -27,6 +27,8 @@ void AddAnnouncer(DataFiles& files, const Variant& variant);
 void AddMusic(DataFiles& files, const Variant& variant);
 // Ship models, skins and ship files.
 void AddShipData(DataFiles& files, const Variant& variant);
+// The race screen: ui/layout_game.ini, HUD, result, countdown, flame, nitro and settings art.
+void AddRaceScreen(DataFiles& files, const Variant& variant);
 
 struct ContentModule {
     const char* name;

@@ -1,0 +1,65 @@
+// The result table's art (also the start panel before the countdown): the panel, the row stripes
+// and the six ships' logos. Panel and stripes are drawn translucent by the race and zoom in.
+#include <string>
+
+#include "tools/data/art.h"
+#include "tools/data/race_art.h"
+#include "tools/data/race_layout.h"
+#include "tools/data/race_screen.h"
+
+namespace data::race {
+
+const style::Colour kShipColours[6] = {style::Hex(0xA9BCD0), style::Hex(0x22D3EE), style::Hex(0x3DDC84),
+                                       style::Hex(0xFFB300), style::Hex(0xFF4D6D), style::Hex(0xE040FB)};
+
+void AddResultArt(DataFiles& files, const Variant& v) {
+    const int pw = ResultPanelWidth(v), ph = ResultPanelHeight(v);
+    const std::string zoomed = "ALPHA_PIXEL | ALPHA_LAYER | GRAB_CENTER | RZ_ZOOMED";
+    // The title's band: above the rows in portrait, under them in landscape.
+    const double band = v.landscape ? ph - 46 : 6;
+    PutStrip(files, "ui/result_back.spr", pw, ph, SpriteArt{zoomed}, [pw, ph, band](Canvas& c, int) {
+        cairo_t* cr = c.cr();
+        c.RoundedRect(1, 1, pw - 2, ph - 2, 10);
+        c.SetColour(style::Hex(0x070C1A));
+        cairo_fill_preserve(cr);
+        c.SetColour(style::kCyan);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        // A header band for the track title, cut at an angle.
+        Polygon(c, {6, band, pw * 0.72, band, pw * 0.72 - 10, band + 36, 6, band + 36});
+        c.SetColour(style::kPanel);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 6, band > 6 ? band - 3 : band + 37, pw * 0.72 - 16, 2);
+        c.SetColour(style::kMagenta);
+        cairo_fill(cr);
+    });
+    const int sw = ResultStripeWidth(v), sh = kResultStripeHeight;
+    PutStrip(files, "ui/result_stripe.spr", sw, sh, SpriteArt{zoomed}, [sw, sh](Canvas& c, int) {
+        cairo_t* cr = c.cr();
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, sw, 0);
+        cairo_pattern_add_color_stop_rgba(fill, 0, 0.13, 0.30, 0.45, 1);
+        cairo_pattern_add_color_stop_rgba(fill, 1, style::kPanel.r, style::kPanel.g, style::kPanel.b, 1);
+        c.RoundedRect(0, 0.5, sw, sh - 1, 3);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fill);
+        cairo_rectangle(cr, 0, 1, 3, sh - 2);
+        c.SetColour(style::kCyan);
+        cairo_fill(cr);
+    });
+    // One badge per ship number, in its colour, centred on the row's line.
+    PutStrip(files, "ui/logos.spr", 18, 12, SpriteArt{"ALPHA_PIXEL | GRAB_VCENTER", 6}, [](Canvas& c, int f) {
+        cairo_t* cr = c.cr();
+        const style::Colour col = kShipColours[f];
+        Polygon(c, {3, 0.5, 17.5, 0.5, 15, 11.5, 0.5, 11.5});
+        c.SetColour({col.r * 0.45, col.g * 0.45, col.b * 0.45});
+        cairo_fill_preserve(cr);
+        c.SetColour(col);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        c.SetColour(style::kText);
+        c.CentredText(std::to_string(f + 1), 9, 10, 10, style::Face::BoldOblique);
+    });
+}
+
+}  // namespace data::race
