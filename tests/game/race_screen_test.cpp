@@ -449,3 +449,80 @@ TEST_F(RaceScreenTest, FramesOfTheGridTheCountdownAndTheRace) {
 }
 
 }  // namespace
+
+namespace {
+
+class RaceRankingTest : public RaceFixture {};
+
+// Places from laps, nodes, positions along the heading and finish times.
+TEST_F(RaceRankingTest, ShipsAreRankedByLapNodeHeadingAndTime) {
+    EnterRace();
+    ASSERT_EQ(race->shipCount, 5);
+    Track& track = *race->track;
+    TrackNode* early = track.trackNodes[1];
+    TrackNode* late = track.trackNodes[3];
+    struct Setup {
+        int32_t lap, node, z, time;
+    };
+    struct Case {
+        const char* name;
+        Setup ships[5];
+        int32_t places[5];
+    } cases[] = {
+        {"laps first", {{1, 3, 0, 0}, {2, 1, 0, 0}, {1, 1, 0, 0}, {3, 1, 0, 0}, {1, 1, 1, 0}}, {3, 2, 5, 1, 4}},
+        {"then the node", {{1, 1, 0, 0}, {1, 3, 0, 0}, {1, 1, 2, 0}, {1, 1, 1, 0}, {1, 1, 3, 0}}, {5, 1, 3, 4, 2}},
+        {"finished by time, ties keep their order",
+         // Ship 3 held the better place before the tie.
+         {{1, 1, 0, 0}, {9, 1, 0, 500}, {9, 1, 0, 400}, {9, 1, 0, 500}, {1, 3, 0, 0}},
+         {5, 3, 1, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t i = 0; i < 5; ++i) {
+            Ship& s = *race->ships[i];
+            const Setup& u = c.ships[i];
+            s.lap = u.lap;
+            s.currentNode = u.node == 3 ? late : early;
+            s.position = Vec3{0, 0, u.z * 65536};
+            s.forward = Vec3{0, 0, 65536};
+            s.raceTime = u.time;
+            s.racePosition = 5 - i;
+        }
+        race->ships[0]->lap = std::min(race->ships[0]->lap, race->raceLaps);
+        race->RankShips();
+        for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(race->ships[i]->racePosition, c.places[i]) << "ship " << i;
+    }
+    // Once the player has finished the places stay.
+    const int32_t held = race->ships[1]->racePosition;
+    race->ships[0]->lap = race->raceLaps + 1;
+    race->ships[1]->lap = 1;
+    race->RankShips();
+    EXPECT_EQ(race->ships[1]->racePosition, held);
+}
+
+TEST_F(RaceRankingTest, TheHoodCameraClosesInAndTheChaseCameraKeepsItsBounds) {
+    EnterRace();
+    StartTheRace();
+    const int32_t nearBound = race->cameraRow[0], farBound = race->cameraRow[1];
+    ASSERT_LT(nearBound, farBound);
+    race->cameraDistance = nearBound - 65536;
+    race->UpdatePlayerShip(0);
+    EXPECT_EQ(race->cameraDistance, nearBound);
+    race->cameraDistance = farBound + 65536;
+    race->UpdatePlayerShip(0);
+    EXPECT_LE(race->cameraDistance, farBound);
+
+    race->hoodView = 1;
+    race->cameraDistance = -65536;
+    race->UpdatePlayerShip(0);
+    EXPECT_EQ(race->cameraDistance, -58982);  // nine tenths
+    for (int k = 0; k < 40; ++k) race->UpdatePlayerShip(0);
+    EXPECT_EQ(race->cameraDistance, 0);
+    // In the hood the player's ship gives its place to the hood model.
+    Updates(1);
+    EXPECT_EQ(race->ships[0]->attached, 0);
+    EXPECT_EQ(race->hoodShip->attached, 1);
+    EXPECT_EQ(race->hoodShip->forcedLod, 2);
+}
+
+}  // namespace
