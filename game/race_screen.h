@@ -14,6 +14,9 @@
 #include "engine/screens/script_screen.h"
 #include "game/race_hud.h"
 #include "game/race_layout.h"
+#include "game/ship.h"
+#include "game/ship_stepper.h"
+#include "game/track_node.h"
 
 class Camera;
 class CallbackLayer;
@@ -22,8 +25,9 @@ class FilterLayer;
 class GameScene;
 class LodSpriteSet;
 class SceneLayer;
-class Ship;
+class Sprite;
 class SpriteLayer;
+class Track;
 class View;
 
 class RaceScreen : public ScriptScreen {
@@ -58,6 +62,17 @@ public:
     // Into out (at least 260 characters).
     void GetGhostPath(char* out) const;
     void GhostFileName(char* out) const;
+    void LoadRaceTrack();
+    // Ship::Load with the game's ship file name and stats of that number.
+    bool LoadRaceShip(Ship* ship, int32_t number, int32_t skin);
+    // The race settings every ship takes when it joins (AddShip step 3).
+    void SetUpRaceShip(Ship* ship, int32_t computerDriven, bool ghost);
+    void FreeRace();
+    int32_t FrameWidth() const;
+    int32_t FrameHeight() const;
+    // Switches the screen and tells whether this race is gone (left, or left and built anew).
+    bool SwitchTo(const char* name);
+    bool RaceGone(int32_t generation) const { return generation != raceGeneration; }
 
     // The update and race flow (race_update.cpp).
     void StartCountdown();
@@ -77,9 +92,21 @@ public:
     void UpdateShipDetail(int32_t i);
     void ReadSteeringKeys();
     void StepShip(int32_t i);
+    // The race update proper; Update runs it and stops when a call in it left the race.
+    void RaceStep();
+    void RestEngineChannel(int32_t channel);
+    void SetChannel(int32_t channel, int32_t volume, int32_t frequency);
 
     // The player view step and the finish sequence (race_view.cpp).
     void UpdatePlayerShip(int32_t i);
+    void FinishSequence(Ship* ship);
+    TrackViewContext ViewContext() const;
+    void CameraContainmentGate(Ship* ship, Vec3Wide& p);
+    void KeepCameraInTube(Ship* ship, Vec3Wide& p);
+
+    // Input (race_input.cpp).
+    void TouchSteer(int32_t x, int32_t y);
+    bool InPadBox(int32_t x, int32_t y) const;
 
     // The HUD (race_hud.cpp).
     void CreateHud();
@@ -93,6 +120,11 @@ public:
     void BlinkStartTimes();
     void CreateTrackMarkers();
     void DeleteHud();
+    // The countdown takes the pre-race panel off (with the career's two more sprites) and the
+    // checkpoint list's six rows with their time displays.
+    void HideStartPanel();
+    // The checkpoint list's sprites of every ship.
+    void ClearCheckpointList();
 
     // Results (race_results.cpp).
     void ShowResults();
@@ -137,6 +169,76 @@ public:
     int32_t hoodView = 0;
     int32_t smallHud = 0;
     int32_t trackViewFlag = 0;
+
+    // Input.
+    int32_t penDown = 0;
+    int32_t keySteer = 0;
+    int32_t pointerSteer = 0;
+    int32_t steerHeldTicks = 0;
+    int32_t padCentre[2] = {};
+    int32_t padOffset[2] = {};
+
+    // race\setup.txt.
+    int32_t autoThrottle = 0;
+    int32_t aiSpeedLimitSetting = 0;
+    int32_t wallSpeedSetting = 0;
+    int32_t radiusFractionSetting = 0;
+    int32_t radiusSettingA = 0;
+    int32_t radiusSettingB = 0;
+    int32_t cameraSwitch = 0;
+    int32_t tubeRadiusFactor = 0;
+    int32_t speedRowCount = 0;
+    int32_t setupRows[10][3] = {};
+    int32_t cameraRow[3] = {};  // near and far bounds of the chase distance, pitch bias
+
+    // The track and what the race takes from it.
+    Track* track = nullptr;
+    int32_t tubeSet = 0;
+    int32_t trackMusic = 0;
+    int32_t opponentClass = 1;
+    int32_t lastStretchNode = 0;
+
+    // Camera.
+    int32_t cameraPitch = 0;
+    int32_t cameraYaw = 0;
+    int32_t orbitPhase = 0;
+    int32_t orbitPitch = 0;
+    int32_t orbitYaw = 0;
+    int32_t cameraDistance = -399770;
+
+    // Race flow, announcer, flash.
+    int32_t flashLevel = 0;
+    int32_t flashStep = 0;
+    int32_t checkpointListCount = 0;
+    int32_t lastCheckpointClock = 0;
+    int32_t pendingComment = 0;
+    int32_t pendingCommentClock = 0;
+    int32_t positionChangeClock = 0;
+    Ship* leaderShip = nullptr;
+    Sprite* countdownSprite = nullptr;
+    // Made by the HUD; the race sets their frames and alpha.
+    Sprite* boostButton = nullptr;
+    Sprite* pauseButton = nullptr;
+
+    // The finish sequence; winnerTime, secondTime and recordRow are the results' (-1: not known).
+    int32_t finishClock = 0;
+    int32_t finishSeen = 0;
+    int32_t finishVoice = 0;
+    int32_t recordVoicePending = 0;
+    int32_t careerFinishClock = 0;
+    int32_t winnerTime = -1;
+    int32_t secondTime = -1;
+    int32_t recordRow = 0;
+
+    // The time trial raced the computer-driven stand-in, not a recorded ghost.
+    int32_t ghostWasMissing = 0;
+    // Enter built a race that Leave must free.
+    int32_t raceBuilt = 0;
+    // Counts the races left; a handler that sees it change stops touching the race.
+    int32_t raceGeneration = 0;
+    ShipEnvironment shipEnvironment;
+    ShipStepper stepper;  // its announcerWindowStart is the announcer's
+
     RaceLayout layout;
     // The HUD's, the results' and the settings overlay's sprites and state.
     RaceHud hud;

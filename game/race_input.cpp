@@ -1,0 +1,142 @@
+#include "engine/core/sound_manager.h"
+#include "game/game_app.h"
+#include "game/race_screen.h"
+
+namespace {
+
+// The device's keys as the race reads them.
+constexpr int32_t kKeyReturn = 6;
+constexpr int32_t kKeyBoost = 8;
+constexpr int32_t kKeyPause = 11;
+
+}  // namespace
+
+bool RaceScreen::InPadBox(int32_t x, int32_t y) const {
+    const int32_t w = FrameWidth(), h = FrameHeight();
+    return w / 2 - 45 < x && x < w / 2 + 45 && h - 90 < y && y < h;
+}
+
+void RaceScreen::TouchSteer(int32_t x, int32_t y) {
+    const int32_t top = layout.CameraTop, bottom = layout.CameraBottom;
+    const int32_t middle = (top + bottom) / 2, half = middle - top;
+    const int32_t w = FrameWidth();
+    const int32_t dx = x - w / 2, dy = y - middle;
+    if (!(-w / 2 < dx && dx < w / 2 && -half < dy && dy < half)) return;
+    const bool upDown = TheGame->upDownKeyMode == 1;
+    if (dx > 0 && -dx < dy && dy < dx) {
+        pointerSteer = 2;
+    } else if (dx < 0 && dx < dy && dy < -dx) {
+        pointerSteer = 1;
+    } else if (dy > 0 && -dy < dx && dx < dy) {
+        pointerSteer = upDown ? 4 : 8;
+    } else if (dy < 0 && dy < dx && dx < -dy) {
+        pointerSteer = upDown ? 8 : 4;
+    } else {
+        return;
+    }
+    steerHeldTicks = 0;
+}
+
+int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
+    if (!raceBuilt || !inputReady || shipCount == 0) return 1;
+    if (settingsShown) {
+        OnSettingsPointer(type, x, y);
+        return 1;
+    }
+    GameApp& g = *TheGame;
+    const int32_t w = FrameWidth(), h = FrameHeight();
+    const int32_t generation = raceGeneration;
+    if (type == kPointerDown) {
+        penDown = 1;
+        if (!raceStarted && countdownStartClock == 0) {
+            StartCountdown();
+            return 1;
+        }
+        // The paused race opens the settings overlay from the corner that closes it.
+        if (paused && x > w - 30 && y > h - 30) {
+            ShowSettings();
+            return 1;
+        }
+        pointerSteer = steerHeldTicks = 0;
+        padOffset[0] = padOffset[1] = 0;
+#if !VORN_LANDSCAPE
+        if (g.steeringPad) {
+            padCentre[0] = padCentre[1] = 0;
+            if (InPadBox(x, y)) {
+                padCentre[0] = w / 2;
+                padCentre[1] = h - 45;
+            }
+        }
+#endif
+        TouchSteer(x, y);
+        const int32_t zoneTop = h - 105 + (smallHud ? 0 : 70);
+        const bool careerDone = g.raceMode == kRaceCareer && ships[playerIndex]->Finished();
+        if (x > w / 2 + 60 && y > zoneTop && !careerDone) {
+            TogglePause();
+            if (RaceGone(generation)) return 0;
+        }
+        if (x < w / 2 - 60 && y > zoneTop) {
+            UseBoostOrLeave();
+            if (RaceGone(generation)) return 0;
+        }
+        if (ships[playerIndex]->Finished()) {
+            if (g.smallScreenLayout ? y <= h - 105 : y <= h - 45) UseBoostOrLeave();
+        }
+        return 0;
+    }
+    if (type == kPointerMove) {
+        if (!penDown) return 0;
+#if !VORN_LANDSCAPE
+        if (g.steeringPad && InPadBox(padCentre[0], padCentre[1])) {
+            padOffset[0] = x - w / 2;
+            padOffset[1] = y - (h - 45);
+        }
+#endif
+        TouchSteer(x, y);
+        return 0;
+    }
+    if (type == kPointerUp) {
+        penDown = 0;
+        pointerSteer = 0;
+#if !VORN_LANDSCAPE
+        if (g.steeringPad) {
+            padCentre[0] = padCentre[1] = padOffset[0] = padOffset[1] = 0;
+            return 0;
+        }
+#endif
+        steerHeldTicks = 0;
+    }
+    return 0;
+}
+
+int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
+    if (!raceBuilt || shipCount == 0) return 1;
+    GameApp& g = *TheGame;
+    if (type == -1 && key == -1 && code == -1) {
+        if (paused) return 1;
+        type = kKeyUp;
+        key = kKeyPause;
+    }
+    const bool finished = ships[playerIndex]->Finished();
+    if (key == kKeyReturn && type == kKeyDown && finished) {
+        paused = 1;
+        UseBoostOrLeave();
+        return 1;
+    }
+    if (!inputReady) return 1;
+    if (type == kKeyUp && !raceStarted && countdownStartClock == 0) {
+        StartCountdown();
+        return 1;
+    }
+    if (key == kKeyPause && type == kKeyUp) {
+        if (g.soundMode && g.soundManager) g.soundManager->SetChannelVolume(40, 0);
+        if (!(g.raceMode == kRaceCareer && finished)) TogglePause();
+        return 1;
+    }
+    if (key == kKeyBoost && type == kKeyDown) {
+        UseBoostOrLeave();
+        return 1;
+    }
+    if (raceStarted && key >= 0 && key <= 3) steerHeldTicks = 0;
+    return 1;
+}

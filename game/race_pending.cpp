@@ -1,0 +1,4 @@
+#include "game/race_screen.h"
+
+void RaceScreen::HideStartPanel() {}
+void RaceScreen::ClearCheckpointList() {}

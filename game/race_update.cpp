@@ -1,0 +1,528 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/fixed_math.h"
+#include "engine/core/sound_manager.h"
+#include "engine/graphics2d/callback_layer.h"
+#include "engine/graphics2d/filter_layer.h"
+#include "engine/graphics2d/scene_layer.h"
+#include "engine/graphics2d/sprite.h"
+#include "engine/graphics2d/sprite_layer.h"
+#include "engine/render3d/camera.h"
+#include "engine/screens/frame_surface.h"
+#include "game/attached_sprite.h"
+#include "game/game_app.h"
+#include "game/game_scene.h"
+#include "game/race_screen.h"
+#include "game/random.h"
+#include "game/ship_math.h"
+#include "game/track.h"
+
+using namespace shipmath;
+
+namespace {
+
+constexpr int32_t kPageWin = 10;
+
+int32_t Scale16(int32_t v, int32_t factor) {
+    const int64_t p = (static_cast<int64_t>(v) * factor) >> 16;
+    return static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+}
+
+// The race's sound manager, when sound is on.
+SoundManager* RaceSound() { return TheGame && TheGame->soundMode ? TheGame->soundManager : nullptr; }
+
+void Play(int32_t id, int32_t volume) { TheGame->PlaySound(id, volume, -1, 0); }
+
+void SetFrame(Sprite* sprite, int32_t frame) {
+    if (sprite) sprite->SetFrame(frame);
+}
+
+}  // namespace
+
+void RaceScreen::Update() {
+    if (!raceBuilt || shipCount == 0 || !track) return;
+    GameApp& g = *TheGame;
+    const int32_t generation = raceGeneration;
+    if (settingsShown) return;
+    if (paused) {
+        if (g.soundManager)
+            for (int32_t i = 0; i < shipCount; ++i) g.soundManager->SetChannelVolume(40 + i, 0);
+        return;
+    }
+    ReadSteeringKeys();
+    int32_t t = ++g.raceClock;
+    shipEnvironment.raceClock = t;
+    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && !raceStarted && t == 6 && g.soundManager)
+        g.soundManager->Play(u"sounds\\welcome2.wav", 256);
+    if (countdownStartClock != 0) {
+        const int32_t since = t - countdownStartClock;
+        if (since == 32) {
+            SetFrame(countdownSprite, 1);
+            Play(30, 256);
+        } else if (since == 64) {
+            StartRace();
+            // The start update is update 0 of the race.
+            t = g.raceClock;
+        }
+    }
+    for (int32_t i = 0; i < shipCount; ++i) {
+        UpdateShipDetail(i);
+        Ship& s = *ships[i];
+        if (s.lap <= raceLaps) s.raceTime = t - raceStartClock;
+        s.PulseTint();
+    }
+    UpdatePlayerShip(playerIndex);
+    if (RaceGone(generation)) return;
+    FadeFlash();
+
+    int32_t resting = 0;
+    for (int32_t i = 0; i < shipCount; ++i) resting += ships[i]->speed < 655;
+    if (!waitingForStart && !(finishedCount == shipCount && resting == shipCount)) {
+        for (int32_t i = 0; i < shipCount; ++i) {
+            SlowAfterFinish(i);
+            Ship& s = *ships[i];
+            if (s.isGhost) {
+                const int32_t since = t - raceStartClock;
+                if (raceStarted && since / 8 < s.ghostSampleCount) s.UpdateGhost(since);
+                continue;
+            }
+            if (!s.computerDriven && (t - raceStartClock) % 8 == 0) s.RecordGhostSample();
+            s.nodeEffect = 0;
+            if (finishedCount == shipCount && s.speed < 0) s.speed = 0;
+            UpdateEngineSound(i);
+            UpdateFlames(i);
+            if (i == playerIndex && !s.computerDriven) {
+                s.ApplyPlayerControl(pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]);
+                if (FrameHeight() > 220 && g.smallScreenLayout && boostButton) {
+                    if (s.boostTime < 1) {
+                        boostButton->SetFrame(0);
+                        boostButton->SetAlpha(32);
+                    } else {
+                        boostButton->SetAlpha(s.boostTime / 3);
+                    }
+                }
+            } else {
+                if (s.currentNode && s.currentNode->checkpointNumber > 0) s.aiBonus = (Random() % 5) * 3277;
+                s.topSpeed = s.baseTopSpeed;
+                s.DriveAI();
+            }
+            StepShip(i);
+            if (RaceGone(generation)) return;
+            UpdateCheckpointList(i);
+        }
+    } else {
+        for (int32_t i = 0; i < shipCount; ++i) {
+            Ship& s = *ships[i];
+            s.waypointTime = t;
+            EffectGroup* group = flameGroups[i];
+            if (group && g.engineFlames && (g.raceMode != kRaceTimeTrial || i == 0)) {
+                group->RemoveFromScene(scene);
+                group->flame->drawCount = 0;
+                group->flame->frame = 0;
+                if (!s.finished) group->AddToScene(scene);
+            }
+            if (t % 8 == 0) UpdateEngineSound(i);
+        }
+        keySteer = 0;
+        inputReady = 1;
+    }
+    RankShips();
+    UpdateAnnouncer();
+    UpdateHudStatus();
+    UpdateHud();
+    UpdateTurnArrow();
+    if (RaceGone(generation)) return;
+    if (sceneLayer) sceneLayer->Invalidate();
+    if (callbackLayer) callbackLayer->Invalidate();
+}
+
+void RaceScreen::ReadSteeringKeys() {
+    const uint32_t held = keyState;
+    int32_t code = static_cast<int32_t>(held & 3u);
+    const bool up = held & 8u, down = held & 4u;
+    if (TheGame->upDownKeyMode == 1) {
+        code |= (up ? 4 : 0) | (down ? 8 : 0);
+    } else {
+        code |= (up ? 8 : 0) | (down ? 4 : 0);
+    }
+    keySteer = code;
+    if (keySteer == 0 && pointerSteer == 0)
+        steerHeldTicks = 0;
+    else
+        ++steerHeldTicks;
+}
+
+void RaceScreen::StepShip(int32_t i) {
+    stepper.ships = ships;
+    stepper.shipCount = shipCount;
+    stepper.playerIndex = playerIndex;
+    stepper.timeTrial = TheGame->raceMode == kRaceTimeTrial;
+    stepper.Step(i);
+}
+
+void RaceScreen::StartCountdown() {
+    GameApp& g = *TheGame;
+    SetFrame(boostButton, 0);
+    SetFrame(pauseButton, 0);
+    SoundManager* sound = RaceSound();
+    if (g.inGameMusic) {
+        trackMusic = g.currentTrack == 24 ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
+        g.PlayMusic(trackMusic, 255);
+        if (sound) {
+            if (trackMusic == 3) sound->SetMusicOrder(16);
+            sound->SetMusicVolume(g.musicVolume);
+        }
+    } else if (sound) {
+        sound->StopMusic();
+    }
+    Play(Random() % 3 + 4, 255);
+    countdownStartClock = g.raceClock;
+    Play(30, 256);
+    HideStartPanel();
+    if (hudLayer) countdownSprite = hudLayer->CreateSprite(u"gamescreen\\countdown.spr", FrameWidth() / 2, layout.CountdownY, 5500, 0, 0, 0);
+
+    const int32_t strength = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].opponentStrength;
+    const bool early = CheckedTrack(g.currentTrack) <= 12;
+    for (int32_t i = 1; i < shipCount; ++i) {
+        Ship& s = *ships[i];
+        s.acceleration = Scale16(s.acceleration, strength);
+        if (s.shipNumber == 5 || s.shipNumber == 6) {
+            s.acceleration = Scale16(s.acceleration, early ? 66191 : 66847);
+            s.turnSpeedFactor = std::min(Scale16(s.turnSpeedFactor, early ? 66191 : 65732), 65536);
+        }
+    }
+}
+
+void RaceScreen::StartRace() {
+    GameApp& g = *TheGame;
+    if (countdownSprite && hudLayer) hudLayer->DeleteSprite(countdownSprite);
+    countdownSprite = nullptr;
+    countdownStartClock = 0;
+    Ship& player = *ships[playerIndex];
+    player.throttle = 1;
+    if (waitingForStart) player.computerDriven = 0;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        Ship& s = *ships[i];
+        if (!s.computerDriven) continue;
+        s.turnSpeedFactor += 33;
+        s.baseTopSpeed -= 609485;
+        s.baseTopSpeed += ((Random() % 81) * 6555) >> 16;
+    }
+    g.raceClock = 0;
+    shipEnvironment.raceClock = 0;
+    raceStartClock = 0;
+    for (int32_t i = 0; i < shipCount; ++i) ships[i]->lapStartTime = 0;
+    waitingForStart = 0;
+    stepper.announcerWindowStart = pendingCommentClock = positionChangeClock = 0;
+    pendingComment = 0;
+    // The ship on grid place 1 (the fifth of a full field, the second of a time trial).
+    leaderShip = ships[shipCount - 1];
+    recordVoicePending = 1;
+    careerFinishClock = 0;
+    g.saveNeeded = 0;
+    if (raceStarted) return;
+    raceStarted = 1;
+    Play(Random() % 3 + 7, 255);
+    Play(29, 255);
+    player.throttle = 1;
+    hoodView = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].cockpitView;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        EffectGroup* group = flameGroups[i];
+        if (!group || !g.engineFlames || (g.raceMode == kRaceTimeTrial && i > 0)) continue;
+        group->shownCount = 1;
+        group->AddToScene(scene);
+    }
+    raceStartClock = 0;
+    player.AllocGhost();
+}
+
+void RaceScreen::TogglePause() {
+    GameApp& g = *TheGame;
+    if (ships[playerIndex]->Finished() && g.raceMode != kRaceCareer) {
+        SetFrame(pauseButton, 2);
+        SetFrame(boostButton, 2);
+        const int32_t generation = raceGeneration;
+        LeaveRace();
+        if (RaceGone(generation)) return;
+        g.raceAgain = 1;
+        SwitchTo("Menu");
+        return;
+    }
+    paused = !paused;
+    SoundManager* sound = g.soundManager;
+    if (paused) {
+        SetFrame(pauseButton, 1);
+        SetFrame(boostButton, 2);
+        if (sound)
+            for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
+        return;
+    }
+    SetFrame(pauseButton, 0);
+    SetFrame(boostButton, 0);
+    if (g.playerEngineOnly) {
+        g.PlaySound(ships[0]->shipNumber + 21, 40, 40, 1);
+    } else if (g.soundMode) {
+        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(ships[i]->shipNumber + 21, 40, 40 + i, 1);
+        g.PlaySound(34, 100, 40 + shipCount, 1);
+    }
+}
+
+void RaceScreen::UseBoostOrLeave() {
+    GameApp& g = *TheGame;
+    Ship& player = *ships[playerIndex];
+    if (!paused && !player.Finished()) {
+        if (player.boosts == 0) return;
+        --player.boosts;
+        player.boostTime = 96;
+        StartFlash(0x07E0, 96);
+        Play(33, 255);
+        Play(32, 255);
+        SetFrame(boostButton, 1);
+        return;
+    }
+    SetFrame(pauseButton, g.raceMode == kRaceCareer ? 3 : 2);
+    SetFrame(boostButton, 2);
+    if (g.soundManager) g.soundManager->SetEffectsVolume(g.effectsVolume);
+    const int32_t generation = raceGeneration;
+    LeaveRace();
+    if (RaceGone(generation)) return;
+    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && playerWon) g.menuPage = kPageWin;
+    SwitchTo("Menu");
+}
+
+void RaceScreen::RankShips() {
+    if (ships[playerIndex]->Finished()) return;
+    const int32_t n = shipCount;
+    int32_t order[kMaxShips];
+    for (int32_t k = 0; k < n; ++k) order[k] = std::clamp(ships[k]->racePosition - 1, 0, n - 1);
+    auto ahead = [](const Ship& b, const Ship& a) {
+        const bool bDone = b.Finished(), aDone = a.Finished();
+        if (bDone) return aDone ? b.raceTime < a.raceTime : true;
+        if (a.lap != b.lap) return a.lap < b.lap;
+        const int32_t as = a.currentNode ? a.currentNode->nodeSequence : 0;
+        const int32_t bs = b.currentNode ? b.currentNode->nodeSequence : 0;
+        if (as != bs) return as < bs;
+        const Vec3 d = Sub(b.position, a.position);
+        const int64_t dot = int64_t{a.forward.x >> 8} * (d.x >> 8) + int64_t{a.forward.y >> 8} * (d.y >> 8) +
+                            int64_t{a.forward.z >> 8} * (d.z >> 8);
+        return dot > 0;
+    };
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j)
+            if (ahead(*ships[order[i]], *ships[order[j]])) std::swap(order[i], order[j]);
+    for (int32_t k = 0; k < n; ++k) {
+        Ship& s = *ships[order[k]];
+        s.previousPosition = s.racePosition;
+        s.racePosition = k + 1;
+    }
+    leaderShip = ships[order[0]];
+}
+
+void RaceScreen::UpdateCheckpointList(int32_t i) {
+    const int32_t t = TheGame->raceClock;
+    Ship& s = *ships[i];
+    if (s.checkpointCount != s.checkpointSeen) {
+        ++checkpointListCount;
+        ShowCheckpointEntry(i);
+        lastCheckpointClock = t;
+        if (i == playerIndex && t - s.lapStartTime > 0) {
+            Play(Random() % 3 + 11, 255);
+            Play(35, 255);
+        }
+    }
+    if (t - lastCheckpointClock >= 91 && checkpointListCount >= shipCount && !ships[playerIndex]->Finished()) {
+        ClearCheckpointList();
+        for (int32_t k = 0; k < shipCount; ++k) ships[k]->checkpointShown = 0;
+        checkpointListCount = 0;
+    }
+}
+
+void RaceScreen::UpdateAnnouncer() {
+    GameApp& g = *TheGame;
+    const int32_t t = g.raceClock;
+    int32_t& window = stepper.announcerWindowStart;
+    if (t - window > 1800) window = t - 600;
+    const Ship& p = *ships[playerIndex];
+    if (p.Finished() || waitingForStart) return;
+    const int32_t place = p.racePosition, lapStart = p.lapStartTime;
+    if (t - lapStart == 30 && p.lap >= 2 && p.lap <= raceLaps) {
+        g.PlaySound(Random() % 3 + 51, 256, 37, 0);
+        return;
+    }
+    if (lastStretchNode != 0 && p.laps <= p.lap && p.currentNode) {
+        const int32_t sequence = p.currentNode->nodeSequence;
+        if (sequence >= lastStretchNode - 10 && sequence <= lastStretchNode - 5) {
+            lastStretchNode = 0;
+            PostAnnouncement(50, 0);
+            return;
+        }
+    }
+    const bool finalTrack = g.currentTrack == 24;
+    if (finalTrack) {
+        if (t == lapStart + 60 && p.lap == 1) {
+            const int32_t id = Random() % 2 == 0 ? 49 : 39 + Random() % 2;
+            PostAnnouncement(id, 1);
+            return;
+        }
+        if (t == lapStart + 240 && p.lap == 1 && place < 3) {
+            PostAnnouncement(48, 0);
+            return;
+        }
+        if (place == 1 && place < p.previousPosition && t - positionChangeClock > 120 && t > lapStart + 180 &&
+            p.currentNode && p.currentNode->linkKind != 0) {
+            PostAnnouncement(44 + Random() % 2, 1);
+            return;
+        }
+        if (t - positionChangeClock == 1800 && place == 1) {
+            PostAnnouncement(43, 0);
+            return;
+        }
+        if (t - window == 900) {
+            if (place == 1) PostAnnouncement(42, 0);
+            if (place == 2) PostAnnouncement(41, 0);
+            return;
+        }
+    }
+    if (place == 5 && (t - positionChangeClock == 750 || t - positionChangeClock == 300)) return;
+    if (t - positionChangeClock > 300 && place == 2 && leaderShip && t - window > 300 &&
+        VectorLength(Sub(leaderShip->position, p.position)) < 5 * 65536)
+        return;
+    if (place != p.previousPosition) positionChangeClock = t;
+    if (pendingComment) {
+        const int32_t age = t - pendingCommentClock;
+        if (age == 20 && g.announcerOn) Play(pendingComment, 256);
+        if (age > 60) pendingComment = 0;
+    }
+}
+
+void RaceScreen::PostAnnouncement(int32_t id, int32_t priority) {
+    if (ships[playerIndex]->Finished()) return;
+    const int32_t t = TheGame->raceClock;
+    if (priority == 0 && pendingComment && t - pendingCommentClock < 90) return;
+    pendingComment = id;
+    pendingCommentClock = t;
+}
+
+void RaceScreen::UpdateEngineSound(int32_t i) {
+    GameApp& g = *TheGame;
+    if (g.playerEngineOnly == 1 && i != 0) return;
+    SoundManager* manager = g.soundManager;
+    const int32_t channel = 40 + i;
+    if (paused) {
+        if (manager) {
+            manager->SetChannelVolume(channel, 0);
+            if (i == 0) manager->SetChannelVolume(40 + shipCount, 0);
+        }
+        return;
+    }
+    const Ship& s = *ships[i];
+    const int32_t ratio = Ratio(s.speed + s.boostSpeedBonus, 65536, s.baseTopSpeed);
+    int64_t v = std::min<int64_t>(((int64_t{30} * ratio) >> 16) + 40, 256);
+    Vec3 d{};
+    if (camera) {
+        const Vec3Wide& c = camera->position;
+        d = Vec3{static_cast<int32_t>(s.position.x - c.x), static_cast<int32_t>(s.position.y - c.y),
+                 static_cast<int32_t>(s.position.z - c.z)};
+    }
+    const int32_t length = VectorLength(d);
+    if (length > 0) {
+        v = (v << 17) / length;
+        d = DivideVector(d, length);
+    }
+    v = s.Finished() ? 20 : std::clamp<int64_t>(v, 20, 100);
+    if (g.currentShip == 6) v = std::min<int64_t>(v, 90);
+    Vec3 e = Sub(s.forward, ships[playerIndex]->forward);
+    const int32_t eLength = VectorLength(e);
+    e = eLength > 0 ? DivideVector(e, eLength) : Vec3{};
+    const int64_t dot = (int64_t{e.x} * d.x + int64_t{e.y} * d.y + int64_t{e.z} * d.z) >> 16;
+    const int32_t frequency =
+        static_cast<int32_t>(std::max<int64_t>(4000 + ((int64_t{35000} * ratio) >> 16) - ((6000 * dot) >> 16), 4000));
+    const int32_t volume = static_cast<int32_t>(v);
+    if (g.soundMode && manager) {
+        if (i == 0) {
+            const int64_t field = (((int64_t{150} * s.axisOffset) >> 16) + 30) * Ratio(s.speed, 65536, s.baseTopSpeed) >> 16;
+            manager->SetChannelVolume(40 + shipCount, static_cast<int32_t>(std::clamp<int64_t>(field, 0, 180)));
+            manager->SetChannelFrequency(40 + shipCount, (frequency + 4000) / 2);
+        }
+        manager->SetChannelVolume(channel, volume);
+        if (volume != 0) manager->SetChannelFrequency(channel, frequency);
+    }
+    engineVolumes[i] = volume;
+}
+
+void RaceScreen::SilenceEngines() {
+    SoundManager* manager = TheGame->soundManager;
+    if (!manager) return;
+    const int32_t last = TheGame->playerEngineOnly ? 40 : 40 + shipCount - 1;
+    for (int32_t c = 40; c <= last; ++c) manager->SetChannelVolume(c, 0);
+    manager->SetChannelVolume(40 + shipCount, 0);
+}
+
+void RaceScreen::UpdateFlames(int32_t i) {
+    GameApp& g = *TheGame;
+    EffectGroup* group = flameGroups[i];
+    if (!group || !g.engineFlames || (g.raceMode == kRaceTimeTrial && i > 0)) return;
+    const Ship& s = *ships[i];
+    if (s.Finished() && s.speed < 10) {
+        group->RemoveFromScene(scene);
+        group->shownCount = 0;
+        return;
+    }
+    if (s.speed > 0 || i == playerIndex) {
+        group->shownCount = 1;
+        group->AddToScene(scene);
+    } else {
+        group->RemoveFromScene(scene);
+        group->shownCount = 0;
+    }
+}
+
+void RaceScreen::SlowAfterFinish(int32_t i) {
+    Ship& s = *ships[i];
+    if (!s.Finished()) return;
+    const Ship& player = *ships[playerIndex];
+    s.speed = Scale16(s.speed, i == playerIndex ? 63570 : 64880);
+    if (i != playerIndex && player.Finished() && s.position.z < WrapAdd(player.position.z, 3 * 65536)) {
+        if (s.speed < s.baseTopSpeed / 4) s.speed = s.baseTopSpeed / 4;
+        return;
+    }
+    if (s.speed > s.baseTopSpeed / 2) s.throttle = -1;
+}
+
+void RaceScreen::StartFlash(int32_t colour, int32_t length) {
+    if (length <= 0 || !flashLayer) return;
+    flashLevel = 16 << 16;
+    flashStep = (16 << 16) / length;
+    flashLayer->SetLevel(16);
+    flashLayer->SetColor(static_cast<uint16_t>(colour));
+}
+
+void RaceScreen::FadeFlash() {
+    if (!flashLayer) return;
+    if ((flashLevel >> 16) <= 0) {
+        if (flashLayer->level != 0) flashLayer->SetLevel(0);
+        return;
+    }
+    flashLevel -= (flashLevel >> 16) >= 8 ? 2 * flashStep : flashStep;
+    flashLayer->SetLevel(std::max(flashLevel >> 16, 0));
+}
+
+void RaceScreen::UpdateShipDetail(int32_t i) {
+    Ship& s = *ships[i];
+    const Ship& player = *ships[playerIndex];
+    if (TheGame->textureOption)
+        s.forcedLod = 1;
+    else
+        s.forcedLod = VectorLength(Sub(s.position, player.position)) > 5 * 65536 ? 1 : 0;
+    if (i != playerIndex) return;
+    if (std::abs(cameraDistance) < 32768 && hoodView == 1 && hoodShip) {
+        scene->RemoveObject(&s);
+        s.forcedLod = 2;
+        hoodShip->forcedLod = 2;
+        scene->AddObject(hoodShip);
+    } else {
+        scene->AddObject(&s);
+        if (hoodShip) scene->RemoveObject(hoodShip);
+    }
+}

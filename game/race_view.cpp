@@ -1,0 +1,333 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/fixed_math.h"
+#include "engine/core/mat3.h"
+#include "engine/core/sound_manager.h"
+#include "engine/render3d/camera.h"
+#include "engine/render3d/mat3_ops.h"
+#include "game/game_app.h"
+#include "game/game_scene.h"
+#include "game/race_screen.h"
+#include "game/random.h"
+#include "game/ship_math.h"
+#include "game/track.h"
+
+using namespace shipmath;
+
+namespace {
+
+int32_t Scale16(int32_t v, int32_t factor) { return static_cast<int32_t>((static_cast<int64_t>(v) * factor) >> 16); }
+
+// RotationY(a) x RotationX(b) x RotationZ(c).
+Mat3 ViewRotation(int32_t a, int32_t b, int32_t c) {
+    Mat3 y, x, z, yx, out;
+    Mat3::RotationY(y, a);
+    Mat3::RotationX(x, b);
+    Mat3::RotationZ(z, c);
+    Mat3Multiply(yx, x, y);
+    Mat3Multiply(out, z, yx);
+    return out;
+}
+
+int32_t WrapPhase(int32_t phase) { return phase >= 8192 || phase < 0 ? 0 : phase; }
+
+void Play(int32_t id, int32_t volume = 256) { TheGame->PlaySound(id, volume, -1, 0); }
+
+}  // namespace
+
+TrackViewContext RaceScreen::ViewContext() const {
+    TrackViewContext context;
+    context.scene = scene;
+    context.raceClock = TheGame->raceClock;
+    context.textureDither = TheGame->textureDither;
+    context.arrowOnTexture = TheGame->arrowOnTexture;
+    context.arrowOffTexture = TheGame->arrowOffTexture;
+    context.hoodView = hoodView;
+    return context;
+}
+
+void RaceScreen::UpdatePlayerShip(int32_t index) {
+    if (!raceBuilt || !track || !camera || index < 0 || index >= shipCount) return;
+    GameApp& g = *TheGame;
+    Ship& s = *ships[index];
+    const int32_t generation = raceGeneration;
+
+    if (cameraYaw < -4095) {
+        cameraYaw += 4096;
+        s.yaw += 4096;
+        s.shownYaw += 4096;
+    } else if (cameraYaw >= 4096) {
+        cameraYaw -= 4096;
+        s.yaw -= 4096;
+        s.shownYaw -= 4096;
+    }
+
+    if (waitingForStart) {
+        cameraPitch = cameraPitch * 63 / 64;
+        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+    } else if (g.skill <= 0) {
+        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
+        cameraYaw = (15 * cameraYaw + s.shownYaw) / 16;
+    } else if (g.skill == 1) {
+        cameraPitch = (7 * cameraPitch + s.shownPitch) / 8;
+        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+    } else {
+        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
+        if (s.currentNode && s.currentNode->climbKind != 0)
+            cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+        else
+            cameraYaw = cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
+    }
+
+    if (s.Finished()) {
+        hoodView = 0;
+        for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
+    }
+
+    const TrackViewContext context = ViewContext();
+    track->DeactivateAll(context);
+    for (int32_t i = 0; i < shipCount; ++i)
+        if (i != 0) scene->RemoveObject(ships[i]);
+
+    finishedCount = 0;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        Ship& other = *ships[i];
+        if (other.lap <= raceLaps) continue;
+        ++finishedCount;
+        other.finished = 1;
+        if (other.isGhost) other.raceTime = other.ghostTime;
+    }
+
+    const bool done = s.Finished();
+    if (done) {
+        FinishSequence(&s);
+        if (RaceGone(generation)) return;
+    }
+
+    if (waitingForStart || done) {
+        if (!countdownSprite) {
+            orbitPhase = WrapPhase(orbitPhase + 4);
+            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 23;
+            orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 19;
+        } else {
+            orbitPhase = WrapPhase(orbitPhase + 32);
+            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 25;
+            cameraPitch = cameraPitch * 95 / 100;
+            orbitYaw = orbitYaw * 9 / 10;
+        }
+    } else if (std::abs(orbitPitch) < 64 && std::abs(orbitYaw) < 64) {
+        orbitPhase = WrapPhase(orbitPhase + 32);
+        orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 26;
+        orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 26;
+    } else {
+        orbitPitch = orbitPitch * 97 / 100;
+        orbitYaw = orbitYaw * 97 / 100;
+    }
+
+    const bool hood = hoodView != 0;
+    const bool shaking = s.axisOffset > 39322;
+    auto shake = [](int32_t& c) {
+        if (Random() % 4 == 0) c += Random() % 32 - 16;
+    };
+    Mat3 m;
+    if (!hood) {
+        cameraRow[2] = Scale16(cameraRow[2], 60293);
+        const int32_t b = static_cast<int32_t>((static_cast<int64_t>(cameraRow[2]) << 11) >> 16) + orbitPitch + cameraPitch;
+        const int32_t a = orbitYaw + cameraYaw;
+        int32_t c = s.shownRoll / 5;
+        if (shaking && !waitingForStart && !done) shake(c);
+        m = ViewRotation(a, b, std::clamp(c, -512, 512));
+    } else {
+        int32_t c = s.roll;
+        if (shaking) shake(c);
+        m = ViewRotation(s.yaw + orbitYaw / 2, s.pitch + orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), c);
+    }
+
+    int32_t d = cameraDistance;
+    const int32_t nearBound = cameraRow[0], farBound = cameraRow[1];
+    const int32_t mid = static_cast<int32_t>((static_cast<int64_t>(nearBound) + farBound) / 2);
+    if (done) {
+        if (s.speed <= 0) {
+            if (d < farBound / 2)
+                d = Scale16(d, 65405);
+            else if (d > static_cast<int64_t>(nearBound) * 3 / 2)
+                d = Scale16(d, 66847);
+        }
+    } else {
+        const int32_t climb = s.pitch > 512 ? 2 : (s.pitch >= -512 && s.speed > s.topSpeed / 4) ? 1 : 0;
+        const bool waitingAfterFinish = waitingForStart && finishedCount > 0;
+        if (climb == 1 && !waitingAfterFinish) d = Scale16(d, d < mid ? 65405 : 65864);
+        if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = Scale16(d, 65667);
+        if (d < mid) d = Scale16(d, 64225);
+    }
+    if (hood) {
+        d = Scale16(d, 58982);
+        if (std::abs(d) < 6554) d = 0;
+    } else {
+        // No std::clamp: the setup rows may give N above F.
+        d = std::min(std::max(d, nearBound), farBound);
+    }
+    cameraDistance = d;
+
+    Vec3 offset{0, 0, d};
+    Mat3 viewOf = m;
+    if (!hood) {
+        const int32_t top = s.topSpeed;
+        if (s.speed > top / 4) {
+            const int32_t fraction = Ratio(s.speed - top / 4, 65536, top * 3 / 4);
+            const int64_t bob = (static_cast<int64_t>(SineTable[(orbitPhase - 2048) & 4095] >> 11) *
+                                 ((static_cast<int64_t>(fraction) * 655) >> 16)) >> 16;
+            offset.z = static_cast<int32_t>(d + bob);
+        }
+        TransformVector(offset, m);
+    } else {
+        Mat3 own = ViewRotation(orbitYaw, orbitPitch, -s.roll / 2);
+        Mat3Multiply(viewOf, own, s.rotation);
+        TransformVector(offset, viewOf);
+        if (hoodShip) {
+            hoodShip->rotation = s.rotation;
+            Vec3 lift = hoodOffset;
+            TransformVector(lift, viewOf);
+            hoodShip->position = Add(s.position, lift);
+        }
+    }
+    Vec3Wide eye{int64_t{s.position.x} + offset.x, int64_t{s.position.y} + offset.y, int64_t{s.position.z} + offset.z};
+    if (cameraSwitch && !hood) CameraContainmentGate(&s, eye);
+    camera->position = eye;
+    Mat3Transpose(camera->view, viewOf);
+
+    if (waitingForStart) s.axisDirection = Vec3{0, 0, 65536};
+
+    TrackViewShip view;
+    view.position = s.position;
+    view.currentNode = s.currentNode;
+    view.axisDirection = s.axisDirection;
+    view.axisPart = s.axisPart;
+    view.viewReversed = s.viewReversed;
+    view.throttle = s.throttle;
+    track->UpdateVisibleTrack(view, camera, context);
+    s.viewReversed = view.viewReversed;
+    s.throttle = view.throttle;
+
+    for (int32_t i = 1; i < shipCount; ++i) {
+        Ship& other = *ships[i];
+        const TrackNode* n = other.currentNode;
+        if (n && (n->active || (n->next && n->next->active) || (n->branch && n->branch->active)))
+            scene->AddObject(&other);
+    }
+}
+
+void RaceScreen::FinishSequence(Ship* s) {
+    GameApp& g = *TheGame;
+    const int32_t generation = raceGeneration;
+    ShowResults();
+    if (RaceGone(generation)) return;
+    const int32_t t = g.raceClock;
+    if (!finishSeen) {
+        finishClock = t;
+        finishSeen = 1;
+    }
+    finishVoice = s->racePosition == 1 ? Random() % 3 : Random() % 2;
+    const bool won = s->finishPlace == 0;
+    SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
+    if (t == finishClock) {
+        if (sound) sound->StopMusic();
+        Play(14 + Random() % 2);
+        if (won)
+            Play(54, 255);
+        else
+            Play(55);
+    }
+    if (t == finishClock + 40) {
+        if (won) Play(16 + finishVoice);
+        if (s->finishPlace == 4) Play(19 + finishVoice);
+    }
+    if (t == finishClock + 90) {
+        g.PlayMusic(7, 255);
+        if (sound) {
+            sound->SetMusicVolume(g.musicVolume);
+            sound->SetMusicOrder(10);
+        }
+        if (recordVoicePending) {
+            recordVoicePending = 0;
+            if (recordRow == 0 || !won) {
+                if (winnerTime != -1 && secondTime != -1 && g.announcerOn) {
+                    const int32_t gap = secondTime - winnerTime;
+                    const bool close = gap < 45;
+                    if ((!close || !won) && close && s->finishPlace == 1) Play(46 + Random() % 2, 255);
+                    if (close && won && Random() % 2 == 0) Play(47, 255);
+                }
+            } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == 24) {
+                Play(37 + Random() % 2);
+            } else {
+                Play(21);
+            }
+        }
+    }
+    if (g.raceMode == kRaceCareer) {
+        if (careerFinishClock == 0) careerFinishClock = t;
+        if (t >= careerFinishClock + 150) UpdateRaceMessages(0);
+    }
+}
+
+void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
+    const TrackNode* n = ship->currentNode;
+    if (!n || !n->pieceModel) return;
+    const Vec3& piece = n->pieceModel->position;
+    bool passed = false;
+    switch (n->entryOrientation) {
+        case 3: passed = p.z >= piece.z; break;
+        case 1: passed = p.z <= piece.z; break;
+        case 0: passed = p.x >= piece.x; break;
+        case 2: passed = p.x <= piece.x; break;
+        case 4: passed = p.y <= piece.y; break;
+        case 5: passed = p.y >= piece.y; break;
+        default: break;
+    }
+    if (!passed) return;
+    if (ship->Finished()) tubeRadiusFactor = std::min(tubeRadiusFactor, 45875);
+    if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
+}
+
+void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
+    const TrackNode* n = ship->radiusNode;
+    if (!n || !n->pieceModel) return;
+    const Vec3& piece = n->pieceModel->position;
+    const int32_t limit = Scale16(track->trackHalfTubeSize, tubeRadiusFactor);
+    Vec3Wide axis = p;
+    if (ship->onBend == 0) {
+        switch (ship->travelSide) {
+            case 1:
+            case 3: axis.x = piece.x; axis.y = piece.y; break;
+            case 0:
+            case 2: axis.y = piece.y; axis.z = piece.z; break;
+            default: axis.x = piece.x; axis.z = piece.z; break;
+        }
+    } else {
+        const Vec3& p0 = n->nodePoints[0];
+        Vec3Wide q = p;
+        switch (n->climbKind) {
+            case 0: q.y = piece.y; break;
+            case 1: q.z = piece.z; break;
+            default: q.x = piece.x; break;
+        }
+        const Vec3 toQ{static_cast<int32_t>(q.x - p0.x), static_cast<int32_t>(q.y - p0.y), static_cast<int32_t>(q.z - p0.z)};
+        const int32_t radius = VectorLength(Sub(piece, p0));
+        const int32_t qLength = std::max(VectorLength(toQ), 1);
+        axis = Vec3Wide{p0.x + int64_t{toQ.x} * radius / qLength, p0.y + int64_t{toQ.y} * radius / qLength,
+                        p0.z + int64_t{toQ.z} * radius / qLength};
+    }
+    const Vec3 toAxis{static_cast<int32_t>(axis.x - p.x), static_cast<int32_t>(axis.y - p.y), static_cast<int32_t>(axis.z - p.z)};
+    const int32_t r = VectorLength(toAxis);
+    if (r > limit) {
+        if (ship->onBend == 0 && ship->computerDriven && cameraDistance > -cameraRow[0])
+            cameraDistance = Scale16(cameraDistance, 72090);
+        const int64_t move = r - limit;
+        p.x += int64_t{toAxis.x} * move / r;
+        p.y += int64_t{toAxis.y} * move / r;
+        p.z += int64_t{toAxis.z} * move / r;
+    } else if (ship->onBend == 0 && ship->computerDriven && cameraDistance < cameraRow[1]) {
+        cameraDistance = Scale16(cameraDistance, 64881);
+    }
+}
