@@ -60,8 +60,8 @@ inline void WriteHudData() {
     WriteFrames("ui/aispot", 4, 4, 1, 0xFF0000);
     WriteFrames("ui/lapline", 2, 8, 1, 0xFFFFFF);
     WriteFrames("ui/checkline", 1, 6, 1, 0x808080);
-    WriteFrames("ui/result_back", 200, 120, 1, 0x102030, "DefFlags = GRAB_CENTER RZ_ZOOMED\n");
-    WriteFrames("ui/result_stripe", 200, 14, 1, 0x204080, "DefFlags = GRAB_CENTER RZ_ZOOMED\n");
+    WriteFrames("ui/result_back", 200, 120, 1, 0x102030, "DefFlags = GRAB_CENTER | RZ_ZOOMED | ALPHA_LAYER\n");
+    WriteFrames("ui/result_stripe", 200, 14, 1, 0x204080, "DefFlags = GRAB_CENTER | RZ_ZOOMED | ALPHA_LAYER\n");
     WriteFrames("menu/settings_bg", 240, 320, 1, 0x101018);
     WriteFrames("menu/check", 12, 12, 2, 0x60A060);
     WriteFrames("menu/slider1", 100, 10, 5, 0x6060A0);

@@ -277,4 +277,64 @@ TEST_F(RaceResults, MusicFadesInThirtyThreeStepsOnTheHostClock) {
     TheGame->soundManager = nullptr;
 }
 
+TEST_F(RaceResults, TheTableFadesOutAndItsTimesGo) {
+    Start(kRaceCareer, 5);
+    race->ShowStartPanel();
+    race->RemoveStartPanel();
+    race->layout.ResultBackAlpha = 8;  // the panel comes up to 16 while the table goes
+    for (int32_t i = 0; i < 5; ++i) Finish(i, 500 + i);
+    Steps(16 + 9);
+    const ::RaceHud& h = race->hud;
+    ASSERT_NE(h.rowTimes[4], nullptr);
+    ASSERT_NE(h.trackTitle, nullptr);
+    for (int32_t n = 0; n < 32; ++n) race->UpdateRaceMessages(0);
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(h.rowTimes[k], nullptr) << k;
+        EXPECT_EQ(h.rowStripes[k]->alpha, 0);
+        EXPECT_EQ(h.rowNames[k]->alpha, 0);
+    }
+    EXPECT_EQ(h.trackTitle->alpha, 24);
+    EXPECT_EQ(h.resultPanel->alpha, 16);
+    for (const Sprite* line : h.messageSprites) {
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->alpha, 24);
+    }
+}
+
+// Every way the HUD's sprites are made and taken again, ending in DeleteHud: under the address
+// sanitizer a sprite deleted twice or used after its layer let it go shows here.
+TEST_F(RaceResults, NothingDanglesFromStartToLeave) {
+    Start(kRaceCareer, 5);
+    race->ShowStartPanel();
+    race->CreateTrackMarkers();
+    race->RemoveStartPanel();
+    race->waitingForStart = 0;
+    race->raceStarted = 1;
+    for (int32_t n = 1; n <= 7; ++n) {
+        race->hud.checkpointListCount = n;
+        race->ShowCheckpointEntry((n - 1) % 5);
+        race->UpdateHudStatus();
+        race->UpdateHud();
+        race->UpdateTurnArrow();
+    }
+    race->OnSettingsPointer(Screen::kPointerDown, display->width - 1, display->height - 1);
+    TheGame->smallScreenLayout = 1;
+    race->RebuildHud();
+    race->OnSettingsPointer(Screen::kPointerDown, display->width - 1, display->height - 1);
+    race->hud.checkpointListCount = 2;
+    race->ShowCheckpointEntry(1);
+    for (int32_t i = 0; i < 5; ++i) Finish(i, 500 + 3 * i);
+    for (int32_t n = 0; n < 40; ++n) {
+        race->ShowResults();
+        race->UpdateHudStatus();
+    }
+    for (int32_t n = 0; n < 40; ++n) race->UpdateRaceMessages(0);
+    race->LeaveRace();
+    race->DeleteHud();
+    EXPECT_EQ(race->hudLayer->sprites.Count(), 0);
+    EXPECT_EQ(race->hud.lapTimeDisplay, nullptr);
+    EXPECT_EQ(race->hud.hudFont, nullptr);
+    EXPECT_EQ(race->hud.track, &track);
+}
+
 }  // namespace
