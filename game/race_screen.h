@@ -25,6 +25,7 @@ class FilterLayer;
 class GameScene;
 class LodSpriteSet;
 class SceneLayer;
+class Ship;
 class Sprite;
 class SpriteLayer;
 class Track;
@@ -119,6 +120,12 @@ public:
     void ShowTrackTitle();
     void BlinkStartTimes();
     void CreateTrackMarkers();
+    // The "WR" line with the track's record time, once (row 2 in a time trial, else row 5).
+    void ShowRecordRow();
+    // Takes the start panel away at the countdown: the panel, the rows with their times and, in
+    // the career, the track title and the sponsor line.
+    void RemoveStartPanel();
+    // Frees every HUD sprite, display and font and empties the HUD layer; before the layer goes.
     void DeleteHud();
     // The countdown takes the pre-race panel off (with the career's two more sprites) and the
     // checkpoint list's six rows with their time displays.
@@ -136,6 +143,14 @@ public:
     void ShowSettings();
     void HideSettings();
     int32_t OnSettingsPointer(int32_t type, int32_t x, int32_t y);
+    // The bottom-right corner that closes the overlay and, while paused, opens it.
+    bool InSettingsCorner(int32_t x, int32_t y) const;
+    // 1 (the check's frame flipped) when the point lies on it.
+    int32_t HitCheck(Sprite* check, int32_t x, int32_t y);
+    // The step the point selects (made the slider's frame), or -1 off the slider.
+    int32_t HitSlider(Sprite* slider, int32_t x, int32_t y);
+    // The flame check: the flame groups leave the scene, or join it and settle over two steps.
+    void SwitchFlames();
 
     int32_t enterArgument = 0;
     View* raceView = nullptr;
