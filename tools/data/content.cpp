@@ -22,6 +22,7 @@ const std::vector<ContentModule>& ContentModules() {
         // Ship models, skins and ship files.
         // Race screen: HUD and result art, ui/layout_game.ini.
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
+        {"menu pages", AddMenuPages, true},
     };
     return modules;
 }

@@ -26,6 +26,10 @@ void AddAnnouncer(DataFiles& files, const Variant& variant);
 // The songs.
 void AddMusic(DataFiles& files, const Variant& variant);
 
+// The race-mode menu pages (track and ship choice), their art, the menu's 3D icons and the
+// preview's shading textures.
+void AddMenuPages(DataFiles& files, const Variant& variant);
+
 struct ContentModule {
     const char* name;
     void (*add)(DataFiles&, const Variant&);
