@@ -156,6 +156,10 @@ const MenuScreen::PageHandlers* MenuScreen::HandlersFor(int32_t page) {
     static const PageHandlers kPages[] = {
         {kPageProfiles, &MenuScreen::UpdateProfiles, &MenuScreen::OnProfilesKey, nullptr, &MenuScreen::OnProfilesPointer},
         {kPageMainMenu, &MenuScreen::UpdateMainMenu, nullptr, &MenuScreen::OnMainMenuKey, &MenuScreen::OnMainMenuPointer},
+        {kPageTrackChoice, &MenuScreen::UpdateTrackChoice, &MenuScreen::OnTrackChoiceKey, nullptr,
+         &MenuScreen::OnTrackChoicePointer},
+        {kPageShipChoice, &MenuScreen::UpdateShipChoice, nullptr, &MenuScreen::OnShipChoiceKey,
+         &MenuScreen::OnShipChoicePointer},
     };
     for (const PageHandlers& h : kPages)
         if (h.page == page) return &h;

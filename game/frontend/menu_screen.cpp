@@ -159,6 +159,9 @@ void MenuScreen::Enter(int32_t argument) {
     focusedProfileElement = -1;
     multiTap = name_entry::MultiTapState{};
 
+    listScroll = game.trackListStart;
+    view3DOpen = 0;
+    previewTrack = -1;
     for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
 
     game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
@@ -170,6 +173,11 @@ void MenuScreen::Leave() {
         TheGame->raceAgain = 0;
         return;
     }
+    // An open view would keep pointing at the models deleted here.
+    Release3DView();
+    FreePreview();
+    FreePreviewTextures();
+    FreeMenuModels();
     if (titleLayer) titleLayer->Clear();
     for (Sprite*& s : titleSprites) s = nullptr;
     // The shown focus sprite goes with the layer; the others are the screen's.
@@ -219,6 +227,7 @@ void MenuScreen::Update() {
     HandleNavigationEvents();
     if (!StillHere(leaves)) return;
     HandleStageEvents();
+    Animate3DView();
 }
 
 void MenuScreen::DispatchUpdate() {
@@ -278,6 +287,7 @@ void MenuScreen::HandleNavigationEvents() {
         PlayMenuMusic();
     }
     if (TakeEvent("MAIN")) {
+        Release3DView();
         game.SetMenuPage(kPageMainMenu);
         PlayMenuMusic();
         iconIndex = game.raceMode;
@@ -344,11 +354,13 @@ void MenuScreen::HandleStageEvents() {
         RemoveHint();
         RemoveTitle();
     }
-    // The 3D view and the track preview come with their own pages; their events are taken so
-    // they do not pile up.
-    TakeEvent("INIT3D");
-    TakeEvent("END3D");
-    if (TakeEvent("ENDBACKGROUND")) RemoveTitle();
+    if (TakeEvent("INIT3D"))
+        Init3DView(layout.Menu3DLeft, layout.Menu3DTop, layout.Menu3DWidth, layout.Menu3DHeight, -50 * 65536);
+    if (TakeEvent("END3D")) Release3DView();
+    if (TakeEvent("ENDBACKGROUND")) {
+        RemoveTitle();
+        FreePreview();
+    }
     if (TakeEvent("SAVEGAME") && game.saveNeeded) game.WriteSaveGame();
     if (TakeEvent("MENUIN")) {
         helpInputState = 0;

@@ -4,13 +4,24 @@
 // table keyed by the page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
 #include "game/frontend/name_entry.h"
 
 class BackgroundLayer;
+class CallbackLayer;
+class Camera;
 class FrameSurface;
+class GameScene;
+class GameSceneObject;
+class SceneLayer;
+class Ship;
+class Track;
+struct Texture;
+struct TrackNode;
 class Font;
 class Sprite;
 class SpriteLayer;
@@ -104,6 +115,65 @@ public:
     void ShowMainMenuChoice(int32_t button);
     void ActivateMainMenuButton(int32_t button);
 
+    // Track page.
+    void UpdateTrackChoice();
+    int32_t OnTrackChoiceKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnTrackChoicePointer(int32_t type, int32_t x, int32_t y);
+    void ShowTrackSlot(const char* element, int32_t n);
+    void ShowFreeTrackButton(const char* element, int32_t n);
+    void ShowFreeTrackList();
+    void FocusTrackButton(const char* element, int32_t n);
+    void SelectTrackAt(const char* element, int32_t n, int32_t x, int32_t y);
+    void ConfirmTrackAt(const char* element, const char* label, int32_t n, int32_t x, int32_t y);
+    void SelectTrackSlot(int32_t slot);
+    void PreviewTrack(int32_t slot);
+    void ShowTrackInfo();
+    void RestoreCurrentTrack();
+    void ScrollTrackList(int32_t step);
+    void ShowTrackArrows();
+    // Whether the track of the current mode can be confirmed, and whether it is shown as available.
+    bool TrackConfirmable(int32_t track) const;
+    bool TrackShownAvailable(int32_t track) const;
+    void BuildGhostPath(char* out, size_t size) const;
+    void GhostFileName(char* out, size_t size) const;
+    int32_t GhostFileExists() const;
+    void DeleteGhostFile();
+
+    // Ship page.
+    void UpdateShipChoice();
+    void OnShipChoiceKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnShipChoicePointer(int32_t type, int32_t x, int32_t y);
+    void ShowShipStats();
+    void ShowShipButton(const char* element, const char* logo, int32_t n);
+    void FocusShipButton(const char* element, int32_t n);
+    void SelectShipAt(const char* element, int32_t n, int32_t x, int32_t y);
+    void ConfirmShipAt(const char* element, const char* label, int32_t x, int32_t y);
+    void ShowShipModel(int32_t n);
+    bool ShipChoosable(int32_t ship) const;
+    void StartRace();
+
+    // 3D view.
+    void Init3DView(int32_t left, int32_t top, int32_t width, int32_t height, int32_t distance);
+    void Release3DView();
+    void Animate3DView();
+    void DragModel(int32_t type, int32_t x, int32_t y);
+    void LoadMenuModels();
+    void FreeMenuModels();
+    void AdvanceBob(int32_t pitchShift, int32_t yawShift);
+    void SwapPendingModel();
+    void AddToScene(GameSceneObject* object);
+    void TakeOutOfScene(GameSceneObject* object);
+
+    // Track preview.
+    void LoadTrackPreview(int32_t scale);
+    void ShowPreview(TrackNode* node);
+    void HidePreview(TrackNode* node);
+    void ShadePreview(TrackNode* node);
+    void FreePreview();
+    void LoadPreviewTextures();
+    void FreePreviewTextures();
+    TrackNode* PreviewFirstNode() const;
+
     // Page handlers by page; a page without one leaves it null.
     struct PageHandlers {
         int32_t page;
@@ -150,6 +220,48 @@ public:
     int32_t keyIndex = -1;
     name_entry::MultiTapState multiTap;
     int32_t frameCounter = 0;
+
+    // Track page.
+    int32_t listScroll = 0;
+
+    // Ship page.
+    Texture* greyMaterial = nullptr;
+
+    // 3D view.
+    GameScene* scene3D = nullptr;
+    Camera* camera3D = nullptr;
+    SceneLayer* sceneLayer3D = nullptr;
+    CallbackLayer* callbackLayer3D = nullptr;
+    int32_t view3DOpen = 0;
+    bool menuModelsLoaded = false;
+    GameSceneObject* flagModels[20] = {};
+    GameSceneObject* iconTime = nullptr;
+    GameSceneObject* iconTimeHand = nullptr;
+    GameSceneObject* iconCoins = nullptr;
+    GameSceneObject* iconTrophy = nullptr;
+    GameSceneObject* iconHelp = nullptr;
+    GameSceneObject* iconSettings = nullptr;
+    GameSceneObject* iconSettingsGear = nullptr;
+    Ship* ships[7] = {};  // by ship number 1 to 6
+    Ship* shownShip = nullptr;
+    int32_t shownShipNumber = 1;
+    GameSceneObject* shownModel = nullptr;
+    int32_t flagIndex = 0;
+    int32_t bobPhase = 0;
+    int32_t bobPitch = 0;
+    int32_t bobYaw = 0;
+    int32_t viewDistance = 0;
+    int32_t autoSpin = 1;
+    int32_t dragging = 0;
+    int32_t dragDownX = 0, dragDownY = 0, dragLastX = 0, dragLastY = 0;
+    int32_t dragStartPitch = 0, dragStartYaw = 0, dragStartFrame = 0;
+    Vec3 previewCameraPosition;
+    Vec3 previewCameraPoint;
+
+    // Track preview.
+    Track* preview = nullptr;
+    int32_t previewTrack = -1;
+    Texture* previewTextures[10] = {};
 
     // The focus before the last tap.
     int32_t focusBeforeTap = -1;

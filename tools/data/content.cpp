@@ -24,6 +24,7 @@ const std::vector<ContentModule>& ContentModules() {
         {"race screen", AddRaceScreen, true},
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
         {"menus", AddMenus, true},
+        {"menu pages", AddMenuPages, true},
     };
     return modules;
 }

@@ -30,6 +30,10 @@ void AddShipData(DataFiles& files, const Variant& variant);
 // The race screen: ui/layout_game.ini, HUD, result, countdown, flame, nitro and settings art.
 void AddRaceScreen(DataFiles& files, const Variant& variant);
 
+// The race-mode menu pages (track and ship choice), their art, the menu's 3D icons and the
+// preview's shading textures.
+void AddMenuPages(DataFiles& files, const Variant& variant);
+
 struct ContentModule {
     const char* name;
     void (*add)(DataFiles&, const Variant&);

@@ -1,0 +1,266 @@
+// The ship page, the last before a race: six ship buttons with their logos, the focused ship
+// turning in the 3D view, its rating sliders, the rent in the career, and the start of the race.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/sound_manager.h"
+#include "engine/graphics2d/sprite.h"
+#include "engine/graphics2d/sprite_flags.h"
+#include "game/frontend/menu_screen.h"
+#include "game/game_app.h"
+#include "game/game_scene.h"
+#include "game/race_texts.h"
+#include "game/ship.h"
+#include "platform/host/host.h"
+
+namespace {
+
+constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
+                  kGameKeyAction = 6;
+constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kFadeSteps = 33;
+constexpr uint32_t kFadeStepMs = 50;
+// Beyond the far limit, so the camera starts from it and eases in.
+constexpr int32_t kShipSwapDistance = -3296800;
+
+const char* const kButtons[7] = {"", "BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4", "BUTTON5", "BUTTON6"};
+const char* const kLabels[7] = {"", "ONBUTTON1", "ONBUTTON2", "ONBUTTON3", "ONBUTTON4", "ONBUTTON5", "ONBUTTON6"};
+const char* const kLogos[7] = {"", "LOGO1", "LOGO2", "LOGO3", "LOGO4", "LOGO5", "LOGO6"};
+
+bool Career() { return TheGame->raceMode == kRaceCareer; }
+
+Profile& CurrentProfile() { return TheGame->profiles[TheGame->currentProfile]; }
+
+int32_t ClampSlot(int32_t slot) { return slot < 1 ? 1 : slot > 6 ? 6 : slot; }
+
+std::u16string Widen(const char* text) {
+    std::u16string out;
+    for (const char* c = text; *c; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    return out;
+}
+
+std::string RentText() {
+    char money[kMoneyTextSize];
+    FormatMoney(TheGame->shipCareer[CheckedShip(TheGame->careerShip) - 1].rent, money);
+    return std::string("Rent: ") + money;
+}
+
+}  // namespace
+
+bool MenuScreen::ShipChoosable(int32_t ship) const {
+    const GameApp& game = *TheGame;
+    const Profile& profile = CurrentProfile();
+    const int32_t n = CheckedShip(ship);
+    if (Career()) {
+        const int64_t cost = static_cast<int64_t>(game.trackCareer[CheckedTrack(game.currentTrack) - 1].entryFee) +
+                             game.shipCareer[n - 1].rent;
+        return profile.money >= cost;
+    }
+    return profile.shipsUnlocked[n] != 0;
+}
+
+void MenuScreen::ShowShipStats() {
+    if (shownShip) {
+        SetWidgetFrame("SLIDERSPEED", shownShip->speedRating);
+        SetWidgetFrame("SLIDERACC", shownShip->accelRating);
+        SetWidgetFrame("SLIDERCONT", shownShip->controlRating);
+    } else {
+        const ShipData& data = TheGame->shipData[CheckedShip(shownShipNumber) - 1];
+        SetWidgetFrame("SLIDERSPEED", data.speedRating);
+        SetWidgetFrame("SLIDERACC", data.accelerationRating);
+        SetWidgetFrame("SLIDERCONT", data.controlRating);
+    }
+    SetObjectText("CAREERRENT", RentText().c_str(), 255, fontSmall);
+}
+
+void MenuScreen::ShowShipButton(const char* element, const char* logo, int32_t n) {
+    const int32_t ship = CheckedShip(n);
+    char name[sizeof TheGame->shipData[0].name + 1] = {};
+    std::memcpy(name, TheGame->shipData[ship - 1].name, sizeof TheGame->shipData[0].name);
+    SetObjectText(element, name, ShipChoosable(ship) ? kWhite : disabledTextColour, fontLarge);
+    if (ScriptActor* l = FindObject(logo); l && l->sprite) l->sprite->SetFrame(ship - 1);
+}
+
+void MenuScreen::FocusShipButton(const char* element, int32_t n) {
+    GameApp& game = *TheGame;
+    if (focusIndex < 0 || focusIndex != FindObjectIndex(element)) return;
+    pendingModel = n;
+    game.currentShip = n;
+    if (Career())
+        game.careerShip = CurrentProfile().careerShip = n;
+    else
+        game.freeRaceShip = CurrentProfile().freeRaceShip = n;
+    ShowHint(n);
+}
+
+void MenuScreen::SelectShipAt(const char* element, int32_t n, int32_t x, int32_t y) {
+    GameApp& game = *TheGame;
+    if (!IsPointOnObject(element, x, y)) return;
+    const int32_t index = FindObjectIndex(element);
+    if (!(focusBeforeTap == index && focusBeforeTap >= 0)) pendingModel = n;
+    game.currentShip = n;
+    if (Career())
+        game.careerShip = n;
+    else
+        game.freeRaceShip = n;
+    FocusObject(element);
+}
+
+void MenuScreen::ConfirmShipAt(const char* element, const char* label, int32_t x, int32_t y) {
+    GameApp& game = *TheGame;
+    if (!IsPointOnObject(element, x, y)) return;
+    if (!ShipChoosable(game.currentShip) && !unlockAllOverride) return;
+    if (game.soundManager)
+        game.soundManager->PlayEx(Widen(game.shipSoundPaths[CheckedShip(game.currentShip) - 1]).c_str(), 256, -1,
+                                  false);
+    if (Career()) ShowTitle(-1);
+    StartScript(label);
+}
+
+void MenuScreen::ShowShipModel(int32_t n) {
+    GameApp& game = *TheGame;
+    if (n == -1) {
+        if (shownShip) TakeOutOfScene(shownShip);
+        if (iconSettings) {
+            TakeOutOfScene(iconSettings);
+            AddToScene(iconSettings);
+        }
+        iconIndex = -2;
+        viewYaw = -1024;
+        pendingModel = 0;
+        flagIndex = 0;
+        StartScript("ENDSHIPDATA");
+        return;
+    }
+    if (n < 1) return;
+    iconIndex = n - 1;
+    viewPitch = 0;
+    pendingModel = 0;
+    flagIndex = 0;
+    if (n == shownShipNumber && shownShip && shownShip->attached) return;
+    if (!scene3D) return;
+    if (iconSettings && iconSettings->attached) {
+        if (!FindObject("SLIDERSPEED")) StartScript("STARTSHIPDATA");
+        TakeOutOfScene(iconSettings);
+    }
+    if (shownShip) TakeOutOfScene(shownShip);
+    shownShipNumber = n > 6 ? 1 : n;
+    const int32_t ship = shownShipNumber;
+    Profile& profile = CurrentProfile();
+    if (Career()) {
+        game.careerShip = game.currentShip = ship;
+        profile.careerShipSlot = ship;
+    } else {
+        game.freeRaceShip = game.currentShip = ship;
+        profile.freeShipSlot = ship;
+    }
+    shownShip = ships[ship];
+    if (shownShip) {
+        shownShip->textureOverride = ShipChoosable(ship) ? nullptr : greyMaterial;
+        shownShip->SetRenderMode(game.textureDither | 4);
+        AddToScene(shownShip);
+        shownShip->position = Vec3{};
+        shownShip->SetRotation(0, 0, 0, 0);
+        shownShip->forward = Vec3{0, 0, 65536};
+        shownShip->upVector = Vec3{0, 65536, 0};
+        shownShip->pitch = shownShip->yaw = shownShip->roll = 0;
+        shownShip->forcedLod = 0;
+    }
+    viewDistance = kShipSwapDistance;
+    bobPhase += 877;
+    ShowShipStats();
+}
+
+void MenuScreen::StartRace() {
+    GameApp& game = *TheGame;
+    if (game.soundMode != 0 && game.soundManager) {
+        SoundManager* sound = game.soundManager;
+        const int32_t volume = sound->GetMusicVolume();
+        for (int32_t k = 0; k < kFadeSteps; ++k) {
+            sound->SetMusicVolume(volume * (32 - k) / 32);
+            host::Sleep(kFadeStepMs);
+        }
+    }
+    application->ChangeScreen("Race", 0);
+}
+
+void MenuScreen::UpdateShipChoice() {
+    GameApp& game = *TheGame;
+    Profile& profile = CurrentProfile();
+    if (TakeEvent("STARTED")) {
+        OnPageStarted();
+        const int32_t moves =
+            game.previousMenuPage == kPageOptions ? 1 : ClampSlot(Career() ? profile.careerShipSlot : profile.freeShipSlot);
+        for (int32_t i = 0; i < moves; ++i) FocusNext();
+        if (!titleSprites[1]) ShowTitle(game.raceMode);
+        ShowHint(CheckedShip(game.currentShip));
+    }
+    if (TakeEvent("CAREERDATA")) {
+        ShowCareerName(nullptr);
+        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
+            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        if (ScriptActor* date = FindObject("CAREERDATE"))
+            SetDateText("CAREERDATE", profile.year, CheckedSeason(profile.season), date->font1, -1);
+        SetObjectText("CAREERRENT", RentText().c_str(), 255, fontSmall);
+    }
+    if (TakeEvent("SHIPSLIDERS")) {
+        SetObjectText("SLIDERSPEED", "Speed", 255, fontText);
+        SetObjectText("SLIDERACC", "Acc", 255, fontText);
+        SetObjectText("SLIDERCONT", "Control", 255, fontText);
+    }
+    if (TakeEvent("INITFREESLIDER")) ShowShipStats();
+    for (int32_t n = 1; n <= 6; ++n) {
+        char event[16];
+        std::snprintf(event, sizeof event, "SHIPDATA%d", static_cast<int>(n));
+        if (TakeEvent(event)) ShowShipButton(kButtons[n], kLogos[n], n);
+    }
+    if (TakeEvent("STARTFREERACE")) StartRace();
+}
+
+void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
+    if (type == kKeyDown && key == kAppKey2) {
+        heldKey = -1;
+        StartScript("ONBUTTONSETTINGS");
+        Click();
+        return;
+    }
+    if (type != kKeyUp) return;
+    const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
+    if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
+        for (int32_t n = 1; n <= 6; ++n) FocusShipButton(kButtons[n], n);
+        if (std::strcmp(focused, "BUTTONNEXT") == 0) FocusPrevious();
+        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
+            pendingModel = -1;
+            viewYaw = -1024;
+        }
+        return;
+    }
+    if (key == kGameKeyLeft || key == kAppKey1 || key == kGameKeyEscape) {
+        StartScript("ONBUTTONBACK");
+        return;
+    }
+    if (key == kGameKeyRight || key == kAppKey4 || key == kGameKeyAction) {
+        Click();
+        if (!focused || !actors[focusIndex]->sprite) return;
+        focusBeforeTap = focusIndex;
+        const Sprite* s = actors[focusIndex]->sprite;
+        const int32_t px = s->x + 41, py = s->y + 1;
+        for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, px, py);
+        if (std::strcmp(focused, "BUTTONBACK") == 0) return;
+        for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);
+    }
+}
+
+void MenuScreen::OnShipChoicePointer(int32_t type, int32_t x, int32_t y) {
+    DragModel(type, x, y);
+    if (type != kPointerDown) return;
+    for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, x, y);
+    if (IsPointOnObject("BUTTONSETTINGS", x, y)) pendingModel = -1;
+    if (focusIndex != focusBeforeTap) return;
+    if (focusIndex >= 0 && std::strcmp(actors[focusIndex]->objectName, "BUTTONBACK") == 0) return;
+    for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], x, y);
+    if (IsPointOnObject("BUTTONSETTINGS", x, y)) StartScript("ONBUTTONSETTINGS");
+}

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine/graphics2d/sprite.h"
+#include "game/game_scene.h"
+#include "game/game_scene_object.h"
+#include "game/ship.h"
+#include "game/track.h"
+#include "game/vector_ops.h"
+#include "platform/host/headless/headless.h"
+#include "tests/game/frontend/menu_pages_support.h"
+
+namespace {
+
+namespace hl = host::headless;
+using menu_pages_test::PagesFixture;
+
+constexpr int32_t kRight = 1, kUp = 2, kDown = 3, kAction = 6;
+
+class TrackPage : public PagesFixture {};
+
+TEST_F(TrackPage, FreeListShowsSixTracksFocusesTheSlotAndScrollsBySix) {
+    CurrentProfile().freeTrackSlot = 6;
+    TheGame->trackListStart = 0;
+    EnterTrackPage(kRaceFree);
+    ASSERT_EQ(TheGame->menuPage, kPageTrackChoice);
+    EXPECT_EQ(FocusedName(), "BUTTON6");
+    // Tracks 1 to 4 are open from the start, 5 and 6 not.
+    EXPECT_EQ(TextColourOf("BUTTON1"), 32);
+    EXPECT_EQ(TextColourOf("BUTTON5"), 14);
+    EXPECT_EQ(menu->FindObject("BUTTONUP")->alpha.Integer(), 0);
+    EXPECT_EQ(menu->FindObject("BUTTONDOWN")->alpha.Integer(), 16);
+    ASSERT_EQ(menu->view3DOpen, 1);
+
+    // Down on the last button scrolls to the next six and the focus wraps to the first.
+    Press(kDown);
+    EXPECT_EQ(menu->listScroll, 6);
+    EXPECT_EQ(TheGame->trackListStart, 6);
+    EXPECT_EQ(FocusedName(), "BUTTON1");
+    EXPECT_EQ(TheGame->currentTrack, 7);
+    EXPECT_EQ(TheGame->freeRaceTrack, 7);
+    // Up on the first button goes back and selects the window's last track.
+    Press(kUp);
+    EXPECT_EQ(menu->listScroll, 0);
+    EXPECT_EQ(TheGame->currentTrack, 6);
+    EXPECT_EQ(FocusedName(), "BUTTON6");
+}
+
+TEST_F(TrackPage, LastWindowStopsScrolling) {
+    TheGame->trackListStart = 18;
+    CurrentProfile().freeTrackSlot = 6;
+    EnterTrackPage(kRaceFree);
+    EXPECT_EQ(menu->FindObject("BUTTONDOWN")->alpha.Integer(), 0);
+    Press(kDown);
+    EXPECT_EQ(menu->listScroll, 18);
+    EXPECT_EQ(FocusedName(), "BUTTON6");
+    TapElement("BUTTONDOWN");
+    EXPECT_EQ(menu->listScroll, 18);
+    // A stored window start that is no window is held to one.
+    TheGame->trackListStart = -6;
+    menu->Update();
+    EXPECT_EQ(menu->listScroll, 0);
+}
+
+TEST_F(TrackPage, PenScrollKeepsTheSlotForTheNextPreview) {
+    CurrentProfile().freeTrackSlot = 3;
+    EnterTrackPage(kRaceFree);
+    TapElement("BUTTONDOWN");
+    EXPECT_EQ(menu->listScroll, 6);
+    EXPECT_EQ(TheGame->currentTrack, 7);
+    EXPECT_EQ(menu->pendingModel, 3);
+    // The swap after the fly-out shows the same button of the new window (track 9).
+    Ticks(12);
+    EXPECT_EQ(menu->pendingModel, 0);
+    EXPECT_EQ(TheGame->currentTrack, 9);
+    EXPECT_EQ(menu->previewTrack, 9);
+}
+
+TEST_F(TrackPage, CareerAvailabilityAroundTheEntryFee) {
+    const struct {
+        int32_t moneyOverFee;
+        int32_t alpha;
+        bool confirms;
+    } kCases[] = {{-1, 14, false}, {0, 14, true}, {1, 32, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.moneyOverFee);
+        Profile& profile = CurrentProfile();
+        profile.season = 0;
+        profile.careerTrackSlot = 1;
+        const int32_t fee = TheGame->trackCareer[0].entryFee;  // slot 1 of season 0 is track 1
+        profile.money = fee + c.moneyOverFee;
+        EnterTrackPage(kRaceCareer);
+        ASSERT_EQ(TheGame->currentTrack, 1);
+        EXPECT_EQ(TextColourOf("BUTTON1"), c.alpha);
+        Press(kAction);
+        Ticks(3);
+        EXPECT_EQ(TheGame->menuPage == kPageShipChoice, c.confirms);
+        menu->Leave();
+        CurrentScreen = nullptr;
+    }
+}
+
+TEST_F(TrackPage, TrackInfoShowsFeeAndPrizeAndTheCup) {
+    Profile& profile = CurrentProfile();
+    profile.season = 3;
+    profile.careerTrackSlot = 6;  // season 3's sixth track is 24
+    profile.money = 1000000;
+    EnterTrackPage(kRaceCareer);
+    EXPECT_EQ(TheGame->currentTrack, 24);
+    EXPECT_EQ(TheGame->careerTrack, 24);
+    EXPECT_EQ(FocusedName(), "BUTTON6");
+    ASSERT_NE(menu->FindObject("CAREERPRIZE")->textSprite, nullptr);
+    ASSERT_NE(menu->FindObject("CAREERENTRY")->textSprite, nullptr);
+}
+
+TEST_F(TrackPage, TimeTrialGhostIsShownDeletedAndGone) {
+    TheGame->currentProfile = 1;
+    TheGame->LoadProfile(1);
+    std::snprintf(TheGame->trackSoundPaths[1], kSoundPathSize, "sounds\\tracks\\canyon.wav");
+    CurrentProfile().freeTrackSlot = 2;
+    TheGame->trackListStart = 0;
+    char path[128];
+    TheGame->currentTrack = 2;
+    menu->BuildGhostPath(path, sizeof path);
+    EXPECT_STREQ(path, "timetrial\\Login_2\\canyon.vrn");
+    script_test::WriteProgramFile("timetrial/Login_2/canyon.vrn", "ghost");
+
+    EnterTrackPage(kRaceTimeTrial);
+    ASSERT_EQ(TheGame->currentTrack, 2);
+    EXPECT_EQ(menu->GhostFileExists(), 1);
+    ASSERT_NE(menu->FindObject("BUTTONDELGHOST"), nullptr);
+    TapElement("BUTTONDELGHOST");
+    EXPECT_EQ(menu->GhostFileExists(), 0);
+    EXPECT_FALSE(std::ifstream(hl::ProgramFolderPath() + "timetrial/Login_2/canyon.vrn").good());
+    // The button stays until the info is shown again; deleting again does nothing.
+    ASSERT_NE(menu->FindObject("BUTTONDELGHOST"), nullptr);
+    menu->DeleteGhostFile();
+    menu->ShowTrackInfo();
+    EXPECT_EQ(menu->FindObject("BUTTONDELGHOST"), nullptr);
+    // Another track's ghost is not this one's.
+    TheGame->currentTrack = 3;
+    menu->BuildGhostPath(path, sizeof path);
+    EXPECT_STREQ(path, "timetrial\\Login_2\\track03.vrn");
+}
+
+TEST_F(TrackPage, ConfirmingALockedTrackDoesNothing) {
+    CurrentProfile().freeTrackSlot = 5;
+    EnterTrackPage(kRaceFree);
+    ASSERT_EQ(FocusedName(), "BUTTON5");
+    Press(kRight);
+    Ticks(3);
+    EXPECT_EQ(TheGame->menuPage, kPageTrackChoice);
+    menu->unlockAllOverride = 1;
+    Press(kRight);
+    Ticks(3);
+    EXPECT_EQ(TheGame->menuPage, kPageShipChoice);
+}
+
+TEST_F(TrackPage, FreeRaceTimeTrialAndCareerReachTheRaceAndComeBack) {
+    for (int32_t mode : {kRaceFree, kRaceTimeTrial, kRaceCareer}) {
+        SCOPED_TRACE(mode);
+        Profile& profile = CurrentProfile();
+        profile.money = 1000000;
+        profile.freeTrackSlot = profile.careerTrackSlot = 1;
+        profile.freeShipSlot = profile.careerShipSlot = 1;
+        profile.shipsUnlocked[1] = 1;
+        EnterTrackPage(mode);
+        Press(kAction);
+        Ticks(4);
+        ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
+        EXPECT_TRUE(menu->IsScriptFile(mode == kRaceCareer ? "menu/careership.cut" : "menu/freeship.cut"));
+        EXPECT_EQ(FocusedName(), "BUTTON1");
+        ASSERT_EQ(menu->view3DOpen, 1);
+        const uint32_t leaves = menu->leaveCount;
+        Press(kAction);
+        Ticks(4);
+        // The race screen (for now) hands straight back to the menu.
+        EXPECT_EQ(menu->leaveCount, leaves + 1);
+        EXPECT_EQ(CurrentScreen, menu);
+        EXPECT_EQ(TheGame->currentShip, 1);
+        EXPECT_EQ(TheGame->currentTrack, mode == kRaceCareer ? CheckedSeason(profile.season) + 1 : 1);
+        menu->Leave();
+        CurrentScreen = nullptr;
+    }
+}
+
+class ShipPage : public PagesFixture {};
+
+TEST_F(ShipPage, CareerShipChoosableFromFeePlusRent) {
+    const struct {
+        int32_t moneyOverCost;
+        int32_t alpha;
+        bool grey;
+        bool races;
+    } kCases[] = {{-1, 14, true, false}, {0, 32, false, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.moneyOverCost);
+        Profile& profile = CurrentProfile();
+        profile.careerShipSlot = 2;
+        TheGame->currentTrack = TheGame->careerTrack = 3;
+        profile.money = TheGame->trackCareer[2].entryFee + TheGame->shipCareer[1].rent + c.moneyOverCost;
+        EnterShipPage(kRaceCareer);
+        ASSERT_EQ(FocusedName(), "BUTTON2");
+        EXPECT_EQ(TextColourOf("BUTTON2"), c.alpha);
+        ASSERT_NE(menu->shownShip, nullptr);
+        EXPECT_EQ(menu->shownShipNumber, 2);
+        EXPECT_EQ(menu->shownShip->textureOverride != nullptr, c.grey);
+        // The sliders show the shown ship's ratings.
+        EXPECT_EQ(menu->FindObject("SLIDERSPEED")->sprite->frame, 1);
+        EXPECT_EQ(menu->FindObject("SLIDERACC")->sprite->frame, 4);
+        const uint32_t leaves = menu->leaveCount;
+        Press(kAction);
+        Ticks(4);
+        EXPECT_EQ(menu->leaveCount != leaves, c.races);
+        menu->Leave();
+        CurrentScreen = nullptr;
+    }
+}
+
+TEST_F(ShipPage, KeysMoveTheShipAndTheViewFliesOutAndBack) {
+    CurrentProfile().freeShipSlot = 1;
+    EnterShipPage(kRaceFree);
+    ASSERT_EQ(FocusedName(), "BUTTON1");
+    EXPECT_EQ(menu->FindObject("LOGO3")->sprite->frame, 2);
+    Press(kDown);
+    EXPECT_EQ(FocusedName(), "BUTTON2");
+    EXPECT_EQ(menu->pendingModel, 2);
+    EXPECT_EQ(TheGame->freeRaceShip, 2);
+    // Locked ship 2 can be looked at: after the fly-out it is shown grey.
+    Ticks(15);
+    EXPECT_EQ(menu->pendingModel, 0);
+    EXPECT_EQ(menu->shownShipNumber, 2);
+    EXPECT_EQ(CurrentProfile().freeShipSlot, 2);
+    EXPECT_EQ(menu->shownShip->textureOverride, menu->greyMaterial);
+}
+
+TEST_F(ShipPage, SettingsButtonShowsTheGearAndEndsTheSliders) {
+    EnterShipPage(kRaceFree);
+    ASSERT_NE(menu->FindObject("SLIDERSPEED"), nullptr);
+    // A tap on the button would also leave for the options page: the swap is driven directly.
+    menu->pendingModel = -1;
+    Ticks(12);
+    EXPECT_EQ(menu->iconIndex, -2);
+    EXPECT_EQ(menu->iconSettings->attached, 1);
+    EXPECT_EQ(menu->shownShip->attached, 0);
+    EXPECT_EQ(menu->FindObject("SLIDERSPEED"), nullptr);
+    // Back to a ship: the sliders come back and the gear goes.
+    menu->ShowShipModel(3);
+    Ticks(1);
+    EXPECT_NE(menu->FindObject("SLIDERSPEED"), nullptr);
+    EXPECT_EQ(menu->iconSettings->attached, 0);
+}
+
+class MenuView : public PagesFixture {};
+
+TEST_F(MenuView, SwapComesOnTheNinthFrameFromTheNearest) {
+    EnterShipPage(kRaceFree);
+    ASSERT_EQ(menu->view3DOpen, 1);
+    menu->viewDistance = -85197;
+    menu->pendingModel = 4;
+    for (int frame = 1; frame <= 8; ++frame) {
+        menu->Animate3DView();
+        ASSERT_EQ(menu->shownShipNumber, 1) << frame;
+    }
+    menu->Animate3DView();
+    EXPECT_EQ(menu->shownShipNumber, 4);
+    EXPECT_EQ(menu->pendingModel, 0);
+    // The ship page starts the camera beyond the far limit; it then eases in by 0.7.
+    EXPECT_EQ(menu->viewDistance, -3296800);
+    // With a ship focused the camera eases towards -1.1 by 0.7 a frame.
+    menu->Animate3DView();
+    const int32_t target = -72090;
+    EXPECT_EQ(menu->viewDistance, target + static_cast<int32_t>((static_cast<int64_t>(-3296800 - target) * 45875) >> 16));
+}
+
+TEST_F(MenuView, DragSpinsTheViewThenItSlowsToTheIdleTurn) {
+    EnterShipPage(kRaceFree);
+    // Far from the drag centre nothing starts.
+    menu->OnPointer(Screen::kPointerDown, 74 + 70, 136);
+    EXPECT_EQ(menu->dragging, 0);
+    menu->OnPointer(Screen::kPointerUp, 74 + 70, 136);
+
+    menu->OnPointer(Screen::kPointerDown, 74, 136);
+    ASSERT_EQ(menu->dragging, 1);
+    EXPECT_EQ(menu->autoSpin, 0);
+    const int32_t startYaw = menu->viewYaw;
+    for (int i = 0; i < 10; ++i) menu->Animate3DView();
+    menu->OnPointer(Screen::kPointerMove, 74 + 25, 136);
+    EXPECT_EQ(menu->viewYaw, startYaw + 400);
+    menu->OnPointer(Screen::kPointerUp, 74 + 25, 136);
+    EXPECT_EQ(menu->autoSpin, 1);
+    EXPECT_EQ(menu->spinYaw, 40);
+    menu->Animate3DView();
+    EXPECT_EQ(menu->spinYaw, 39);
+    for (int i = 0; i < 2000; ++i) menu->Animate3DView();
+    EXPECT_EQ(menu->spinYaw, -8);
+}
+
+TEST_F(MenuView, OpensOnceNeverWithoutAreaAndLeavingClosesIt) {
+    EnterShipPage(kRaceFree);
+    ASSERT_EQ(menu->view3DOpen, 1);
+    Camera* camera = menu->camera3D;
+    menu->Init3DView(0, 0, 50, 50, -50 * 65536);
+    EXPECT_EQ(menu->camera3D, camera);
+    menu->Release3DView();
+    EXPECT_EQ(menu->view3DOpen, 0);
+    menu->Init3DView(4, 66, 140, 0, -50 * 65536);
+    EXPECT_EQ(menu->view3DOpen, 0);
+    EXPECT_EQ(menu->scene3D, nullptr);
+    menu->Init3DView(4, 66, 140, 140, -50 * 65536);
+    ASSERT_EQ(menu->view3DOpen, 1);
+    menu->Leave();
+    CurrentScreen = nullptr;
+    EXPECT_EQ(menu->view3DOpen, 0);
+    EXPECT_EQ(menu->scene3D, nullptr);
+    EXPECT_EQ(menu->ships[1], nullptr);
+}
+
+class TrackPreview : public PagesFixture {};
+
+TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
+    TheGame->trackListStart = 0;
+    CurrentProfile().freeTrackSlot = 1;
+    CurrentProfile().freeRaceTrack = 1;
+    EnterTrackPage(kRaceFree);
+    // Track 5 has forks that rejoin.
+    TheGame->currentTrack = 5;
+    CurrentProfile().tracksUnlocked[4] = 1;
+    menu->LoadTrackPreview(66);
+    menu->ShowPreview(menu->PreviewFirstNode());
+    const Track& t = *menu->preview;
+    ASSERT_GT(t.trackNodeCount, 0);
+    int shown = 0;
+    for (SceneNode* n = menu->scene3D->firstTrackPiece; n; n = n->next) ++shown;
+    EXPECT_EQ(shown, t.trackNodeCount);
+    int withBranch = 0;
+    for (int32_t i = 0; i < t.trackNodeCount; ++i) withBranch += t.trackNodes[i]->branch != nullptr;
+    EXPECT_GT(withBranch, 0);
+
+    menu->previewCameraPoint = t.firstNode->pieceModel->position;
+    menu->ShadePreview(menu->PreviewFirstNode());
+    EXPECT_EQ(t.firstNode->pieceModel->textureOverride, menu->previewTextures[9]);
+    for (int32_t i = 1; i < t.trackNodeCount; ++i) {
+        GameSceneObject* piece = t.trackNodes[i]->pieceModel;
+        Vec3 d;
+        SubtractVector(d, menu->previewCameraPoint.x, menu->previewCameraPoint.y, menu->previewCameraPoint.z,
+                       piece->position.x, piece->position.y, piece->position.z);
+        int32_t length = VectorLength(d);
+        length = length < 25000 ? 25000 : length > 45000 ? 45000 : length;
+        const int32_t level = std::min((length - 25000) / 2500, 7);
+        EXPECT_EQ(piece->textureOverride, menu->previewTextures[level]) << i;
+    }
+    // A locked track is dark everywhere but at the start.
+    CurrentProfile().tracksUnlocked[4] = 0;
+    menu->ShadePreview(menu->PreviewFirstNode());
+    for (int32_t i = 1; i < t.trackNodeCount; ++i)
+        EXPECT_EQ(t.trackNodes[i]->pieceModel->textureOverride, menu->previewTextures[7]);
+    // The same track again builds nothing new.
+    const Track* built = menu->preview;
+    menu->LoadTrackPreview(66);
+    EXPECT_EQ(menu->preview, built);
+    // "END3D" hides it.
+    menu->Release3DView();
+    EXPECT_EQ(t.firstNode->active, 0);
+}
+
+}  // namespace
