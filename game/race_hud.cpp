@@ -165,7 +165,7 @@ void RaceScreen::CreateHud() {
     hud.settingsBackground = nullptr;
     for (Sprite*& s : hud.settingsChecks) s = nullptr;
     for (Sprite*& s : hud.settingsSliders) s = nullptr;
-    hud.checkpointListCount = 0;
+    checkpointListCount = 0;
     hud.blinkCounter = 0;
     hud.resultPanelStep = 0;
     hud.winnerTime = hud.secondTime = -1;
@@ -331,7 +331,7 @@ void RaceScreen::UpdateTurnArrow() {
 }
 
 void RaceScreen::ShowCheckpointEntry(int32_t s) {
-    int32_t n = hud.checkpointListCount;
+    int32_t n = checkpointListCount;
     if (n >= 6) {
         for (int32_t i = 0; i < RaceHud::kRows; ++i) {
             hudLayer->DeleteSprite(hud.rowNames[i]);
@@ -340,7 +340,7 @@ void RaceScreen::ShowCheckpointEntry(int32_t s) {
         }
         for (int32_t i = 0; i < shipCount; ++i)
             if (ships[i]) ships[i]->checkpointShown = 0;
-        hud.checkpointListCount = 0;
+        checkpointListCount = 0;
         return;
     }
     const Ship* player = ships[playerIndex];
@@ -364,6 +364,14 @@ void RaceScreen::ShowCheckpointEntry(int32_t s) {
                                               race_hud_text::LogoFrame(ship.shipNumber), 0, 0);
         if (s > 0) logo->SetAlpha(15);
         hud.rowLogos[s] = logo;
+    }
+}
+
+void RaceScreen::ClearCheckpointList() {
+    for (int32_t i = 0; i < RaceHud::kRows; ++i) {
+        hudLayer->DeleteSprite(hud.rowNames[i]);
+        hudLayer->DeleteSprite(hud.rowLogos[i]);
+        hud.rowNames[i] = hud.rowLogos[i] = nullptr;
     }
 }
 

@@ -48,7 +48,6 @@ struct RaceHud {
     Sprite* turnArrow = nullptr;
     int32_t turnArrowShown = 0;
     int32_t turnArrowDir = 0;  // 0 none, 1 left, 2 right, 4 up, 8 down
-    int32_t checkpointListCount = 0;
     int32_t blinkCounter = 0;
 
     // Results.

@@ -53,8 +53,8 @@ int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
             return 1;
         }
         // The paused race opens the settings overlay from the corner that closes it.
-        if (paused && x > w - 30 && y > h - 30) {
-            ShowSettings();
+        if (paused && InSettingsCorner(x, y)) {
+            OnSettingsPointer(type, x, y);
             return 1;
         }
         pointerSteer = steerHeldTicks = 0;

@@ -263,6 +263,7 @@ void RaceScreen::LoadEffectSprites() {
 void RaceScreen::LoadRaceTrack() {
     GameApp& g = *TheGame;
     track = new Track();
+    hud.track = track;
     const int32_t number = CheckedTrack(g.currentTrack);
     TrackSettings settings;
     settings.track = number;
@@ -590,8 +591,9 @@ void RaceScreen::FreeRace() {
     ReleaseAllModelInstances();
     delete track;
     track = nullptr;
+    hud.track = nullptr;
     if (hudLayer) hudLayer->Clear();
-    countdownSprite = boostButton = pauseButton = nullptr;
+    countdownSprite = hud.boostButton = hud.pauseButton = nullptr;
     delete scene;
     scene = nullptr;
     delete camera;

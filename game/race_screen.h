@@ -127,9 +127,6 @@ public:
     void RemoveStartPanel();
     // Frees every HUD sprite, display and font and empties the HUD layer; before the layer goes.
     void DeleteHud();
-    // The countdown takes the pre-race panel off (with the career's two more sprites) and the
-    // checkpoint list's six rows with their time displays.
-    void HideStartPanel();
     // The checkpoint list's sprites of every ship.
     void ClearCheckpointList();
 
@@ -232,8 +229,6 @@ public:
     Ship* leaderShip = nullptr;
     Sprite* countdownSprite = nullptr;
     // Made by the HUD; the race sets their frames and alpha.
-    Sprite* boostButton = nullptr;
-    Sprite* pauseButton = nullptr;
 
     // The finish sequence; winnerTime, secondTime and recordRow are the results' (-1: not known).
     int32_t finishClock = 0;

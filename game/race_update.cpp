@@ -94,12 +94,12 @@ void RaceScreen::Update() {
             UpdateFlames(i);
             if (i == playerIndex && !s.computerDriven) {
                 s.ApplyPlayerControl(pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]);
-                if (FrameHeight() > 220 && g.smallScreenLayout && boostButton) {
+                if (FrameHeight() > 220 && g.smallScreenLayout && hud.boostButton) {
                     if (s.boostTime < 1) {
-                        boostButton->SetFrame(0);
-                        boostButton->SetAlpha(32);
+                        hud.boostButton->SetFrame(0);
+                        hud.boostButton->SetAlpha(32);
                     } else {
-                        boostButton->SetAlpha(s.boostTime / 3);
+                        hud.boostButton->SetAlpha(s.boostTime / 3);
                     }
                 }
             } else {
@@ -163,8 +163,8 @@ void RaceScreen::StepShip(int32_t i) {
 
 void RaceScreen::StartCountdown() {
     GameApp& g = *TheGame;
-    SetFrame(boostButton, 0);
-    SetFrame(pauseButton, 0);
+    SetFrame(hud.boostButton, 0);
+    SetFrame(hud.pauseButton, 0);
     SoundManager* sound = RaceSound();
     if (g.inGameMusic) {
         trackMusic = g.currentTrack == 24 ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
@@ -179,7 +179,7 @@ void RaceScreen::StartCountdown() {
     Play(Random() % 3 + 4, 255);
     countdownStartClock = g.raceClock;
     Play(30, 256);
-    HideStartPanel();
+    RemoveStartPanel();
     if (hudLayer) countdownSprite = hudLayer->CreateSprite(u"gamescreen\\countdown.spr", FrameWidth() / 2, layout.CountdownY, 5500, 0, 0, 0);
 
     const int32_t strength = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].opponentStrength;
@@ -240,8 +240,8 @@ void RaceScreen::StartRace() {
 void RaceScreen::TogglePause() {
     GameApp& g = *TheGame;
     if (ships[playerIndex]->Finished() && g.raceMode != kRaceCareer) {
-        SetFrame(pauseButton, 2);
-        SetFrame(boostButton, 2);
+        SetFrame(hud.pauseButton, 2);
+        SetFrame(hud.boostButton, 2);
         const int32_t generation = raceGeneration;
         LeaveRace();
         if (RaceGone(generation)) return;
@@ -252,14 +252,14 @@ void RaceScreen::TogglePause() {
     paused = !paused;
     SoundManager* sound = g.soundManager;
     if (paused) {
-        SetFrame(pauseButton, 1);
-        SetFrame(boostButton, 2);
+        SetFrame(hud.pauseButton, 1);
+        SetFrame(hud.boostButton, 2);
         if (sound)
             for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
         return;
     }
-    SetFrame(pauseButton, 0);
-    SetFrame(boostButton, 0);
+    SetFrame(hud.pauseButton, 0);
+    SetFrame(hud.boostButton, 0);
     if (g.playerEngineOnly) {
         g.PlaySound(ships[0]->shipNumber + 21, 40, 40, 1);
     } else if (g.soundMode) {
@@ -278,11 +278,11 @@ void RaceScreen::UseBoostOrLeave() {
         StartFlash(0x07E0, 96);
         Play(33, 255);
         Play(32, 255);
-        SetFrame(boostButton, 1);
+        SetFrame(hud.boostButton, 1);
         return;
     }
-    SetFrame(pauseButton, g.raceMode == kRaceCareer ? 3 : 2);
-    SetFrame(boostButton, 2);
+    SetFrame(hud.pauseButton, g.raceMode == kRaceCareer ? 3 : 2);
+    SetFrame(hud.boostButton, 2);
     if (g.soundManager) g.soundManager->SetEffectsVolume(g.effectsVolume);
     const int32_t generation = raceGeneration;
     LeaveRace();

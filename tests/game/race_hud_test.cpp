@@ -273,7 +273,7 @@ TEST_F(RaceHud, CheckpointListTakesFiveShipsAndClearsOnTheSixthCount) {
     race->CreateHud();
     const RaceLayout& l = race->layout;
     for (int32_t s = 0; s < 5; ++s) {
-        race->hud.checkpointListCount = s + 1;
+        race->checkpointListCount = s + 1;
         race->ShowCheckpointEntry(s);
         const Sprite* name = race->hud.rowNames[s + 1];
         ExpectAt(name, {l.CheckPNameX, l.CheckPNameY + s * l.CheckPLineHeight, 1400}, "name");
@@ -286,9 +286,9 @@ TEST_F(RaceHud, CheckpointListTakesFiveShipsAndClearsOnTheSixthCount) {
     const int32_t sprites = race->hudLayer->sprites.Count();
     race->ShowCheckpointEntry(2);
     EXPECT_EQ(race->hudLayer->sprites.Count(), sprites);
-    race->hud.checkpointListCount = 6;
+    race->checkpointListCount = 6;
     race->ShowCheckpointEntry(0);
-    EXPECT_EQ(race->hud.checkpointListCount, 0);
+    EXPECT_EQ(race->checkpointListCount, 0);
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(race->hud.rowNames[i], nullptr);
         EXPECT_EQ(race->hud.rowLogos[i], nullptr);
@@ -349,7 +349,7 @@ TEST_F(RaceHud, GhostRowsCarryTheMark) {
     std::snprintf(ShipAt(1).shipName, 32, "%s", "Vel");
     race->CreateHud();
     race->ShowStartPanel();
-    race->hud.checkpointListCount = 1;
+    race->checkpointListCount = 1;
     race->RemoveStartPanel();
     EXPECT_EQ(race_hud_text::RowName(*race, 1), "Vel (G)");
     EXPECT_EQ(race_hud_text::RowName(*race, 0), "Vel");

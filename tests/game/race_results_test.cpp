@@ -311,7 +311,7 @@ TEST_F(RaceResults, NothingDanglesFromStartToLeave) {
     race->waitingForStart = 0;
     race->raceStarted = 1;
     for (int32_t n = 1; n <= 7; ++n) {
-        race->hud.checkpointListCount = n;
+        race->checkpointListCount = n;
         race->ShowCheckpointEntry((n - 1) % 5);
         race->UpdateHudStatus();
         race->UpdateHud();
@@ -321,7 +321,7 @@ TEST_F(RaceResults, NothingDanglesFromStartToLeave) {
     TheGame->smallScreenLayout = 1;
     race->RebuildHud();
     race->OnSettingsPointer(Screen::kPointerDown, display->width - 1, display->height - 1);
-    race->hud.checkpointListCount = 2;
+    race->checkpointListCount = 2;
     race->ShowCheckpointEntry(1);
     for (int32_t i = 0; i < 5; ++i) Finish(i, 500 + 3 * i);
     for (int32_t n = 0; n < 40; ++n) {

@@ -1,4 +1,0 @@
-#include "game/race_screen.h"
-
-void RaceScreen::HideStartPanel() {}
-void RaceScreen::ClearCheckpointList() {}
