@@ -109,7 +109,8 @@ inline std::map<std::string, std::string> FixtureFiles(int32_t width, int32_t he
     return out;
 }
 
-// The data set's tables, sound list and tracks for a variant, made once per process.
+// The data set's tables, sound list, tracks, fonts, ships and race screen for a variant, made once
+// per process.
 inline const data::DataFiles& SampleFiles(const data::Variant& variant) {
     static std::map<bool, data::DataFiles> made;
     auto found = made.find(variant.landscape);
@@ -118,6 +119,9 @@ inline const data::DataFiles& SampleFiles(const data::Variant& variant) {
     data::AddTables(files, variant);
     data::AddSoundList(files, variant);
     data::AddTrackData(files, variant);
+    data::AddFonts(files, variant);
+    data::AddShipData(files, variant);
+    data::AddRaceScreen(files, variant);
     return made[variant.landscape] = std::move(files);
 }
 

@@ -99,6 +99,17 @@ inline void WriteMenuData() {
     WriteProgramFile("race/setup.txt", "\"1\" \"0\" \"0\" \"0\" \"1.0\" \"1.0\" \"0\" \"0\" \"2\" \"2500\" \"2031\" \"2\"");
 }
 
+// Stands in for "Race" in menu tests: it hands straight back to the menu, so a test sees what the
+// menu did on the way to a race without building one.
+class StubRaceScreen : public Screen {
+public:
+    explicit StubRaceScreen(FrameSurface* display) : Screen(display, "Race") {}
+    void Enter(int32_t) override {
+        if (TheGame) TheGame->ClearShipLoadFlags();
+        if (application) application->ChangeScreen("Menu", 0);
+    }
+};
+
 class MenuFixture : public script_test::EngineFixture {
 protected:
     void SetUp() override {
@@ -110,7 +121,7 @@ protected:
         TheGame->LoadProfile(0);
         menu = new MenuScreen(display);
         TheGame->AddScreen(menu);
-        TheGame->AddScreen(new RaceScreen(display));
+        TheGame->AddScreen(new StubRaceScreen(display));
     }
     void DeleteScreens() override {
         delete TheGame;

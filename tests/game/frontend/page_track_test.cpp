@@ -178,7 +178,7 @@ TEST_F(TrackPage, FreeRaceTimeTrialAndCareerReachTheRaceAndComeBack) {
         const uint32_t leaves = menu->leaveCount;
         Press(kAction);
         Ticks(4);
-        // The race screen (for now) hands straight back to the menu.
+        // The stand-in race screen hands straight back to the menu.
         EXPECT_EQ(menu->leaveCount, leaves + 1);
         EXPECT_EQ(CurrentScreen, menu);
         EXPECT_EQ(TheGame->currentShip, 1);
