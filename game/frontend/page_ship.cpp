@@ -80,7 +80,7 @@ void MenuScreen::ShowShipButton(const char* element, const char* logo, int32_t n
     const int32_t ship = CheckedShip(n);
     char name[sizeof TheGame->shipData[0].name + 1] = {};
     std::memcpy(name, TheGame->shipData[ship - 1].name, sizeof TheGame->shipData[0].name);
-    SetObjectText(element, name, ShipChoosable(ship) ? kWhite : disabledTextColour, fontLarge);
+    SetObjectText(element, name, ShipChoosable(ship) ? kWhite : disabledTextColour, fontSmall);
     if (ScriptActor* l = FindObject(logo); l && l->sprite) l->sprite->SetFrame(ship - 1);
 }
 

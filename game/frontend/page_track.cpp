@@ -98,7 +98,7 @@ void MenuScreen::ShowTrackSlot(const char* element, int32_t n) {
         if (track > kTrackCount) return;
     }
     SetObjectText(element, game.trackInfo[track - 1].name, TrackShownAvailable(track) ? kWhite : disabledTextColour,
-                  fontLarge);
+                  fontSmall);
 }
 
 void MenuScreen::ShowFreeTrackButton(const char* element, int32_t n) {
@@ -106,13 +106,13 @@ void MenuScreen::ShowFreeTrackButton(const char* element, int32_t n) {
     if (!actor) return;
     const int32_t track = listScroll + n;
     if (track > kTrackCount) {
-        SetObjectText(element, "", kWhite, fontLarge);
+        SetObjectText(element, "", kWhite, fontSmall);
         actor->elementType = ScriptWord::SPRITE;
         return;
     }
     actor->elementType = ScriptWord::BUTTON;
     const bool unlocked = CurrentProfile().tracksUnlocked[track - 1] != 0;
-    SetObjectText(element, TheGame->trackInfo[track - 1].name, unlocked ? kWhite : disabledTextColour, fontLarge);
+    SetObjectText(element, TheGame->trackInfo[track - 1].name, unlocked ? kWhite : disabledTextColour, fontSmall);
 }
 
 void MenuScreen::ShowFreeTrackList() {
