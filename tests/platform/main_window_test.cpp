@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -429,11 +430,18 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
         EXPECT_NE(record.find(std::string(": Exception ") + c.code + "\n"), std::string::npos) << record;
 
         std::string header = ReadFile(hl::ProgramFolderPath() + "crash.txt");
-        std::string expected = std::string("\nBuild '") + __DATE__ +
-                               "' crashed at: 2026.12.14. 9:5:7\n\nProfile stack:\n-- Unavailable --\n\ncall "
+        // The build date is the program's, which may be another day than this test's when a
+        // build crosses midnight or reuses cached objects: only its shape ("Dec 14 2026") counts.
+        const std::string build = "\nBuild '";
+        ASSERT_EQ(header.substr(0, build.size()), build) << header;
+        const std::string date = header.substr(build.size(), 11);
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(date[0])) && date[3] == ' ' && date[6] == ' ' &&
+                    std::isdigit(static_cast<unsigned char>(date[10])))
+            << date;
+        std::string expected = "' crashed at: 2026.12.14. 9:5:7\n\nProfile stack:\n-- Unavailable --\n\ncall "
                                "addresses\n-- Unavailable --\n\n" +
                                std::string(54, '-') + "\n";
-        EXPECT_EQ(header, expected);
+        EXPECT_EQ(header.substr(build.size() + 11), expected);
         CurrentScreen = nullptr;
     }
 }
