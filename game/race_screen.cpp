@@ -286,19 +286,7 @@ void RaceScreen::LoadRaceTrack() {
 }
 
 bool RaceScreen::LoadRaceShip(Ship* ship, int32_t number, int32_t skin) {
-    GameApp& g = *TheGame;
-    const int32_t n = CheckedShip(number);
-    const ShipData& d = g.shipData[n - 1];
-    ShipStats stats{};
-    std::memcpy(stats.name, d.name, sizeof stats.name);
-    stats.topSpeed = d.topSpeed;
-    stats.acceleration = d.acceleration;
-    stats.turnSpeedFactor = d.turnFactor;
-    stats.steeringRate = d.steeringRate;
-    stats.ratings[0] = d.speedRating;
-    stats.ratings[1] = d.accelerationRating;
-    stats.ratings[2] = d.controlRating;
-    return ship->Load(n, tubeSet, skin, g.shipFileNames[n - 1], stats, g.shipLoadedFlags[n - 1]);
+    return ship->Load(CheckedShip(number), tubeSet, skin);
 }
 
 void RaceScreen::SetUpRaceShip(Ship* ship, int32_t computerDriven, bool ghost) {

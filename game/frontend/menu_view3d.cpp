@@ -100,17 +100,8 @@ void MenuScreen::LoadMenuModels() {
 
     for (int32_t n = 1; n <= kShipCount; ++n) {
         const ShipData& data = game.shipData[n - 1];
-        ShipStats stats;
-        std::snprintf(stats.name, sizeof stats.name, "%.31s", data.name);
-        stats.topSpeed = data.topSpeed;
-        stats.acceleration = data.acceleration;
-        stats.turnSpeedFactor = data.turnFactor;
-        stats.steeringRate = data.steeringRate;
-        stats.ratings[0] = data.speedRating;
-        stats.ratings[1] = data.accelerationRating;
-        stats.ratings[2] = data.controlRating;
         Ship* ship = new Ship();
-        ship->Load(n, 0, 1, game.shipFileNames[n - 1], stats, game.shipLoadedFlags[n - 1]);
+        ship->Load(n, 0, 1);
         // Without its file the ship still shows its ratings.
         ship->speedRating = data.speedRating;
         ship->accelRating = data.accelerationRating;
