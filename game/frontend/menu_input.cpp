@@ -160,6 +160,11 @@ const MenuScreen::PageHandlers* MenuScreen::HandlersFor(int32_t page) {
          &MenuScreen::OnTrackChoicePointer},
         {kPageShipChoice, &MenuScreen::UpdateShipChoice, nullptr, &MenuScreen::OnShipChoiceKey,
          &MenuScreen::OnShipChoicePointer},
+        {kPageRecords, &MenuScreen::UpdateRecords, nullptr, &MenuScreen::OnRecordsKey, &MenuScreen::OnRecordsPointer},
+        {kPageOptions, &MenuScreen::UpdateOptions, nullptr, &MenuScreen::OnOptionsKey, &MenuScreen::OnOptionsPointer},
+        {kPageHelp, &MenuScreen::UpdateHelp, nullptr, &MenuScreen::OnHelpKey, &MenuScreen::OnHelpPointer},
+        {kPageCredits, &MenuScreen::UpdateCredits, nullptr, &MenuScreen::OnCreditsKey, nullptr},
+        {kPageWin, &MenuScreen::UpdateWin, nullptr, &MenuScreen::OnWinKey, nullptr},
     };
     for (const PageHandlers& h : kPages)
         if (h.page == page) return &h;

@@ -152,6 +152,30 @@ public:
     bool ShipChoosable(int32_t ship) const;
     void StartRace();
 
+    // Records page.
+    void UpdateRecords();
+    void OnRecordsKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnRecordsPointer(int32_t type, int32_t x, int32_t y);
+    void ClearRecordRows();
+    void ShowRecordsPage(int32_t page);
+
+    // Options page; the pointer handler sees pen downs only.
+    void UpdateOptions();
+    void OnOptionsKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnOptionsPointer(int32_t type, int32_t x, int32_t y);
+
+    // Help and credits pages.
+    void UpdateHelp();
+    void OnHelpKey(int32_t type, int32_t key, int32_t virtualKey);
+    void OnHelpPointer(int32_t type, int32_t x, int32_t y);
+    void ShowHelpPage(const char16_t* text);
+    void UpdateCredits();
+    void OnCreditsKey(int32_t type, int32_t key, int32_t virtualKey);
+
+    // Career win page.
+    void UpdateWin();
+    void OnWinKey(int32_t type, int32_t key, int32_t virtualKey);
+
     // 3D view.
     void Init3DView(int32_t left, int32_t top, int32_t width, int32_t height, int32_t distance);
     void Release3DView();
@@ -226,6 +250,17 @@ public:
 
     // Ship page.
     Texture* greyMaterial = nullptr;
+
+    // Records page: row sprites in the script layer, by track.
+    Sprite* recordNameSprites[24] = {};
+    Sprite* recordHolderSprites[24] = {};
+    Sprite* recordTimeSprites[24] = {};
+    Sprite* recordLogoSprites[24] = {};
+
+    // Help page.
+    int32_t helpMaxPage = 0;
+    int32_t helpPrevShown = 0;
+    int32_t helpStartButton = 11;
 
     // 3D view.
     GameScene* scene3D = nullptr;

@@ -25,6 +25,8 @@ const std::vector<ContentModule>& ContentModules() {
         // Menus: page scripts, menu art, ui/layout_menu.ini, menu models.
         {"menus", AddMenus, true},
         {"menu pages", AddMenuPages, true},
+        {"records and options pages", AddRecordsOptionsPages, true},
+        {"help, credits and win pages", AddInfoPages, true},
     };
     return modules;
 }

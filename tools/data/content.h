@@ -33,6 +33,10 @@ void AddRaceScreen(DataFiles& files, const Variant& variant);
 // The race-mode menu pages (track and ship choice), their art, the menu's 3D icons and the
 // preview's shading textures.
 void AddMenuPages(DataFiles& files, const Variant& variant);
+// menu\records.cut and menu\options.cut with their art.
+void AddRecordsOptionsPages(DataFiles& files, const Variant& variant);
+// menu\help.cut, menu\credits.cut and menu\win.cut with their art.
+void AddInfoPages(DataFiles& files, const Variant& variant);
 
 struct ContentModule {
     const char* name;
