@@ -208,6 +208,8 @@ void MenuScreen::OnScriptLayerCleared() {
     nameFieldSprite = nullptr;
     cursorSprite = nullptr;
     keySelectSprite = nullptr;
+    for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
+        for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
 
 void MenuScreen::ApplyBaseUnlocks() {

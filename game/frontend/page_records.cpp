@@ -1,8 +1,123 @@
 // The records page: the best time of every track with its holder, a page of rows at a time.
-#include "game/frontend/menu_screen.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-void MenuScreen::UpdateRecords() {}
-void MenuScreen::OnRecordsKey(int32_t, int32_t, int32_t) {}
-void MenuScreen::OnRecordsPointer(int32_t, int32_t, int32_t) {}
-void MenuScreen::ClearRecordRows() {}
-void MenuScreen::ShowRecordsPage(int32_t) {}
+#include "engine/graphics2d/font.h"
+#include "engine/graphics2d/sprite.h"
+#include "engine/graphics2d/sprite_layer.h"
+#include "game/frontend/menu_screen.h"
+#include "game/game_app.h"
+#include "game/race_texts.h"
+
+namespace {
+
+constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
+                  kGameKeyAction = 6;
+constexpr int32_t kAppKey1 = 8, kAppKey4 = 11;
+constexpr int32_t kRowWrapWidth = 210;
+constexpr int32_t kRowDepth = 5000;
+constexpr int32_t kPageTextColour = 255;
+
+// A stored text of at most `size` bytes, which need not end in a zero.
+std::u16string Widen(const char* text, size_t size) {
+    std::u16string out;
+    const size_t n = strnlen(text, size);
+    for (size_t i = 0; i < n; ++i) out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    return out;
+}
+
+int32_t PageCount() { return RecordsPageCount > 0 ? RecordsPageCount : 1; }
+
+}  // namespace
+
+void MenuScreen::ClearRecordRows() {
+    for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
+        for (int32_t t = 0; t < kTrackCount; ++t) DeleteScriptLayerSprite(row[t]);
+}
+
+void MenuScreen::ShowRecordsPage(int32_t page) {
+    const GameApp& game = *TheGame;
+    if (!scriptLayer || !fontText) return;
+    const int32_t rows = kTrackCount / PageCount();
+    const int32_t first = (page - 1) * rows;
+    auto textRow = [&](const std::u16string& text, int32_t x, int32_t y) {
+        Sprite* s = fontText->RenderText(text.c_str(), kRowWrapWidth, 0, 0, Font::kOutlineNone, Font::kAlignJustify, 1);
+        if (s) scriptLayer->AddSprite(s, x, y, kRowDepth, 0, 0, 0);
+        return s;
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t t = first + r;
+        if (t < 0 || t >= kTrackCount) continue;
+        const int32_t dy = r * layout.ResultsRowDY;
+        recordNameSprites[t] =
+            textRow(Widen(game.trackInfo[t].name, sizeof game.trackInfo[t].name), layout.ResultsRaceX, layout.ResultsRaceY + dy);
+        recordHolderSprites[t] = textRow(Widen(game.recordHolders[t], sizeof game.recordHolders[t]), layout.ResultsPlayerX,
+                                         layout.ResultsPlayerY + dy);
+        // Only the six ships have a logo: any other value would pick a frame at random.
+        const int32_t logo = game.recordLogos[t];
+        if (logo >= 1 && logo <= kShipCount)
+            recordLogoSprites[t] =
+                scriptLayer->CreateSprite(u"ui\\logos.spr", layout.ResultsLogoX, layout.ResultsLogoY + dy, kRowDepth, logo - 1, 0, 0);
+        char time[kRaceTimeTextSize];
+        FormatRaceTime(time, game.recordTimes[t]);
+        recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, layout.ResultsTimeY + dy);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "Page %d_/_%d", static_cast<int>(page), static_cast<int>(PageCount()));
+    SetObjectText("PAGE", text, kPageTextColour, fontText);
+}
+
+void MenuScreen::UpdateRecords() {
+    if (TakeEvent("STARTED")) {
+        OnPageStarted();
+        helpInputState = 1;
+        FocusNext();
+    }
+    if (TakeEvent("DELRESULTSTEXT")) ClearRecordRows();
+    if (TakeEvent("NEXTRESULTSTEXT")) {
+        ClearRecordRows();
+        if (pageNumber >= PageCount()) {
+            StartScript("ONBUTTONBACK");
+        } else {
+            StartScript("RESULTSTEXTBGOUT");
+            ++pageNumber;
+            FocusObject("BUTTONNEXT");
+        }
+    }
+    if (TakeEvent("PREVRESULTSTEXT")) {
+        ClearRecordRows();
+        if (pageNumber <= 1) {
+            StartScript("ONBUTTONBACK");
+        } else {
+            StartScript("RESULTSTEXTBGOUT1");
+            --pageNumber;
+            FocusObject("BUTTONNEXT");
+        }
+    }
+    if (TakeEvent("RENDERRESULTSTEXT")) {
+        ClearRecordRows();
+        ShowRecordsPage(pageNumber);
+    }
+}
+
+void MenuScreen::OnRecordsKey(int32_t type, int32_t key, int32_t) {
+    if (type == kKeyDown &&
+        (key == kGameKeyAction || key == kGameKeyDown || key == kGameKeyRight || key == kAppKey4)) {
+        StartScript(pageNumber < PageCount() ? "ONBUTTONNEXT" : "ONBUTTONBACK");
+        return;
+    }
+    if (type == kKeyUp && focusIndex < 0 &&
+        (key == kGameKeyLeft || key == kGameKeyUp || key == kAppKey1 || key == kGameKeyEscape))
+        StartScript("ONBUTTONPREV");
+}
+
+void MenuScreen::OnRecordsPointer(int32_t type, int32_t x, int32_t y) {
+    if (type != kPointerDown || !inputEnabled) return;
+    if (y < display->height * 5 / 6) {
+        StartScript(pageNumber < PageCount() ? "ONBUTTONNEXT" : "ONBUTTONBACK");
+        return;
+    }
+    const ScriptActor* under = ActorAtPoint(x, y);
+    if (under && std::strcmp(under->objectName, "BUTTONBACK2") == 0) StartScript("ONBUTTONPREV");
+}

@@ -299,8 +299,9 @@ void FocusArt(DataFiles& files, const Variant& v) {
     marker("focus_slider", 48, 16);
     marker("focus_slider2", 48, 16);
     {
-        Canvas c(24, 24);
-        c.RoundedRect(1.5, 1.5, 21, 21, 4);
+        // The height of the options page's check rows.
+        Canvas c(20, 20);
+        c.RoundedRect(1.5, 1.5, 17, 17, 4);
         art::GlowStroke(c, style::kCyan, 1.2);
         PutSprite(files, "focus_check", c, 0, "");
     }
