@@ -92,11 +92,11 @@ std::string LayoutIni(const Variant& v) {
     t.Comment("Records rows: race, holder, logo and time columns.");
     t.Int("ResultsRaceX", 4);
     t.Int("ResultsRaceY", v.landscape ? 44 : 50);
-    t.Int("ResultsPlayerX", v.landscape ? 130 : 104);
+    t.Int("ResultsPlayerX", v.landscape ? 130 : 100);
     t.Int("ResultsPlayerY", v.landscape ? 44 : 50);
-    t.Int("ResultsLogoX", v.landscape ? 218 : 164);
-    t.Int("ResultsLogoY", v.landscape ? 42 : 48);
-    t.Int("ResultsTimeX", v.landscape ? 244 : 184);
+    t.Int("ResultsLogoX", v.landscape ? 218 : 154);
+    t.Int("ResultsLogoY", v.landscape ? 51 : 57);  // the logo is centred on its row
+    t.Int("ResultsTimeX", v.landscape ? 244 : 174);
     t.Int("ResultsTimeY", v.landscape ? 44 : 50);
     t.Int("ResultsRowDY", v.landscape ? 24 : 17);
     t.Comment("Help: text width, extra pixels between rows, pages per topic.");

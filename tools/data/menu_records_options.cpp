@@ -50,7 +50,7 @@ RecordsGeometry Records(const Variant& v) {
     if (!v.landscape) {
         g.title = {0, 0, 240, 30};
         g.headY = 44;
-        g.raceX = 4, g.playerX = 104, g.logoX = 164, g.timeX = 184;
+        g.raceX = 4, g.playerX = 100, g.logoX = 154, g.timeX = 174;
         g.firstRowY = 50, g.rowDY = 17, g.rowH = 15;
         g.back = {4, 292, 58, 24};
         g.prev = {66, 292, 58, 24};
@@ -194,7 +194,7 @@ void RecordsArt(DataFiles& files, const Variant& v) {
     const int rows = v.landscape ? 6 : 12;
     Canvas c(v.width, v.height);
     Backdrop(c, v.width * 0.5, v.height * 0.4);
-    Header(c, g.title, "RECORDS", "best time on every arena");
+    Header(c, g.title, "RECORDS", v.landscape ? "the best time on every arena" : "best times");
     c.SetColour(style::kSteel);
     for (const auto& [x, text] : {std::pair<int, const char*>{g.raceX + 2, "ARENA"}, {g.playerX, "PILOT"},
                                   {g.timeX, "TIME"}})
