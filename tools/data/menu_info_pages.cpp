@@ -44,8 +44,8 @@ InfoGeometry Geometry(const Variant& v) {
         g.header = {0, 0, 240, 30};
         g.bottomBar = {0, 290, 240, 30};
         g.menu = {172, 4, 62, 22};
-        g.back = {4, 294, 78, 22};
-        g.next = {170, 294, 66, 22};
+        g.back = {4, 294, 72, 22};
+        g.next = {176, 294, 60, 22};
         g.topic = {16, 44, 208, 30};
         g.topicPitch = 39;
         g.panel = {8, 36, 224, 250};
@@ -53,7 +53,7 @@ InfoGeometry Geometry(const Variant& v) {
         g.titleY = 41;
         g.textDX = 12;
         g.textDY = 32;
-        g.pageX = 92;
+        g.pageX = 84;
         g.pageY = 299;
         g.versionX = 128;
         g.versionY = 9;
@@ -254,7 +254,7 @@ private:
 std::string N(int i) { return std::to_string(i); }
 
 // The back caption stands right of the pill's arrow, the topic titles inside their buttons.
-constexpr int kCaptionDX = 20;
+constexpr int kCaptionDX = 18;
 
 std::string HelpScript(const Variant& v, const InfoGeometry& g) {
     Script s;
