@@ -120,11 +120,14 @@ void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
     }
     if (page == kPageHelp && focusMoved && helpInputState == 0) return;
 
-    if (IsPointOnObject("BUTTONBACK", x, y) || IsPointOnObject("BUTTONBACK0", x, y)) {
+    const bool onBack0 = IsPointOnObject("BUTTONBACK0", x, y);
+    if (IsPointOnObject("BUTTONBACK", x, y) || onBack0) {
         if ((page == kPageHelp || page == kPageRecords) && helpInputState == 0) return;
         RemoveHint();
         if (page == kPageProfiles && NameIsEmptySlot()) return;
         game.PlaySound(3, 255, -1, 0);
+        // The help page's "Prev" turns a page back; its own handler does that.
+        if (page == kPageHelp && !onBack0) return;
         if (FindObject("BUTTONBACK")) StartScript("ONBUTTONBACK");
         return;
     }
