@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,9 +73,12 @@ std::string SavedResult() {
     return out.str();
 }
 
+// Beside this file (the tests run in the build folder, which a relative name is taken from).
 std::string ExpectedPath() {
-    return std::string(VORN_TESTS_DIR) + "/game/replay/free_race_track1_" + (BuildVariant().landscape ? "landscape" : "portrait") +
-           ".txt";
+    const std::filesystem::path here(__FILE__);
+    return (here.parent_path() / "replay" /
+            (std::string("free_race_track1_") + (BuildVariant().landscape ? "landscape" : "portrait") + ".txt"))
+        .string();
 }
 
 class Replay : public play::Player {};
