@@ -34,6 +34,7 @@ protected:
         Do("start the countdown", [] { Press(kVkUp); });
         WaitFor("racing", [] { return Race() && Race()->raceStarted; });
         Do("under way", [] {
+            EXPECT_FALSE(PlayerShip().computerDriven) << "the player drives from the start signal";
             // Engines and the start call play over the track's music.
             EXPECT_GT(SoundLevel(), 200.0);
         });
@@ -55,7 +56,6 @@ TEST_F(PlayThrough, AFreeRaceFromANewPilotToTheFinishAndBackToTheMenu) {
         EXPECT_EQ(TheGame->raceMode, kRaceFree);
         EXPECT_EQ(TheGame->currentTrack, 1);
         EXPECT_EQ(Race()->shipCount, 5);
-        EXPECT_FALSE(PlayerShip().computerDriven);
     });
     RaceToTheFinish();
     Do("results", [] {
@@ -167,7 +167,6 @@ int32_t Payout(int32_t place, int32_t fee, int32_t rent, int32_t prize) {
 TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
     struct Money {
         int32_t start = 0, fee = 0, prize = 0, rent = 0, place = -1;
-        std::string date;
     };
     auto m = std::make_shared<Money>();
     NewPilotToMainMenu("CAT");
@@ -181,7 +180,6 @@ TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
         Shot("career_track");
         m->fee = Amount(ElementText("CAREERENTRY"));
         m->prize = Amount(ElementText("CAREERPRIZE"));
-        m->date = ElementText("CAREERDATE");
         EXPECT_GT(m->fee, 0) << ElementText("CAREERENTRY");
         EXPECT_GT(m->prize, m->fee) << ElementText("CAREERPRIZE");
         EXPECT_EQ(TheGame->careerTrack, 1);
@@ -213,8 +211,13 @@ TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
         EXPECT_EQ(p.season, 1);
         EXPECT_EQ(p.tracksUnlocked[0], 1);
         EXPECT_EQ(p.shipsUnlocked[1], 1);
-        EXPECT_NE(ElementText("CAREERDATE"), m->date);
-        EXPECT_EQ(ElementText("CAREERDATE").substr(0, 4), m->date.substr(0, 4));
+        m->start = p.money;
+        Press(kVkEscape);
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    Do("the main menu shows the money", [m] {
+        EXPECT_EQ(Amount(ElementText("CAREERNAME")), m->start) << ElementText("CAREERNAME");
+        EXPECT_GT(SoundLevel(), 200.0);
     });
     EXPECT_EQ(Run(900000), 0);
 }

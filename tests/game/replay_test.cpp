@@ -74,11 +74,10 @@ std::string SavedResult() {
 }
 
 // Beside this file (the tests run in the build folder, which a relative name is taken from).
+// One result serves both variants: the turned frame changes what is drawn, not the race.
 std::string ExpectedPath() {
     const std::filesystem::path here(__FILE__);
-    return (here.parent_path() / "replay" /
-            (std::string("free_race_track1_") + (BuildVariant().landscape ? "landscape" : "portrait") + ".txt"))
-        .string();
+    return (here.parent_path() / "replay" / "free_race_track1.txt").string();
 }
 
 class Replay : public play::Player {};
