@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ini_file.h"
 #include "engine/core/memory_manager.h"
@@ -147,6 +148,7 @@ public:
     Font* font2 = nullptr;
     Sprite* sprite = nullptr;
     Sprite* textSprite = nullptr;
+    std::u16string shownText;  // what textSprite shows, for whoever reads the page back
     int32_t textOffsetX = 0;
     int32_t textOffsetY = 0;
     SpriteLayer* layer = nullptr;

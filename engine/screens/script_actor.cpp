@@ -93,10 +93,14 @@ int32_t ScriptActor::SetSprite(const char* name) {
     return 1;
 }
 
-void ScriptActor::ClearText() { DropSprite(textSprite); }
+void ScriptActor::ClearText() {
+    DropSprite(textSprite);
+    shownText.clear();
+}
 
 void ScriptActor::SetText(const char16_t* text, int32_t colour, int32_t offsetX, int32_t offsetY, Font* font) {
     DropSprite(textSprite);
+    shownText.clear();
     if (offsetX != 999) {
         textOffsetX = offsetX;
         textOffsetY = offsetY;
@@ -112,6 +116,7 @@ void ScriptActor::SetText(const char16_t* text, int32_t colour, int32_t offsetX,
         s->alpha = 14;
     }
     textSprite = s;
+    shownText = text;
     if (layer) layer->AddSprite(s, 0, -100, 0, 0, 0, 0);
 }
 

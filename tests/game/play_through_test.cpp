@@ -1,0 +1,237 @@
+// The whole game played as a player would, on the generated data set: a new pilot, races of
+// each mode to the finish and back to the menu, and the way out through the exit slides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/race_hud_text.h"
+#include "game/ship.h"
+#include "support/player.h"
+
+namespace {
+
+using namespace play;
+
+// The amount a money text shows ("$_1,250" is 1250).
+int32_t Amount(const std::string& text) {
+    int64_t v = 0;
+    bool any = false;
+    for (char c : text)
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0'), any = true;
+    if (!any) return -1;
+    return static_cast<int32_t>(text.find('-') != std::string::npos ? -v : v);
+}
+
+const Ship& PlayerShip() { return *Race()->ships[Race()->playerIndex]; }
+
+class PlayThrough : public play::Player {
+protected:
+    // Starts the countdown and races until every ship is over the line.
+    void RaceToTheFinish() {
+        Do("start the countdown", [] { Press(kVkUp); });
+        WaitFor("racing", [] { return Race() && Race()->raceStarted; });
+        Do("under way", [] {
+            EXPECT_FALSE(PlayerShip().computerDriven) << "the player drives from the start signal";
+            // Engines and the start call play over the track's music.
+            EXPECT_GT(SoundLevel(), 200.0);
+        });
+        WaitFor("every ship finished", [] { return Race() && Race()->finishedCount == Race()->shipCount; });
+        Wait(3000);
+    }
+};
+
+TEST_F(PlayThrough, AFreeRaceFromANewPilotToTheFinishAndBackToTheMenu) {
+    NewPilotToMainMenu("ADA");
+    Do("the main menu plays its music", [] {
+        EXPECT_EQ(ElementText("CAREERNAME").rfind("ADA", 0), 0u) << ElementText("CAREERNAME");
+        EXPECT_GT(SoundLevel(), 200.0);
+        EXPECT_EQ(SaveGame().RecordTime(1), 0);
+    });
+    ChooseModeTrackAndShip(1);
+    Do("the grid", [] {
+        Shot("free_grid");
+        EXPECT_EQ(TheGame->raceMode, kRaceFree);
+        EXPECT_EQ(TheGame->currentTrack, 1);
+        EXPECT_EQ(Race()->shipCount, 5);
+    });
+    RaceToTheFinish();
+    Do("results", [] {
+        Shot("free_results");
+        const RaceScreen* r = Race();
+        ASSERT_NE(r->hud.resultPanel, nullptr);
+        int32_t best = PlayerShip().raceTime;
+        for (int i = 0; i < r->shipCount; ++i) best = std::min(best, r->ships[i]->raceTime);
+        // The results table lists the field fastest first.
+        for (int i = 0; i < r->shipCount; ++i) {
+            EXPECT_GT(r->ships[i]->raceTime, 0);
+            for (int j = 0; j < r->shipCount; ++j) {
+                if (r->ships[i]->finishPlace < r->ships[j]->finishPlace) {
+                    EXPECT_LE(r->ships[i]->raceTime, r->ships[j]->raceTime);
+                }
+            }
+        }
+        EXPECT_EQ(TheGame->recordTimes[0], best);
+        Press(kVkReturn);
+    });
+    WaitForPage("track page again", kPageTrackChoice);
+    Do("the record is saved", [] {
+        const SaveGame save;
+        EXPECT_GT(save.RecordTime(1), 0);
+        EXPECT_EQ(save.RecordTime(1), TheGame->recordTimes[0]);
+        EXPECT_EQ(save.RecordHolder(1), TheGame->recordHolders[0]);
+        EXPECT_EQ(save.RecordTime(2), 0);
+        EXPECT_EQ(save.ProfileAt(0).money, TheGame->startMoney) << "a free race costs nothing";
+        Press(kVkEscape);
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    Do("music again", [] { EXPECT_GT(SoundLevel(), 200.0); });
+    EXPECT_EQ(Run(900000), 0);
+}
+
+// The ghost file of the first pilot on track 1, as it lies on disk.
+std::vector<uint8_t> GhostBytes() {
+    const std::vector<std::string> files = FilesIn("timetrial/Login_1");
+    if (files.size() != 1) return {};
+    return FileBytes(hl::ProgramFolderPath() + "timetrial/Login_1/" + files[0]);
+}
+
+TEST_F(PlayThrough, ATimeTrialRecordsAGhostThatTheNextOneRaces) {
+    NewPilotToMainMenu("GUS");
+    ChooseModeTrackAndShip(2);
+    Do("no ghost yet: a stand-in runs", [] {
+        EXPECT_EQ(TheGame->raceMode, kRaceTimeTrial);
+        EXPECT_EQ(Race()->shipCount, 2);
+        EXPECT_EQ(Race()->ghostWasMissing, 1);
+        EXPECT_FALSE(Race()->ships[1]->isGhost);
+        EXPECT_TRUE(FilesIn("timetrial/Login_1").empty());
+    });
+    RaceToTheFinish();
+    auto firstRun = std::make_shared<int32_t>(0);
+    Do("leave", [firstRun] {
+        *firstRun = PlayerShip().raceTime;
+        Press(kVkReturn);
+    });
+    WaitForPage("track page", kPageTrackChoice);
+    auto ghost = std::make_shared<std::vector<uint8_t>>();
+    Do("the run is kept as a ghost", [ghost] {
+        ASSERT_EQ(FilesIn("timetrial/Login_1").size(), 1u);
+        *ghost = GhostBytes();
+        EXPECT_GT(ghost->size(), 64u);
+        // The delete button stands beside the track once it has a ghost.
+        EXPECT_NE(Element("BUTTONDELGHOST"), nullptr);
+        Press(kVkReturn);
+    });
+    WaitForPage("ship page", kPageShipChoice);
+    Do("take the ship", [] { Press(kVkReturn); });
+    WaitFor("race built", [] { return Race() && Race()->inputReady; });
+    Do("the ghost runs", [] {
+        Shot("trial_ghost_grid");
+        EXPECT_EQ(Race()->ghostWasMissing, 0);
+        ASSERT_EQ(Race()->shipCount, 2);
+        const Ship& g = *Race()->ships[1];
+        EXPECT_TRUE(g.isGhost);
+        EXPECT_GT(g.ghostSampleCount, 0);
+        EXPECT_EQ(race_hud_text::RowName(*Race(), 1), "GUS (G)");
+    });
+    RaceToTheFinish();
+    auto won = std::make_shared<bool>(false);
+    Do("results against the ghost", [firstRun, won] {
+        Shot("trial_ghost_results");
+        const Ship& g = *Race()->ships[1];
+        EXPECT_EQ(g.raceTime, *firstRun) << "the ghost keeps the time it was recorded with";
+        *won = Race()->playerWon != 0;
+        Press(kVkReturn);
+    });
+    WaitForPage("track page", kPageTrackChoice);
+    Do("the ghost is replaced only when beaten", [ghost, won] {
+        ASSERT_EQ(FilesIn("timetrial/Login_1").size(), 1u);
+        EXPECT_EQ(GhostBytes() != *ghost, *won);
+    });
+    EXPECT_EQ(Run(900000), 0);
+}
+
+// The amount paid for a place: the prize for a win, the fee and rent back for second, half of
+// them for third, nothing further back.
+int32_t Payout(int32_t place, int32_t fee, int32_t rent, int32_t prize) {
+    switch (place) {
+        case 0: return prize;
+        case 1: return fee + rent;
+        case 2: return fee / 2 + rent / 2;
+        default: return 0;
+    }
+}
+
+TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
+    struct Money {
+        int32_t start = 0, fee = 0, prize = 0, rent = 0, place = -1;
+    };
+    auto m = std::make_shared<Money>();
+    NewPilotToMainMenu("CAT");
+    Do("the money shown", [m] {
+        m->start = SaveGame().ProfileAt(0).money;
+        EXPECT_EQ(Amount(ElementText("CAREERNAME")), m->start) << ElementText("CAREERNAME");
+    });
+    TakeMainMenuButton(3);
+    WaitForPage("career track page", kPageTrackChoice);
+    Do("the fee and the prize", [m] {
+        Shot("career_track");
+        m->fee = Amount(ElementText("CAREERENTRY"));
+        m->prize = Amount(ElementText("CAREERPRIZE"));
+        EXPECT_GT(m->fee, 0) << ElementText("CAREERENTRY");
+        EXPECT_GT(m->prize, m->fee) << ElementText("CAREERPRIZE");
+        EXPECT_EQ(TheGame->careerTrack, 1);
+        Press(kVkReturn);
+    });
+    WaitForPage("career ship page", kPageShipChoice);
+    Do("the rent", [m] {
+        Shot("career_ship");
+        m->rent = Amount(ElementText("CAREERRENT"));
+        EXPECT_GE(m->rent, 0) << ElementText("CAREERRENT");
+        Press(kVkReturn);
+    });
+    WaitFor("race built", [] { return Race() && Race()->inputReady; });
+    Do("the fee and the rent are paid", [m] {
+        EXPECT_EQ(TheGame->raceMode, kRaceCareer);
+        EXPECT_EQ(TheGame->profiles[0].money, m->start - m->fee - m->rent);
+    });
+    RaceToTheFinish();
+    Do("paid for the place", [m] {
+        Shot("career_results");
+        m->place = PlayerShip().finishPlace;
+        EXPECT_EQ(TheGame->profiles[0].money, m->start - m->fee - m->rent + Payout(m->place, m->fee, m->rent, m->prize));
+        Press(kVkReturn);
+    });
+    WaitForPage("career track page again", kPageTrackChoice);
+    Do("saved: money, the next season and its track", [m] {
+        const Profile p = SaveGame().ProfileAt(0);
+        EXPECT_EQ(p.money, m->start - m->fee - m->rent + Payout(m->place, m->fee, m->rent, m->prize));
+        EXPECT_EQ(p.season, 1);
+        EXPECT_EQ(p.tracksUnlocked[0], 1);
+        EXPECT_EQ(p.shipsUnlocked[1], 1);
+        m->start = p.money;
+        Press(kVkEscape);
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    Do("the main menu shows the money", [m] {
+        EXPECT_EQ(Amount(ElementText("CAREERNAME")), m->start) << ElementText("CAREERNAME");
+        EXPECT_GT(SoundLevel(), 200.0);
+    });
+    EXPECT_EQ(Run(900000), 0);
+}
+
+TEST_F(PlayThrough, TheExitKeyLeavesThroughTheExitSlidesAndTheProgramEnds) {
+    closeWhenDone_ = false;
+    NewPilotToMainMenu("EVE");
+    Do("exit", [] { Press(kVkApp1); });
+    WaitFor("exit slides", [] { return ScreenName() == "gameframe"; });
+    Do("the slides show", [] { Shot("exit"); });
+    EXPECT_EQ(Run(300000), 0);
+    EXPECT_LT(host::TickCount(), 300000u) << "the program did not end by itself";
+    EXPECT_FALSE(hl::WindowExists());
+    EXPECT_EQ(SaveGame().ProfileAt(0).name, std::string("EVE"));
+}
+
+}  // namespace

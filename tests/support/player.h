@@ -1,0 +1,283 @@
+// A player at the device: runs the real program body on the headless host on the generated data
+// set of the build variant and plays it with keys and pen taps, step by step, while reading back
+// what a player would see and hear (the screen and page, element texts, the save game, the sound).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/graphics2d/sprite.h"
+#include "engine/screens/screen.h"
+#include "game/frontend/menu_screen.h"
+#include "game/game_app.h"
+#include "game/profile.h"
+#include "game/race_screen.h"
+#include "platform/host/headless/audio_headless.h"
+#include "platform/host/headless/headless.h"
+#include "platform/win32/ce/globals.h"
+#include "support/program.h"
+#include "tools/data/content.h"
+#include "tools/data/data_set.h"
+
+namespace play {
+
+namespace hl = host::headless;
+
+constexpr uint32_t kVkBack = 0x08, kVkReturn = 0x0D, kVkEscape = 0x1B;
+constexpr uint32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+constexpr uint32_t kVkApp1 = 0xC1, kVkApp2 = 0xC2, kVkApp4 = 0xC4;
+
+inline data::Variant BuildVariant() {
+#if VORN_LANDSCAPE
+    return data::LandscapeVariant();
+#else
+    return data::PortraitVariant();
+#endif
+}
+
+inline const data::DataFiles& GeneratedSet() {
+    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
+    return files;
+}
+
+inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : ""; }
+inline MenuScreen* Menu() { return ScreenName() == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr; }
+inline RaceScreen* Race() { return ScreenName() == "Race" ? static_cast<RaceScreen*>(CurrentScreen) : nullptr; }
+
+// A menu page that has started and takes input.
+inline bool OnPage(int32_t page) {
+    const MenuScreen* m = Menu();
+    return m && TheGame->menuPage == page && m->menuInputEnabled && m->focusIndex >= 0;
+}
+
+// The arrow the device must send so that the frame sees `vk` (a landscape frame lies turned).
+inline uint32_t DeviceArrow(uint32_t vk) {
+    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
+    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
+    for (int i = 0; i < 4; ++i)
+        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
+    return vk;
+}
+
+inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }
+inline void Press(uint32_t vk) {
+    Hold(vk, true);
+    Hold(vk, false);
+}
+
+// A tap at a frame point, sent as the screen point the stylus would touch.
+inline void Tap(int32_t x, int32_t y) {
+    int32_t sx = x, sy = y;
+    if (FrameRotation == 2) {
+        sx = y;
+        sy = 319 - x;
+    } else if (FrameRotation == 4) {
+        sx = 239 - y;
+        sy = x;
+    }
+    if (DisplayScale == 1) sx *= 2, sy *= 2;
+    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
+    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
+}
+
+inline const ScriptActor* Element(const char* name) { return Menu() ? Menu()->FindObject(name) : nullptr; }
+
+inline void TapElement(const char* name) {
+    const ScriptActor* a = Element(name);
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_NE(a->sprite, nullptr) << name;
+    Tap(a->sprite->x + a->sprite->width / 2, a->sprite->y + a->sprite->height / 2);
+}
+
+inline std::string Focused() {
+    const MenuScreen* m = Menu();
+    return m && m->focusIndex >= 0 ? m->actors[m->focusIndex]->objectName : "";
+}
+
+// The text an element of the page shows ("" when it shows none), in plain ASCII.
+inline std::string ElementText(const char* name) {
+    const ScriptActor* a = Element(name);
+    if (!a || !a->textSprite) return "";
+    std::string out;
+    for (char16_t c : a->shownText) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+inline std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The save game as it lies on disk.
+struct SaveGame {
+    static constexpr size_t kRecordTimes = 920, kRecordHolders = 1016;
+
+    SaveGame() : bytes(FileBytes(hl::ProgramFolderPath() + "savegame.vrn")) {}
+    Profile ProfileAt(int32_t slot) const {
+        Profile p;
+        const size_t at = static_cast<size_t>(slot) * Profile::kRecordSize;
+        if (bytes.size() >= at + Profile::kRecordSize) p.Read(&bytes[at], Profile::kRecordSize);
+        return p;
+    }
+    int32_t RecordTime(int32_t track) const {
+        const size_t at = kRecordTimes + 4 * static_cast<size_t>(track - 1);
+        return bytes.size() >= at + 4 ? save_bytes::GetInt(&bytes[at]) : -1;
+    }
+    std::string RecordHolder(int32_t track) const {
+        const size_t at = kRecordHolders + 32 * static_cast<size_t>(track - 1);
+        if (bytes.size() < at + 32) return "";
+        return std::string(reinterpret_cast<const char*>(&bytes[at]), strnlen(reinterpret_cast<const char*>(&bytes[at]), 32));
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// What the device would play over the next `ms` of sound: the root mean square of the mix.
+inline double SoundLevel(int32_t ms = 200) {
+    if (!hl::AudioOpen()) return 0;
+    const std::vector<int16_t> mix = hl::RenderAudio(hl::AudioRate() * ms / 1000);
+    if (mix.empty()) return 0;
+    double sum = 0;
+    for (int16_t v : mix) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(mix.size()));
+}
+
+// The files of a folder below the program's folder.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(hl::ProgramFolderPath() + folder, error))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// With VORN_PLAY_SHOTS set to a folder, the screen is kept there as a PNG to look at.
+inline void Shot(const std::string& name) {
+    const char* folder = std::getenv("VORN_PLAY_SHOTS");
+    if (!folder || !*folder) return;
+    const std::string variant = BuildVariant().landscape ? "landscape" : "portrait";
+    EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;
+}
+
+// Steps run one after another on the UI thread; each is asked every 20 ms of virtual time until
+// it says done, and the next waits a few updates more so the program has taken what it sent.
+class Player : public ::testing::Test {
+protected:
+    struct Step {
+        std::string what;
+        std::function<bool()> done;
+    };
+
+    void SetUp() override {
+        AppSuspended = 0;
+        hl::Reset();
+        std::string error;
+        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+    }
+    void TearDown() override { CurrentScreen = nullptr; }
+
+    void Then(const std::string& what, std::function<bool()> done) { steps_.push_back({what, std::move(done)}); }
+    void Do(const std::string& what, std::function<void()> act) {
+        Then(what, [act] {
+            act();
+            return true;
+        });
+    }
+    void WaitFor(const std::string& what, std::function<bool()> condition) { Then(what, std::move(condition)); }
+    void WaitForPage(const std::string& what, int32_t page) {
+        WaitFor(what, [page] { return OnPage(page); });
+    }
+    // Lets `ms` of virtual time pass.
+    void Wait(uint32_t ms) {
+        Then("wait", [ms, start = uint32_t{0}]() mutable {
+            const uint32_t now = host::TickCount();
+            if (!start) start = now;
+            return now - start >= ms;
+        });
+    }
+
+    // Runs the program until every step is done (then closes its window) or the virtual clock
+    // reaches `timeLimit`; returns the program's exit code.
+    int Run(uint32_t timeLimit) {
+        poll_ = [this](uint32_t t) {
+            if (next_ < steps_.size() && t >= notBefore_ && !HasFatalFailure()) {
+                if (steps_[next_].done()) {
+                    ++next_;
+                    notBefore_ = t + 120;
+                }
+            }
+            if (HasFatalFailure() || (next_ == steps_.size() && closeWhenDone_)) {
+                hl::CloseAt(t + 40);
+                return;
+            }
+            if (next_ == steps_.size()) return;
+            hl::At(t + 20, [this, t] { poll_(t + 20); });
+        };
+        hl::At(1000, [this] { poll_(1000); });
+        hl::CloseAt(timeLimit);
+        const int code = testing_support::RunProgram();
+        EXPECT_TRUE(hl::Boxes().empty()) << (hl::Boxes().empty() ? "" : std::string(hl::Boxes()[0].text.begin(), hl::Boxes()[0].text.end()));
+        EXPECT_EQ(next_, steps_.size()) << "stuck at: " << (next_ < steps_.size() ? steps_[next_].what : "");
+        return code;
+    }
+
+    // The pilots page, the first pilot named by keys, and on to the main menu.
+    void NewPilotToMainMenu(const std::string& name) {
+        WaitFor("pilots page", [] { return OnPage(kPageProfiles) && Menu()->IsScriptFile("menu\\login.cut"); });
+        Do("name the first pilot", [] { Press(kVkReturn); });
+        WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
+        Do("type the name and end it", [name] {
+            for (char c : name) Press(static_cast<uint32_t>(c));
+            Press(kVkRight);  // '<' to '.', the end key
+            Press(kVkReturn);
+        });
+        WaitFor("named", [] { return Menu() && Menu()->renaming == 0; });
+        Do("go on", [name] {
+            EXPECT_EQ(TheGame->profiles[0].name, name);
+            EXPECT_EQ(SaveGame().ProfileAt(0).name, name);
+            Press(kVkReturn);
+        });
+        WaitForPage("main menu", kPageMainMenu);
+    }
+
+    // Moves the main menu's focus to BUTTON<button> by keys and takes it.
+    void TakeMainMenuButton(int32_t button) {
+        Do("main menu button", [button] {
+            const std::string focused = Focused();
+            const int32_t from = focused.size() == 7 ? focused[6] - '0' : button;
+            for (int32_t i = from; i < button; ++i) Press(kVkDown);
+            for (int32_t i = from; i > button; --i) Press(kVkUp);
+        });
+        Do("take it", [button] {
+            EXPECT_EQ(Focused(), "BUTTON" + std::to_string(button));
+            Press(kVkReturn);
+        });
+    }
+
+    // From the main menu through the track and ship pages into a race on what is focused there.
+    void ChooseModeTrackAndShip(int32_t button) {
+        TakeMainMenuButton(button);
+        WaitForPage("track page", kPageTrackChoice);
+        Do("take the focused track", [] { Press(kVkReturn); });
+        WaitForPage("ship page", kPageShipChoice);
+        Do("take the focused ship", [] { Press(kVkReturn); });
+        WaitFor("race built", [] { return Race() && Race()->inputReady; });
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    uint32_t notBefore_ = 0;
+    bool closeWhenDone_ = true;
+    std::function<void(uint32_t)> poll_;
+};
+
+}  // namespace play
