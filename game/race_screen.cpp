@@ -232,8 +232,6 @@ void RaceScreen::CreateScene() {
     waitingForStart = 1;
     paused = raceStarted = inputReady = playerIndex = finishedCount = 0;
     playerWon = 0;
-    winnerTime = secondTime = -1;
-    recordRow = 0;
     finishClock = finishSeen = finishVoice = recordVoicePending = careerFinishClock = 0;
     raceLaps = 2;
     TheGame->raceClock = 0;

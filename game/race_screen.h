@@ -230,15 +230,12 @@ public:
     Sprite* countdownSprite = nullptr;
     // Made by the HUD; the race sets their frames and alpha.
 
-    // The finish sequence; winnerTime, secondTime and recordRow are the results' (-1: not known).
+    // The finish sequence; it reads the winner's and second's times and the record row from the results (hud).
     int32_t finishClock = 0;
     int32_t finishSeen = 0;
     int32_t finishVoice = 0;
     int32_t recordVoicePending = 0;
     int32_t careerFinishClock = 0;
-    int32_t winnerTime = -1;
-    int32_t secondTime = -1;
-    int32_t recordRow = 0;
 
     // The time trial raced the computer-driven stand-in, not a recorded ghost.
     int32_t ghostWasMissing = 0;

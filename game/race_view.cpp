@@ -251,9 +251,9 @@ void RaceScreen::FinishSequence(Ship* s) {
         }
         if (recordVoicePending) {
             recordVoicePending = 0;
-            if (recordRow == 0 || !won) {
-                if (winnerTime != -1 && secondTime != -1 && g.announcerOn) {
-                    const int32_t gap = secondTime - winnerTime;
+            if (hud.recordRow == 0 || !won) {
+                if (hud.winnerTime != -1 && hud.secondTime != -1 && g.announcerOn) {
+                    const int32_t gap = hud.secondTime - hud.winnerTime;
                     const bool close = gap < 45;
                     if ((!close || !won) && close && s->finishPlace == 1) Play(46 + Random() % 2, 255);
                     if (close && won && Random() % 2 == 0) Play(47, 255);
