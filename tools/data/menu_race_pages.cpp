@@ -271,11 +271,14 @@ std::string Shade(texbmp::Rgb base, double sheen) {
     return texbmp::Bmp8(32, 32, palette, pixels);
 }
 
-// A flat shape in the XY plane made of a fan of triangles, facing the camera (-z), with a back
-// when double-sided objects are not enough.
-std::string FlatShape(const std::string& material, const std::vector<std::array<double, 2>>& outline, double z = 0) {
-    std::vector<g3dm::FileVertex> v{{0, 0, g3dm::Units(z)}};
-    for (const auto& p : outline) v.push_back({g3dm::Units(p[0]), g3dm::Units(p[1]), g3dm::Units(z)});
+// A flat shape in the XY plane made of a fan of triangles, with a face to each side.
+// The outlines are drawn in a unit box and shrunk by `size`: the menu's camera stands 0.4 to 0.5
+// from an icon and sees 0.45 of that depth to each side.
+std::string FlatShape(const std::string& material, const std::vector<std::array<double, 2>>& outline, double z = 0,
+                      double size = 0.27) {
+    std::vector<g3dm::FileVertex> v{{0, 0, g3dm::Units(z * size)}};
+    for (const auto& p : outline)
+        v.push_back({g3dm::Units(p[0] * size), g3dm::Units(p[1] * size), g3dm::Units(z * size)});
     std::vector<g3dm::Triangle> faces;
     const int n = static_cast<int>(outline.size());
     for (int i = 0; i < n; ++i) {
@@ -284,6 +287,10 @@ std::string FlatShape(const std::string& material, const std::vector<std::array<
         t.uv = {{{128, 128}, {static_cast<uint16_t>(128 + 120 * outline[i][0]), static_cast<uint16_t>(128 + 120 * outline[i][1])},
                  {static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][0]),
                   static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][1])}}};
+        faces.push_back(t);
+        // The back, so the icon shows whichever way it turns.
+        std::swap(t.index[1], t.index[2]);
+        std::swap(t.uv[1], t.uv[2]);
         faces.push_back(t);
     }
     return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
@@ -316,7 +323,7 @@ void AddMenuModels(DataFiles& files) {
         for (int i = 8; i >= 0; --i) cloth.push_back({-0.5 + i / 8.0, 0.35 + 0.06 * std::sin(f * M_PI / 10 + i * 0.8)});
         char name[40];
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
-        Put(files, name, FlatShape("flag.bmp", cloth));
+        Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.3));
     }
     Put(files, "models/menu/icontime1.g3d", FlatShape("clock.bmp", Ring(16, 0.5)));
     Put(files, "models/menu/icontime2.g3d", FlatShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.42}, {0.03, 0.02}}, -0.01));
@@ -350,7 +357,7 @@ void AddMenuModels(DataFiles& files) {
 RacePageGeometry RacePageLayout(const Variant& v) {
     RacePageGeometry g{};
     if (v.landscape) {
-        g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 70, 4, 54, 140, 232, 36, 210, 4, 286, 252, 192};
+        g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 70, 4, 54, 136, 232, 36, 210, 4, 286, 252, 192};
     } else {
         g = {60, 46, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 10, 230, 124, 230, 6, 194, 112, 140, 222, 288, 4, 206, 170, 110};
     }

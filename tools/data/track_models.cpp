@@ -162,8 +162,7 @@ TubeLook LookOf(int set) {
 // down over the floor, up the left wall and over the ceiling) and one ring of the tube along.
 // The floor carries a dashed centre line and lit edges, the walls panels with seams, the ceiling a
 // lamp per ring, and a rib closes every ring: what passes by shows the speed, and the lit lines
-// running off into the distance show the depth. `arrows` puts chevrons on the floor. (The 3D
-// renderer draws 64-texel textures true; larger ones came out washed grey.)
+// running off into the distance show the depth. `arrows` puts chevrons on the floor.
 std::string TubeTexture(const TubeLook& l, bool arrows) {
     enum { kSeam, kPanel, kBevel, kFloor, kDim, kAccent, kWhite, kGlow };
     const Palette p = {l.seam, l.panel, l.bevel, l.floor, l.dim, l.accent, {232, 241, 255}, l.glow};

@@ -98,7 +98,7 @@ const TrackDef kTracks[24] = {
     {"Razor", 1, 3, {"0913B3g3h0h3h0h3h2h3h2h3g3h0h1s1s1s1s1r1h2h3^0", "117"}, {}},
     {"Hairpin", 1, 3, {"0913B3g3g3h0h1g1g1g1h0h3g3g3g3h0h1g1g1g1g1h2g2g2r2r2h3g3^0"}, {}},
     {"Gravity", 1, 3, {"0913B3g3h5g5h3g3h4g4h3g3h5h3h4h3h0h1s1s1s1s1g1r1h2h3^0"}, {}},
-    {"Long Haul", 2, 3, {"0913B3s3z3s3I1s3$3s3z3s3h0g0h1s1z1s1s1s1s1g1h2g2h3^0"}, {}},
+    {"Long Haul", 2, 3, {"0913B3s3z3s3I1s3$3s3z3s3S3h0g0h1s1z1s1S3s1s1S3s1g1h2g2h3^0"}, {}},
     {"Mirage", 1, 3, {"0913B3g3h0h4h1h2h5h3g3h2h4h1h0h5h3g3h0h1s1s1h2h3^0"}, {}},
     {"Trident", 0, 3, {"0923B3g3i30", "2933h3o30", "3943h3g3g3h2h3", "3953g3g3g3g3", "4563h2h3", "2973g3g3g3g3g3g3r3r3", "6713h2h1s1s1s1s1g1r1h0h3^0"}, {}},
     {"Blitz", 0, 3, {"0913B3z3h0h3h2h3h0z5h3h2h3h0h1s1s1s1r1h2h3^0"}, {}},
