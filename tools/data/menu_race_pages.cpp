@@ -323,7 +323,7 @@ void AddMenuModels(DataFiles& files) {
         for (int i = 8; i >= 0; --i) cloth.push_back({-0.5 + i / 8.0, 0.35 + 0.06 * std::sin(f * M_PI / 10 + i * 0.8)});
         char name[40];
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
-        Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.3));
+        Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.25));
     }
     Put(files, "models/menu/icontime1.g3d", FlatShape("clock.bmp", Ring(16, 0.5)));
     Put(files, "models/menu/icontime2.g3d", FlatShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.42}, {0.03, 0.02}}, -0.01));
@@ -357,9 +357,9 @@ void AddMenuModels(DataFiles& files) {
 RacePageGeometry RacePageLayout(const Variant& v) {
     RacePageGeometry g{};
     if (v.landscape) {
-        g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 70, 4, 54, 136, 232, 36, 210, 4, 286, 252, 192};
+        g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 72, 4, 54, 136, 226, 36, 210, 4, 286, 252, 192};
     } else {
-        g = {60, 46, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 10, 230, 124, 230, 6, 194, 112, 140, 222, 288, 4, 206, 170, 110};
+        g = {60, 46, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 6, 192, 6, 208, 6, 194, 112, 140, 222, 288, 4, 206, 170, 110};
     }
     return g;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
+#include "game/race_texts.h"
 #include "tests/tools/data/race_data_support.h"
 #include "tools/data/game_tables.h"
 #include "tools/data/race_pages.h"
@@ -20,6 +21,14 @@ struct Box {
     int x0, y0, x1, y1;  // x1, y1 past the last pixel
     bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
+
+std::string Money(int amount) {
+    char text[kMoneyTextSize];
+    FormatMoney(amount, text);
+    return text;
+}
+
+Box Wider(const Box& a, const Box& b) { return b.x1 - b.x0 > a.x1 - a.x0 ? b : a; }
 
 // The first quoted value of a race file: the track's name.
 std::string TrackName(const data::DataFiles& files, int track) {
@@ -68,13 +77,16 @@ TEST_P(RacePagesFit, EveryNameFitsItsButtonBesideTheLogo) {
         const Box t = Text(name, g.listX + g.textX, g.firstRow + g.textY);
         EXPECT_LE(t.x1 + margin, button.x1) << name << " is " << t.x1 - t.x0 << " pixels wide";
         EXPECT_LE(t.y1, button.y1) << name;
-        if (ship) EXPECT_FALSE(t.Overlaps(Box{logo.x0 - margin, logo.y0, logo.x1 + margin, logo.y1})) << name;
+        if (ship) {
+            EXPECT_FALSE(t.Overlaps(Box{logo.x0 - margin, logo.y0, logo.x1 + margin, logo.y1})) << name;
+        }
     }
 }
 
 TEST_P(RacePagesFit, CaptionsRentAndInfoKeepClearOfTheListAndTheRoundButtons) {
     const data::RacePageGeometry g = data::RacePageLayout(variant_);
-    const Box list{g.listX + std::min(0, g.logoX), g.firstRow, variant_.width, g.firstRow + 6 * g.rowH};
+    const Box trackList{g.listX, g.firstRow, variant_.width, g.firstRow + 6 * g.rowH};
+    const Box shipList{g.listX + std::min(0, g.logoX), g.firstRow, variant_.width, g.firstRow + 6 * g.rowH};
     const Box band{0, 0, variant_.width, g.bandH};
     const Box ring{74 - g.ringR, 136 - g.ringR, 74 + g.ringR, 136 + g.ringR};
     std::vector<Box> round;
@@ -82,25 +94,38 @@ TEST_P(RacePagesFit, CaptionsRentAndInfoKeepClearOfTheListAndTheRoundButtons) {
     struct Piece {
         std::string what;
         Box box;
+        bool ship;  // on the ship page, else on the track page
     };
+    // The widest texts the pages write: every ship's rent, every track's fee and prize.
+    Box rent{}, entry{}, prize{};
+    for (const data::ShipStats& ship : data::SampleShips()) rent = Wider(rent, Text("Rent: " + Money(ship.rent), g.rentX, g.rentY));
+    for (int track = 1; track <= 24; ++track) {
+        entry = Wider(entry, Text("Entry: " + Money(data::TrackFee(track)), g.entryX, g.entryY));
+        prize = Wider(prize, Text("Prize: " + (track == 24 ? std::string("Vorn Cup") : Money(data::TrackPrize(track))),
+                                  g.prizeX, g.prizeY));
+    }
     const std::vector<Piece> pieces = {
-        {"speed row", {g.slidersX, g.slidersY, g.slidersX + g.sliderW, g.slidersY + 12}},
-        {"control row", {g.slidersX, g.slidersY + 28, g.slidersX + g.sliderW, g.slidersY + 40}},
-        {"rent", Text("Rent: $ 1,000", g.rentX, g.rentY)},
-        {"entry", Text("Entry: $ 1,000", g.entryX, g.entryY)},
-        {"prize", Text("Prize: Vorn Cup", g.prizeX, g.prizeY)},
+        {"speed row", {g.slidersX, g.slidersY, g.slidersX + g.sliderW, g.slidersY + 12}, true},
+        {"control row", {g.slidersX, g.slidersY + 28, g.slidersX + g.sliderW, g.slidersY + 40}, true},
+        {"rent", rent, true},
+        {"entry", entry, false},
+        {"prize", prize, false},
     };
     for (const Piece& p : pieces) {
-        EXPECT_FALSE(p.box.Overlaps(list)) << p.what;
+        EXPECT_FALSE(p.box.Overlaps(p.ship ? shipList : trackList)) << p.what;
         EXPECT_LE(p.box.x1, variant_.width) << p.what;
         EXPECT_LE(p.box.y1, variant_.height) << p.what;
         for (const Box& r : round) EXPECT_FALSE(p.box.Overlaps(r)) << p.what;
-        if (p.what != "rent") EXPECT_FALSE(p.box.Overlaps(band)) << p.what;
+        if (p.what != "rent") {
+            EXPECT_FALSE(p.box.Overlaps(band)) << p.what;
+        }
     }
     EXPECT_FALSE(pieces[0].box.Overlaps(ring));
     EXPECT_FALSE(pieces[1].box.Overlaps(ring));
     EXPECT_FALSE(pieces[3].box.Overlaps(pieces[4].box));
-    EXPECT_FALSE(ring.Overlaps(list));
+    EXPECT_FALSE(ring.Overlaps(shipList));
+    EXPECT_FALSE(pieces[3].box.Overlaps(ring));
+    EXPECT_FALSE(pieces[4].box.Overlaps(ring));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFrames, RacePagesFit, ::testing::Bool(),
