@@ -1,6 +1,8 @@
 // The track page of free race, time trial and career: six track buttons (the season's tracks in
 // the career, a window of six that scrolls by six otherwise), the focused track's info, its
 // preview, and in a time trial the button that deletes the track's ghost.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,8 @@
 #include "game/race_texts.h"
 #include "game/game_app.h"
 #include "game/ghost_name.h"
+#include "game/game_scene_object.h"
+#include "game/track.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -30,6 +34,33 @@ bool Career() { return TheGame->raceMode == kRaceCareer; }
 Profile& CurrentProfile() { return TheGame->profiles[TheGame->currentProfile]; }
 
 int32_t ClampSlot(int32_t slot) { return slot < 1 ? 1 : slot > 6 ? 6 : slot; }
+
+// Tracks differ much in size, and one scale leaves the small ones a speck in the 3D view. The
+// page builds each preview at the scale that puts its farthest piece at 0.6 of the view's
+// half size, seen from the page's camera distance (0.6) through the menu camera (160 pixels to
+// the unit at depth 1).
+void LoadFittedPreview(MenuScreen& menu) {
+    const bool built = menu.previewTrack == TheGame->currentTrack;
+    menu.LoadTrackPreview(kPreviewScale);
+    if (built || !menu.preview) return;
+    const Track& track = *menu.preview;
+    double farthest = 0;
+    for (int32_t i = 0; i < track.trackNodeCount; ++i) {
+        const GameSceneObject* piece = track.trackNodes[i] ? track.trackNodes[i]->pieceModel : nullptr;
+        if (!piece) continue;
+        const double dx = piece->position.x - menu.previewCameraPosition.x;
+        const double dy = piece->position.y - menu.previewCameraPosition.y;
+        const double dz = piece->position.z - menu.previewCameraPosition.z;
+        farthest = std::fmax(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    const int32_t half = std::min(menu.layout.Menu3DWidth, menu.layout.Menu3DHeight) / 2;
+    if (farthest < 1 || half < 1) return;
+    const double target = half * 0.6 * 65536 / 160 * 0.6;
+    const int32_t scale = static_cast<int32_t>(std::lround(kPreviewScale * target / farthest));
+    if (scale < 1 || scale == kPreviewScale) return;
+    menu.FreePreview();
+    menu.LoadTrackPreview(scale);
+}
 
 // The window start as stored, held to one of the four windows.
 int32_t CheckedScroll(int32_t scroll) {
@@ -203,7 +234,7 @@ void MenuScreen::SelectTrackSlot(int32_t slot) {
 void MenuScreen::PreviewTrack(int32_t slot) {
     SelectTrackSlot(slot);
     if (!scene3D) return;
-    LoadTrackPreview(kPreviewScale);
+    LoadFittedPreview(*this);
     ShowPreview(PreviewFirstNode());
 }
 
@@ -257,7 +288,7 @@ void MenuScreen::UpdateTrackChoice() {
     if (TakeEvent("RACECAREER")) game.raceMode = kRaceCareer;
     if (TakeEvent("INIT3DTRACK")) {
         game.currentTrack = CheckedTrack(Career() ? profile.careerTrack : profile.freeRaceTrack);
-        if (!preview || !PreviewFirstNode()) LoadTrackPreview(kPreviewScale);
+        if (!preview || !PreviewFirstNode()) LoadFittedPreview(*this);
     }
     if (TakeEvent("ARROWS")) ShowTrackArrows();
     if (TakeEvent("FREEDATA")) RestoreCurrentTrack();

@@ -13,12 +13,12 @@ const Setup& SampleSetup() {
 // Rents grow faster than the ships do, so a better ship pays off only on the tracks it is for.
 const std::vector<ShipStats>& SampleShips() {
     static const std::vector<ShipStats> ships = {
-        {"Drift Hopper", 30.0, 0.40, 0.985, 0.010, 1, 1, 2, 0},
-        {"Swift Mk II", 33.0, 0.46, 0.988, 0.011, 2, 2, 2, 30},
+        {"Hopper", 30.0, 0.40, 0.985, 0.010, 1, 1, 2, 0},
+        {"Swift", 33.0, 0.46, 0.988, 0.011, 2, 2, 2, 30},
         {"Kestrel GT", 36.0, 0.52, 0.990, 0.012, 3, 3, 3, 90},
         {"Bulwark", 38.0, 0.62, 0.992, 0.012, 3, 4, 4, 190},
         {"Viper X", 43.0, 0.58, 0.986, 0.013, 5, 4, 3, 350},
-        {"Zenith Prime", 45.0, 0.70, 0.995, 0.014, 5, 5, 5, 590},
+        {"Zenith", 45.0, 0.70, 0.995, 0.014, 5, 5, 5, 590},
     };
     return ships;
 }

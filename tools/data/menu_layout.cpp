@@ -79,7 +79,7 @@ std::string LayoutIni(const Variant& v) {
     t.Comment("Hints, centred on (HintX, HintY); HintYShip on the career ship page.");
     t.Int("HintX", w / 2);
     t.Int("HintY", m.hintY);
-    t.Int("HintYShip", v.landscape ? 206 : 274);
+    t.Int("HintYShip", m.hintY);
     t.Comment("The 3D view of the main, track and ship pages; the career win page's.");
     t.Int("Menu3DLeft", m.view.x);
     t.Int("Menu3DTop", m.view.y);

@@ -1,6 +1,7 @@
 // The race-mode pages of the menu: the free-race hop, the track pages (free and career), the ship
 // pages, their art, the menu's 3D icons and the preview's shading textures. The 3D view sits at
 // the left under the title row, around the pen's drag centre; the lists stand at the right.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "tools/data/art.h"
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
+#include "tools/data/race_pages.h"
 #include "tools/writers/g3dm_writer.h"
 #include "tools/writers/spr_writer.h"
 
@@ -16,21 +18,18 @@ namespace data {
 
 namespace {
 
-struct Geometry {
-    int listX, listW, rowH, firstRow;  // the six buttons
-    int arrowsX, upY, downY;
-    int infoY;                         // entry and prize, ghost button, sliders
-    int backX, backY, settingsX, settingsY, nextX, nextY;
-};
-
-Geometry PageGeometry(const Variant& v) {
-    if (v.landscape) return {154, 158, 23, 60, 221, 46, 200, 208, 4, 208, 290, 208, 256, 208};
-    return {146, 92, 23, 62, 178, 48, 202, 212, 4, 236, 206, 236, 170, 236};
-}
+using Geometry = RacePageGeometry;
 
 std::string Q(const std::string& s) { return "\"" + s + "\""; }
 
 std::string Line(int frame, const std::string& text) { return std::to_string(frame) + " = " + text + "\n"; }
+
+constexpr int kOffFrame = -400;
+
+// Where the code's text goes inside a list button.
+std::string NameInset(const Geometry& g) {
+    return Line(0, "START, TEXT, \"\", -1, " + std::to_string(g.textX) + ", " + std::to_string(g.textY));
+}
 
 std::string Element(const std::string& section, const std::string& kind, const std::string& sprite,
                     const std::string& name, int x, int y, int z, const std::string& more = "") {
@@ -48,36 +47,39 @@ void PutSprite(DataFiles& files, const std::string& spr, const Canvas& c, int st
     Put(files, spr, sprwriter::Write(d));
 }
 
-// The page backdrop: the frame around the 3D view and the list's panel.
+// The page backdrop: the frame around the 3D view and the list's panel. The title row stays
+// open: the pages draw it in a layer beneath.
 void Backdrop(Canvas& c, const Geometry& g, bool ship) {
-    const double w = c.Width(), h = c.Height();
+    const double w = c.Width();
     art::Backdrop(c, 74, 136);
     cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 0, 0, w, g.bandH);
+    cairo_fill(cr);
+    cairo_restore(cr);
     // The view's ring, around the drag centre.
     for (int r = 0; r < 3; ++r) {
-        cairo_arc(cr, 74, 136, 66 - r * 14, 0, 2 * M_PI);
+        cairo_arc(cr, 74, 136, g.ringR - r * 12, 0, 2 * M_PI);
         c.SetColour(r == 0 ? style::kCyan : style::kSteel, r == 0 ? 0.55 : 0.18);
         cairo_set_line_width(cr, r == 0 ? 1.5 : 1.0);
         cairo_stroke(cr);
     }
     // A floor grid under the model.
+    const double floorY = 136 + g.ringR * 0.75;
     for (int i = -3; i <= 3; ++i) {
-        cairo_move_to(cr, 74 + i * 18, 186);
-        cairo_line_to(cr, 74 + i * 8, 150);
+        cairo_move_to(cr, 74 + i * g.ringR * 0.27, floorY);
+        cairo_line_to(cr, 74 + i * g.ringR * 0.12, 150);
         c.SetColour(style::kSteel, 0.25);
         cairo_stroke(cr);
     }
-    c.RoundedRect(g.listX - 6, g.firstRow - 8, w - g.listX + 2, 6 * g.rowH + 14, 6);
+    const int left = g.listX + (ship ? std::min(0, g.logoX) : 0) - 5;
+    c.RoundedRect(left, g.firstRow - 5, w - left - 4, 6 * g.rowH + 8, 6);
     c.SetColour(style::kPanel, 0.75);
     cairo_fill_preserve(cr);
     c.SetColour(ship ? style::kMagenta : style::kCyan, 0.5);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    // The strip of the info line.
-    cairo_move_to(cr, 8, g.infoY - 4);
-    cairo_line_to(cr, w - 8, g.infoY - 4);
-    art::GlowStroke(c, ship ? style::kMagenta : style::kCyan, 0.6);
-    (void)h;
 }
 
 // A list button: normal and pressed, one above the other.
@@ -143,14 +145,15 @@ void RoundButton(Canvas& c, int size, char kind, style::Colour accent) {
     }
 }
 
-// Rating bars: frame k lights k of seven cells, under the caption the code writes.
+// Rating bars: frame k lights k of seven cells, beside the caption the code writes.
+constexpr double kCaptionW = 64;
 void Rating(Canvas& c, int w, int h, int frames) {
     cairo_t* cr = c.cr();
     const int cells = frames - 1;
     for (int f = 0; f < frames; ++f)
         for (int k = 0; k < cells; ++k) {
-            const double cw = (w - 50.0) / cells;
-            c.RoundedRect(50 + k * cw + 1, f * h + 3, cw - 2, h - 6, 1.5);
+            const double cw = (w - kCaptionW) / cells;
+            c.RoundedRect(kCaptionW + k * cw + 1, f * h + 3, cw - 2, h - 6, 1.5);
             c.SetColour(k < f ? style::kAmber : style::kSteel, k < f ? 1.0 : 0.35);
             cairo_fill(cr);
         }
@@ -190,15 +193,16 @@ std::string TrackScript(const Geometry& g, bool career) {
     std::string s = "[MAIN]\n" + main;
     for (int i = 1; i <= 6; ++i)
         s += Element("B" + std::to_string(i), "BUTTON", "menu/pg_button.spr", "BUTTON" + std::to_string(i), g.listX,
-                     g.firstRow + (i - 1) * g.rowH, 20);
+                     g.firstRow + (i - 1) * g.rowH, 20, NameInset(g));
     s += Element("BG", "SPRITE", "menu/pg_track_bg.spr", "BACKGROUND", 0, 0, 1);
     s += Element("UP", "SPRITE", "menu/pg_arrow_up.spr", "BUTTONUP", g.arrowsX, g.upY, 20);
     s += Element("DOWN", "SPRITE", "menu/pg_arrow_down.spr", "BUTTONDOWN", g.arrowsX, g.downY, 20);
-    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.settingsY, 20);
-    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.backY, 20);
-    s += Element("CE", "SPRITE", "menu/pg_text.spr", "CAREERENTRY", 10, g.infoY, 20, career ? "" : Line(0, "SET, ALPHA, 0"));
-    s += Element("CP", "SPRITE", "menu/pg_text.spr", "CAREERPRIZE", 120, g.infoY, 20, career ? "" : Line(0, "SET, ALPHA, 0"));
-    s += Element("BUTTONDELGHOST", "SPRITE", "menu/pg_delghost.spr", "BUTTONDELGHOST", g.nextX - 60, g.settingsY, 20);
+    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
+    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.buttonsY, 20);
+    // The code writes the fee and the prize in every mode; outside the career they stand off the frame.
+    s += Element("CE", "SPRITE", "menu/pg_text.spr", "CAREERENTRY", career ? g.entryX : kOffFrame, g.entryY, 20);
+    s += Element("CP", "SPRITE", "menu/pg_text.spr", "CAREERPRIZE", career ? g.prizeX : kOffFrame, g.prizeY, 20);
+    s += Element("BUTTONDELGHOST", "SPRITE", "menu/pg_delghost.spr", "BUTTONDELGHOST", g.ghostX, g.buttonsY, 20);
     const std::string ship = career ? "menu/careership.cut" : "menu/freeship.cut";
     for (int i = 1; i <= 6; ++i)
         s += "[ONBUTTON" + std::to_string(i) + "]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") +
@@ -223,25 +227,24 @@ std::string ShipScript(const Geometry& g, bool career) {
     std::string s = "[MAIN]\n" + main;
     for (int i = 1; i <= 6; ++i) {
         const int y = g.firstRow + (i - 1) * g.rowH;
-        s += Element("B" + std::to_string(i), "BUTTON", "menu/pg_button.spr", "BUTTON" + std::to_string(i), g.listX, y, 20);
+        s += Element("B" + std::to_string(i), "BUTTON", "menu/pg_button.spr", "BUTTON" + std::to_string(i), g.listX, y, 20,
+                     NameInset(g));
         s += Element("L" + std::to_string(i), "SPRITE", "menu/pg_logos.spr", "LOGO" + std::to_string(i),
-                     g.listX + g.listW - 18, y + 3, 21);
+                     g.listX + g.logoX, y + (g.rowH - 2 - g.logoW) / 2, 21);
     }
     s += Element("BG", "SPRITE", "menu/pg_ship_bg.spr", "BACKGROUND", 0, 0, 1);
-    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.settingsY, 20);
-    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.backY, 20);
-    s += Element("BN", "SPRITE", "menu/pg_next.spr", "BUTTONNEXT", g.nextX, g.nextY, 20);
-    s += Element("CR", "SPRITE", "menu/pg_text.spr", "CAREERRENT", 120, g.infoY - 16, 20, career ? "" : Line(0, "SET, ALPHA, 0"));
+    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
+    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.buttonsY, 20);
+    s += Element("BN", "SPRITE", "menu/pg_next.spr", "BUTTONNEXT", g.nextX, g.buttonsY, 20);
+    s += Element("CR", "SPRITE", "menu/pg_text.spr", "CAREERRENT", career ? g.rentX : kOffFrame, g.rentY, 20);
     s += "[STARTSHIPDATA]\n" + Line(0, "START, SCRIPT, \"SS\"") + Line(0, "START, SCRIPT, \"SA\"") +
          Line(0, "START, SCRIPT, \"SC\"") + Line(0, "SET, EVENT, \"SHIPSLIDERS\"") + Line(0, "SET, EVENT, \"INITFREESLIDER\"") +
          Line(0, "FINISH");
     s += "[ENDSHIPDATA]\n" + Line(0, "END, SCRIPT, \"SS\"") + Line(0, "END, SCRIPT, \"SA\"") + Line(0, "END, SCRIPT, \"SC\"") +
          Line(0, "FINISH");
-    const int sliderW = g.listX - 12;
-    (void)sliderW;
-    s += Element("SS", "SPRITE", "menu/pg_rating.spr", "SLIDERSPEED", g.listX, g.infoY - 8, 20);
-    s += Element("SA", "SPRITE", "menu/pg_rating.spr", "SLIDERACC", g.listX, g.infoY + 4, 20);
-    s += Element("SC", "SPRITE", "menu/pg_rating.spr", "SLIDERCONT", g.listX, g.infoY + 16, 20);
+    s += Element("SS", "SPRITE", "menu/pg_rating.spr", "SLIDERSPEED", g.slidersX, g.slidersY, 20);
+    s += Element("SA", "SPRITE", "menu/pg_rating.spr", "SLIDERACC", g.slidersX, g.slidersY + 14, 20);
+    s += Element("SC", "SPRITE", "menu/pg_rating.spr", "SLIDERCONT", g.slidersX, g.slidersY + 28, 20);
     for (int i = 1; i <= 6; ++i)
         s += "[ONBUTTON" + std::to_string(i) + "]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") +
              Line(0, "SET, EVENT, \"END3D\"") + Line(3, "SET, EVENT, \"STARTFREERACE\"") + Line(4, "FINISH");
@@ -268,11 +271,14 @@ std::string Shade(texbmp::Rgb base, double sheen) {
     return texbmp::Bmp8(32, 32, palette, pixels);
 }
 
-// A flat shape in the XY plane made of a fan of triangles, facing the camera (-z), with a back
-// when double-sided objects are not enough.
-std::string FlatShape(const std::string& material, const std::vector<std::array<double, 2>>& outline, double z = 0) {
-    std::vector<g3dm::FileVertex> v{{0, 0, g3dm::Units(z)}};
-    for (const auto& p : outline) v.push_back({g3dm::Units(p[0]), g3dm::Units(p[1]), g3dm::Units(z)});
+// A flat shape in the XY plane made of a fan of triangles, with a face to each side.
+// The outlines are drawn in a unit box and shrunk by `size`: the menu's camera stands 0.4 to 0.5
+// from an icon and sees 0.45 of that depth to each side.
+std::string FlatShape(const std::string& material, const std::vector<std::array<double, 2>>& outline, double z = 0,
+                      double size = 0.27) {
+    std::vector<g3dm::FileVertex> v{{0, 0, g3dm::Units(z * size)}};
+    for (const auto& p : outline)
+        v.push_back({g3dm::Units(p[0] * size), g3dm::Units(p[1] * size), g3dm::Units(z * size)});
     std::vector<g3dm::Triangle> faces;
     const int n = static_cast<int>(outline.size());
     for (int i = 0; i < n; ++i) {
@@ -281,6 +287,10 @@ std::string FlatShape(const std::string& material, const std::vector<std::array<
         t.uv = {{{128, 128}, {static_cast<uint16_t>(128 + 120 * outline[i][0]), static_cast<uint16_t>(128 + 120 * outline[i][1])},
                  {static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][0]),
                   static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][1])}}};
+        faces.push_back(t);
+        // The back, so the icon shows whichever way it turns.
+        std::swap(t.index[1], t.index[2]);
+        std::swap(t.uv[1], t.uv[2]);
         faces.push_back(t);
     }
     return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
@@ -313,7 +323,7 @@ void AddMenuModels(DataFiles& files) {
         for (int i = 8; i >= 0; --i) cloth.push_back({-0.5 + i / 8.0, 0.35 + 0.06 * std::sin(f * M_PI / 10 + i * 0.8)});
         char name[40];
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
-        Put(files, name, FlatShape("flag.bmp", cloth));
+        Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.25));
     }
     Put(files, "models/menu/icontime1.g3d", FlatShape("clock.bmp", Ring(16, 0.5)));
     Put(files, "models/menu/icontime2.g3d", FlatShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.42}, {0.03, 0.02}}, -0.01));
@@ -344,12 +354,22 @@ void AddMenuModels(DataFiles& files) {
 
 }  // namespace
 
+RacePageGeometry RacePageLayout(const Variant& v) {
+    RacePageGeometry g{};
+    if (v.landscape) {
+        g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 72, 4, 54, 136, 226, 36, 210, 4, 286, 252, 192};
+    } else {
+        g = {60, 46, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 6, 192, 6, 208, 6, 194, 112, 140, 222, 288, 4, 206, 170, 110};
+    }
+    return g;
+}
+
 void AddMenuPages(DataFiles& files, const Variant& variant) {
-    const Geometry g = PageGeometry(variant);
+    const Geometry g = RacePageLayout(variant);
     for (bool ship : {false, true}) {
         Canvas c(variant.width, variant.height);
         Backdrop(c, g, ship);
-        PutSprite(files, ship ? "menu\\pg_ship_bg.spr" : "menu\\pg_track_bg.spr", c, 0, false);
+        PutSprite(files, ship ? "menu\\pg_ship_bg.spr" : "menu\\pg_track_bg.spr", c, 0, true);
     }
     {
         Canvas c(g.listW, 2 * (g.rowH - 2));
@@ -380,7 +400,7 @@ void AddMenuPages(DataFiles& files, const Variant& variant) {
     }
     {
         constexpr int kFrames = 8;  // ratings 0 to 7
-        Canvas c(variant.width - g.listX - 4, kFrames * 12);
+        Canvas c(g.sliderW, kFrames * 12);
         Rating(c, c.Width(), 12, kFrames);
         PutSprite(files, "menu\\pg_rating.spr", c, 12, true);
     }

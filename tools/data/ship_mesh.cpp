@@ -113,6 +113,13 @@ void Mesh::Fin(double x, const std::array<std::array<double, 2>, 4>& profile, do
     }
 }
 
+double Mesh::Radius() const {
+    double r = 0;
+    for (const Face& f : faces_)
+        for (const P3& p : f.corners) r = std::max(r, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    return r;
+}
+
 std::string Mesh::Bytes(const std::string& texture, double scale) const {
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {

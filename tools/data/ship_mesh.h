@@ -45,6 +45,8 @@ public:
     // The G3DM file, every length multiplied by `scale`.
     std::string Bytes(const std::string& texture, double scale) const;
     size_t FaceCount() const { return faces_.size(); }
+    // The farthest corner from the origin.
+    double Radius() const;
 
 private:
     struct Face {

@@ -145,14 +145,45 @@ std::string Texture(int side, const Palette& palette, const std::function<int(in
     return texbmp::Bmp8(side, side, palette, pixels);
 }
 
-// Dark panels with thin seams and a light strip in the accent colour.
-std::string PanelTexture(texbmp::Rgb accent, bool strip) {
-    Palette p = {{11, 16, 32}, {22, 33, 58}, {30, 44, 74}, accent, {232, 241, 255}};
+// The look of one tube set: its panels and its accent light.
+struct TubeLook {
+    texbmp::Rgb seam, panel, bevel, floor, dim, accent, glow;
+};
+
+TubeLook LookOf(int set) {
+    switch (set) {
+        case 1: return {{14, 8, 22}, {40, 22, 56}, {60, 36, 80}, {22, 13, 32}, {96, 30, 110}, {224, 64, 251}, {244, 178, 252}};
+        case 2: return {{16, 12, 6}, {46, 36, 22}, {66, 52, 30}, {26, 20, 11}, {120, 84, 8}, {255, 179, 0}, {255, 224, 150}};
+        default: return {{8, 12, 24}, {22, 33, 58}, {36, 52, 86}, {13, 19, 36}, {14, 88, 108}, {34, 211, 238}, {150, 232, 246}};
+    }
+}
+
+// A tube wall seen from inside, 64 texels round the eight sides (8 a side, from the right wall
+// down over the floor, up the left wall and over the ceiling) and one ring of the tube along.
+// The floor carries a dashed centre line and lit edges, the walls panels with seams, the ceiling a
+// lamp per ring, and a rib closes every ring: what passes by shows the speed, and the lit lines
+// running off into the distance show the depth. `arrows` puts chevrons on the floor.
+std::string TubeTexture(const TubeLook& l, bool arrows) {
+    enum { kSeam, kPanel, kBevel, kFloor, kDim, kAccent, kWhite, kGlow };
+    const Palette p = {l.seam, l.panel, l.bevel, l.floor, l.dim, l.accent, {232, 241, 255}, l.glow};
     return Texture(64, p, [&](int x, int y) {
-        if (strip && (x == 30 || x == 33)) return 3;
-        if (strip && (x == 31 || x == 32)) return 4;
-        if (x % 32 == 0 || y % 32 == 0) return 0;
-        return ((x / 16 + y / 32) & 1) ? 1 : 2;
+        const int side = x / 8, lx = x % 8, ly = y % 32;
+        const bool floor = side == 1 || side == 2, ceiling = side == 5 || side == 6;
+        if (ceiling && y < 7 && x >= 43 && x < 53) return (y == 0 || y == 6 || x == 43 || x == 52) ? int(kGlow) : int(kWhite);
+        if (y < 2) return y == 1 ? int(kAccent) : int(kDim);
+        if (x == 7 || x == 24) return int(kAccent);
+        if (floor) {
+            const int d = x < 16 ? 15 - x : x - 16;
+            if (arrows && d < 6 && (y + 2 * d) % 21 < 3) return int(kAccent);
+            if (d == 0 && y % 16 < 7) return int(kGlow);
+            return int(kFloor);
+        }
+        if (ceiling) return (lx == 0 || ly == 16) ? int(kSeam) : int(kFloor);
+        if (lx == 0 || ly == 16) return int(kSeam);
+        if (lx == 1 || ly == 17) return int(kBevel);
+        // A small marker light on each lower wall panel, halfway along.
+        if ((side == 0 || side == 3) && (lx == 4 || lx == 5) && ly == 25) return int(kGlow);
+        return int(kPanel);
     });
 }
 
@@ -237,8 +268,8 @@ void AddTrackModels(DataFiles& files) {
     const texbmp::Rgb accents[3] = {{34, 211, 238}, {224, 64, 251}, {255, 179, 0}};
     for (int set = 0; set < 3; ++set) {
         const std::string n = std::to_string(set);
-        Put(files, "materials/panel" + n + ".bmp", PanelTexture(accents[set], false));
-        Put(files, "materials/strip" + n + ".bmp", PanelTexture(accents[set], true));
+        Put(files, "materials/panel" + n + ".bmp", TubeTexture(LookOf(set), false));
+        Put(files, "materials/strip" + n + ".bmp", TubeTexture(LookOf(set), true));
         Put(files, "materials/ring0" + n + ".bmp", SolidTexture(accents[set], {232, 241, 255}));
     }
     Put(files, "materials/start.bmp", CheckerTexture());

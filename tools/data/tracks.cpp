@@ -67,7 +67,8 @@ std::string TubeSet(int set) {
     const std::string n = std::to_string(set);
     s += "materials\n" + Q(4) + " " + Q("panel" + n + ".bmp") + " " + Q("strip" + n + ".bmp") + " " + Q("start.bmp") +
          " " + Q("ring0" + n + ".bmp") + "\nships\n";
-    for (int k = 1; k <= 6; ++k) s += Q(set == 0 ? "ship" + std::to_string(k) + ".txt" : "ship" + std::to_string(k) + "_x.txt") + " ";
+    // Set 0 names its own files: race\shipN.txt are the menu's.
+    for (int k = 1; k <= 6; ++k) s += Q("ship" + std::to_string(k) + (set == 0 ? "_0.txt" : "_x.txt")) + " ";
     return s + "\n";
 }
 
@@ -85,7 +86,7 @@ const TrackDef kTracks[24] = {
     {"Halo", 0, 3, {"0913B3g3g3h0g0g0h1g1g1g1g1h2g2g2h3g3^0"}, {}},
     {"Twin Spire", 0, 3, {"0913B3g3h4g4g4g4g4h1g1g1h5g5g5g5g5h3^0"}, {}},
     {"Helix", 0, 3, {"0913B3g3h0g0h4g4h1g1g1h2g2h5g5h3^0"}, {}},
-    {"Bumper Run", 0, 3, {"0913B3s3y1s3y3s3y1s3y3h0h1s1y3s1y1s1y3s1y1g1h2h3^0"}, {}},
+    {"Bumpers", 0, 3, {"0913B3s3y1s3y3s3y1s3y3h0h1s1y3s1y1s1y3s1y1g1h2h3^0"}, {}},
     {"Fork Lane", 1, 3, {"0923B3g3o30", "2933h3g3h2h3", "2953g3g3g3", "3543g3o30", "4963h3g3h2h3", "4973g3g3g3", "6713h2h1s1s1s1s1s1r1h0h3^0"}, {}},
     {"Shortcut", 1, 3, {"0923B3g3l30", "2933g0g0h3g3g3g3h2g2g2h3", "2953g3g3g3g3g3", "3513h2h1s1s1s1g1r1r1h0h3^0"}, {}},
     {"Skyward", 1, 3, {"0913B3^2r3^0g3h0g0h4j4z4g4j4z5g4g4h1g1g1r1h2g2h5g5g5g5g5g5h3^0"}, {}},
@@ -97,7 +98,7 @@ const TrackDef kTracks[24] = {
     {"Razor", 1, 3, {"0913B3g3h0h3h0h3h2h3h2h3g3h0h1s1s1s1s1r1h2h3^0", "117"}, {}},
     {"Hairpin", 1, 3, {"0913B3g3g3h0h1g1g1g1h0h3g3g3g3h0h1g1g1g1g1h2g2g2r2r2h3g3^0"}, {}},
     {"Gravity", 1, 3, {"0913B3g3h5g5h3g3h4g4h3g3h5h3h4h3h0h1s1s1s1s1g1r1h2h3^0"}, {}},
-    {"Long Haul", 2, 3, {"0913B3s3z3s3I1s3$3s3z3s3h0g0h1s1z1s1s1s1s1g1h2g2h3^0"}, {}},
+    {"Long Haul", 2, 3, {"0913B3s3z3s3I1s3$3s3z3s3S3h0g0h1s1z1s1S3s1s1S3s1g1h2g2h3^0"}, {}},
     {"Mirage", 1, 3, {"0913B3g3h0h4h1h2h5h3g3h2h4h1h0h5h3g3h0h1s1s1h2h3^0"}, {}},
     {"Trident", 0, 3, {"0923B3g3i30", "2933h3o30", "3943h3g3g3h2h3", "3953g3g3g3g3", "4563h2h3", "2973g3g3g3g3g3g3r3r3", "6713h2h1s1s1s1s1g1r1h0h3^0"}, {}},
     {"Blitz", 0, 3, {"0913B3z3h0h3h2h3h0z5h3h2h3h0h1s1s1s1r1h2h3^0"}, {}},

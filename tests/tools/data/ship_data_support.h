@@ -40,11 +40,11 @@ inline ShipStats SampleStats(int32_t n) {
     return stats;
 }
 
-// A reset ship loaded by the tube set's file name ("shipN.txt" for set 0, else "shipN_x.txt");
+// A reset ship loaded by the tube set's file name ("shipN_0.txt" for set 0, else "shipN_x.txt");
 // null when the load fails.
 inline std::unique_ptr<Ship> LoadSampleShip(int32_t n, int32_t tubeSet, int32_t skin) {
     char fileName[32];
-    std::snprintf(fileName, sizeof fileName, tubeSet == 0 ? "ship%d.txt" : "ship%d_x.txt", n);
+    std::snprintf(fileName, sizeof fileName, tubeSet == 0 ? "ship%d_0.txt" : "ship%d_x.txt", n);
     auto ship = std::make_unique<Ship>();
     ship->Reset();
     int32_t flag = 0;
