@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct RawScreen {
     RawScreen(int32_t xs, int32_t ys) : xStride(xs), yStride(ys), memory(static_cast<size_t>(640 * (ys < 0 ? -ys : ys)), 0xA5) {
         origin = memory.data() + (ys < 0 ? static_cast<ptrdiff_t>(639) * -ys : 0) + (xs < 0 ? 479 * -xs : 0);
     }
+
+    void Clear() { std::fill(memory.begin(), memory.end(), uint8_t{0xA5}); }
 
     // Where rectangle r of a frame turned by rotation (1 none, 2 top on the left, 4 top on the
     // right) starts, as the display works it out.
@@ -93,8 +96,10 @@ TEST(DoubledPresentTest, VectorPathsWriteWhatThePlainPathWrites) {
         for (bool avx2 : avx2Settings) {
             for (bool withShadow : {true, false}) {
                 Frames f(layout.frameWidth, layout.frameHeight, Next(seed));
+                RawScreen plain(layout.xStride, layout.yStride), fast(layout.xStride, layout.yStride);
                 for (const Rect& r : Rects(layout.frameWidth, layout.frameHeight)) {
-                    RawScreen plain(layout.xStride, layout.yStride), fast(layout.xStride, layout.yStride);
+                    plain.Clear();
+                    fast.Clear();
                     const uint16_t* shadow = withShadow ? f.shadow.data() : nullptr;
                     WriteDoubledRectPlain(f.frame.data(), shadow, f.width, r,
                                           plain.Target(layout.rotation, f.width, f.height, r));
