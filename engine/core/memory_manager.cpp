@@ -39,7 +39,6 @@ struct ClassPool {
     FreeEntry* freeList;
     int32_t capacity;   // blocks of the class, all chunks
     int32_t freeCount;  // stack top
-    int64_t listRoom;   // entries freeList has room for
 };
 
 struct State {
@@ -175,27 +174,12 @@ struct PendingChunk {
     }
 };
 
-// Room in the class's free list for one more chunk of blocks. The room grows by half at a time
-// (in whole chunks), so a class that takes many chunks is not copied again for every one; when
-// that much is refused, exactly one chunk more is asked for before the usual recovery.
+// Room in the class's free list for one more chunk of blocks.
 void GrowFreeList(int32_t c) {
     ClassPool& pool = g.pools[c];
-    const int64_t needed = static_cast<int64_t>(pool.capacity) + kBlocksPerChunk;
-    if (needed <= pool.listRoom) return;
-    const int64_t half = (static_cast<int64_t>(pool.capacity) / 2 + kBlocksPerChunk - 1) / kBlocksPerChunk * kBlocksPerChunk;
-    const int64_t roomy = pool.capacity + (half > kBlocksPerChunk ? half : kBlocksPerChunk);
-    int64_t room = 0;
-    pool.freeList = static_cast<FreeEntry*>(WithRetry(2, 0, [&pool, &room, needed, roomy] {
-        if (roomy > needed) {
-            if (void* p = HeapResize(pool.freeList, roomy * static_cast<int64_t>(sizeof(FreeEntry)))) {
-                room = roomy;
-                return p;
-            }
-        }
-        room = needed;
-        return HeapResize(pool.freeList, needed * static_cast<int64_t>(sizeof(FreeEntry)));
+    pool.freeList = static_cast<FreeEntry*>(WithRetry(2, 0, [&pool] {
+        return HeapResize(pool.freeList, static_cast<int64_t>(pool.capacity + kBlocksPerChunk) * sizeof(FreeEntry));
     }));
-    pool.listRoom = room;
 }
 
 // Room in the chunk tables for `entries` chunks.

@@ -448,32 +448,6 @@ TEST_F(MemoryManagerTest, PurgeDuringGrowthKeepsTheFreeListWhole) {
     mm::Free(duringPurge);
 }
 
-// A class's free list takes room for several chunks at once; when that much is refused, the
-// list grows by exactly one chunk, as it would have anyway, with no recovery and no stop.
-TEST_F(MemoryManagerTest, FreeListGrowthFallsBackToOneChunkWhenRoomIsRefused) {
-    std::vector<void*> blocks = Drain(16);
-    for (int chunks = 1; chunks < 3; ++chunks) {
-        blocks.push_back(mm::Alloc(16));
-        std::vector<void*> more = Drain(16);
-        blocks.insert(blocks.end(), more.begin(), more.end());
-    }
-    ASSERT_EQ(blocks.size(), 768u);
-    // The fourth chunk: its request succeeds, the roomy free-list request after it fails.
-    headless::FailHeapRequest(2);
-    int requests = headless::HeapRequests();
-    blocks.push_back(mm::Alloc(16));
-    EXPECT_EQ(headless::HeapRequests(), requests + 3);
-    EXPECT_EQ(mm::LowMemory, 0);
-    EXPECT_TRUE(headless::Boxes().empty());
-    EXPECT_EQ(mm::probe::FreeBlocks(0), 255);
-    std::set<void*> seen(blocks.begin(), blocks.end());
-    while (mm::probe::FreeBlocks(0) > 0) EXPECT_TRUE(seen.insert(mm::Alloc(16)).second) << "handed out twice";
-    // The list had room for exactly one more chunk: the fifth grows it again.
-    requests = headless::HeapRequests();
-    mm::Alloc(16);
-    EXPECT_EQ(headless::HeapRequests(), requests + 2);
-}
-
 TEST_F(MemoryManagerTest, AFailedStandardStringStopsLikeAFailedRequest) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator reports a failed new itself";
