@@ -19,6 +19,7 @@
 #include "engine/core/dirty_grid.h"
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/display.h"
+#include "platform/win32/ce/doubled_present.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct PresentCase {
     int32_t rotation, width, height;
     host::DisplayProperties device;  // GAPI device; width 0 for the raw 480 x 640 screen
     bool changeEveryPixel;           // raw path: every pixel differs from the last present
+    bool sse2 = false;               // raw path: the SSE2 kernels even where AVX2 runs
 };
 
 void Fill(Display& display, uint16_t seed) {
@@ -70,6 +72,9 @@ void BM_Present(benchmark::State& state, PresentCase c) {
         display.Present(grid);
     };
 
+    const bool savedAvx2 = DoubledUseAvx2;
+    if (c.sse2) DoubledUseAvx2 = false;
+
     static int dumped[64];
     int& once = dumped[state.range(0)];
     if (!once) {
@@ -86,6 +91,7 @@ void BM_Present(benchmark::State& state, PresentCase c) {
     state.SetItemsProcessed(state.iterations() * c.width * c.height);
     display.backBuffer = frames[0];
     display.Close();
+    DoubledUseAvx2 = savedAvx2;
 }
 
 const PresentCase kCases[] = {
@@ -96,6 +102,8 @@ const PresentCase kCases[] = {
     {"raw_doubled_portrait_all_changed", 1, 240, 320, {}, true},
     {"raw_doubled_landscape_unchanged", 4, 320, 240, {}, false},
     {"raw_doubled_landscape_all_changed", 4, 320, 240, {}, true},
+    {"raw_doubled_portrait_all_changed_sse2", 1, 240, 320, {}, true, true},
+    {"raw_doubled_landscape_all_changed_sse2", 4, 320, 240, {}, true, true},
 };
 
 int RegisterAll() {

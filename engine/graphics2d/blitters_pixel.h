@@ -103,15 +103,20 @@ inline U16x8 KeyMask(U16x8 s) { return reinterpret_cast<U16x8>(s == Splat(0xF81F
 inline U16x8 Select(U16x8 mask, U16x8 ifSet, U16x8 ifClear) { return (ifSet & mask) | (ifClear & ~mask); }
 
 // A row copy sixteen pixels at a time (library copies of this size count every byte).
+// A row of 8 pixels or more ends with one copy of its last 8.
 inline void CopyRow(uint16_t* d, const uint16_t* s, int32_t n) {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = s[i];
+        return;
+    }
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const U16x8 a = Load8(s + i), b = Load8(s + i + 8);
         Store8(d + i, a);
         Store8(d + i + 8, b);
     }
-    for (; i + 8 <= n; i += 8) Store8(d + i, Load8(s + i));
-    for (; i < n; ++i) d[i] = s[i];
+    if (i + 8 <= n) Store8(d + i, Load8(s + i));
+    Store8(d + n - 8, Load8(s + n - 8));
 }
 
 // A row fill sixteen pixels at a time, for the same reason.

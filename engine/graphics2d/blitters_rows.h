@@ -41,17 +41,17 @@ void BlendRow(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint
         return;
     }
     const U16x8 vl = Splat(static_cast<uint16_t>(layer));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    // Eight pixels from i; lanes set in `keep` are written back as they are.
+    auto block = [&](int32_t i, U16x8 keep) {
         const U16x8 vs = Load8(s + i), vd = Load8(d + i);
         U16x8 a = vl;
         if constexpr (kPixel) a = kLayer ? (LoadAlpha8(pa + i) * vl) >> 5 : LoadAlpha8(pa + i);
-        U16x8 out, leave = Splat(0);
+        U16x8 out, leave = keep;
         if constexpr (M == kKeySemi) {
             out = ((vs >> 1) & 0x7BEF) + ((vd & 0xF7DF) >> 1);
         } else if constexpr ((M & 0x3000) != 0) {
             const U16x8 t = (kLayer || kPixel) ? Scale8(vs, a) : vs;
-            leave = reinterpret_cast<U16x8>(t == Splat(0));
+            leave |= reinterpret_cast<U16x8>(t == Splat(0));
             out = (M & 0x1000) ? SatAdd8(t, vd) : SatSub8(t, vd);
         } else if constexpr (kLayer || kPixel) {
             out = Mix8(vs, vd, a);
@@ -60,6 +60,15 @@ void BlendRow(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint
         }
         if constexpr (kKeyed) leave |= KeyMask(vs);
         Store8(d + i, Select(leave, vd, out));
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) block(i, Splat(0));
+    if (i == n) return;
+    if (n >= 8) {
+        // The rest as one block over the row's last eight pixels, keeping the lanes already drawn.
+        const U16x8 lanes{0, 1, 2, 3, 4, 5, 6, 7};
+        block(n - 8, reinterpret_cast<U16x8>(lanes < Splat(static_cast<uint16_t>(i - (n - 8)))));
+        return;
     }
     for (; i < n; ++i) d[i] = BlendPixel<M>(s[i], d[i], kPixel ? pa[i] : 32u, layer);
 }

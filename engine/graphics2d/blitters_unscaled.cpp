@@ -31,10 +31,20 @@ void BlitSpriteUnscaled(const DrawTarget& target, Sprite& sprite, const SpriteCl
     const RowFunction blend = BlendRowFor(mode);
     if (!blend) return;
 
-    const int32_t srcX = static_cast<int32_t>(area.x0 - area.left), srcY = static_cast<int32_t>(area.y0 - area.top);
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        const intptr_t at = static_cast<intptr_t>(srcY + y - area.y0) * frame.stride + srcX;
-        blend(target.PixelAt(area.x0, y), frame.pixels + at, frame.alpha ? frame.alpha + at : nullptr,
-              area.x1 - area.x0, layer);
+    // Row pointers held in locals: the row call may write any memory, so fields read through
+    // the loop would be read again on every row.
+    const intptr_t at = static_cast<intptr_t>(area.y0 - area.top) * frame.stride + (area.x0 - area.left);
+    const uint16_t* source = frame.pixels + at;
+    const uint8_t* alpha = frame.alpha ? frame.alpha + at : nullptr;
+    const intptr_t sourceStride = frame.stride;
+    const intptr_t alphaStride = frame.alpha ? sourceStride : 0;
+    uint8_t* dest = reinterpret_cast<uint8_t*>(target.PixelAt(area.x0, area.y0));
+    const intptr_t destStride = target.yPitch;
+    const int32_t width = area.x1 - area.x0;
+    for (int32_t rows = area.y1 - area.y0; rows > 0; --rows) {
+        blend(reinterpret_cast<uint16_t*>(dest), source, alpha, width, layer);
+        dest += destStride;
+        source += sourceStride;
+        alpha += alphaStride;
     }
 }

@@ -51,11 +51,13 @@ struct State {
     std::vector<uint16_t> screen;  // the device screen, row after row
     std::vector<uint16_t> shown;   // what the window shows
     uint32_t lastUpload = 0;
-    uint32_t lastPump = 0;
+    uint32_t lastPump = 0;     // when the display was last looked at
+    bool displayReady = true;  // the display has something to read: look at once
     // With X11 the loop waits on the display connection itself (and an event counter that Wake
     // bumps) rather than through SDL, whose wait looks at the display many times per wake.
     int displayFd = -1;
     int wakeFd = -1;
+    decltype(SDL_SysWMinfo{}.info.x11.display) xDisplay = nullptr;
     bool rawUsed = false;
 
     bool stylusDown = false;
@@ -229,15 +231,19 @@ sockaddr_un FrontAddress(const std::string& name) {
     return addr;
 }
 
+constexpr uint32_t kDisplayLookMs = 5;
+
 // Brings window events and front requests into the queue; the raw frame buffer has no
 // end-of-draw call, so it is shown at a steady pace.
 void Pump() {
     State& s = S();
     SDL_Event e;
-    // One look at the window system a millisecond at most (every message taken asks for a pump,
-    // and a wait has just looked); the queue is then drained without asking it again.
+    // Every message taken asks for a pump: the window system is looked at when a wait saw it
+    // ready, else once a tick at most while the loop is too busy to wait (a wait that found it
+    // quiet counts as a look). The queue is then drained without asking it again.
     const uint32_t now = host::TickCount();
-    if (now != s.lastPump) {
+    if (s.displayReady || now - s.lastPump >= kDisplayLookMs) {
+        s.displayReady = false;
         s.lastPump = now;
         SDL_PumpEvents();
     }
@@ -257,9 +263,13 @@ void Wait(bool hasTimer, uint32_t due) {
         s.lastPump = host::TickCount();
         return;
     }
-    // Events the display library has already read would not show on the connection.
-    SDL_PumpEvents();
     if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    // Events the display library read while drawing would not show on the connection; asking
+    // for those it holds costs no system call.
+    if (XEventsQueued(s.xDisplay, QueuedAlready) > 0) {
+        s.displayReady = true;
+        return;
+    }
     pollfd fds[2] = {{s.displayFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
     const int ready = poll(fds, 2, wait);
     if (ready > 0 && (fds[1].revents & POLLIN)) {
@@ -269,7 +279,10 @@ void Wait(bool hasTimer, uint32_t due) {
         }
     }
     // Only a display with something to read needs another look at once.
-    s.lastPump = ready > 0 && fds[0].revents != 0 ? 0 : host::TickCount();
+    if (ready > 0 && fds[0].revents != 0)
+        s.displayReady = true;
+    else
+        s.lastPump = host::TickCount();
 }
 
 // The display connection to wait on, when the window lives on X11.
@@ -282,6 +295,7 @@ void FindDisplayConnection() {
     if (fd < 0) return;
     s.wakeFd = fd;
     s.displayFd = ConnectionNumber(info.info.x11.display);
+    s.xDisplay = info.info.x11.display;
 }
 
 void Wake() {

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/screens/screen.h"
+#include "platform/win32/ce/doubled_present.h"
 
 static_assert(std::endian::native == std::endian::little, "the paired 32-bit stores assume little-endian pixels");
 
@@ -360,37 +361,6 @@ void Display::InvalidateAll() {
 
 namespace {
 
-// Frame pixels to the raw frame buffer, each as 2 x 2 screen pixels, skipping pixels the shadow
-// says are already there. step: bytes between the doubled positions of neighbouring frame
-// pixels of a row; rowStep: the same between rows.
-template <bool kPairedX>
-void PresentDoubledRect(const Display& display, const Rect& r, uint8_t* first, ptrdiff_t step, ptrdiff_t rowStep) {
-    const ptrdiff_t xs = RawFrameInfo.xStride;
-    const ptrdiff_t ys = RawFrameInfo.yStride;
-    const int32_t n = r.Width();
-    const bool compare = ShadowFrame && !ShadowStale;
-    for (int32_t fy = r.top; fy < r.bottom; ++fy, first += rowStep) {
-        const uint16_t* row = display.backBuffer + static_cast<ptrdiff_t>(fy) * display.width + r.left;
-        const uint16_t* shadow = compare ? ShadowFrame + static_cast<ptrdiff_t>(fy) * display.width + r.left : nullptr;
-        if (compare && std::memcmp(row, shadow, sizeof(uint16_t) * static_cast<size_t>(n)) == 0) continue;
-        uint8_t* d = first;
-        for (int32_t i = 0; i < n; ++i, d += step) {
-            const uint16_t p = row[i];
-            if (compare && p == shadow[i]) continue;
-            if constexpr (kPairedX) {
-                const uint32_t pair = static_cast<uint32_t>(p) << 16 | p;
-                Store32(d, pair);
-                Store32(d + ys, pair);
-            } else {
-                Store16(d, p);
-                Store16(d + xs, p);
-                Store16(d + ys, p);
-                Store16(d + xs + ys, p);
-            }
-        }
-    }
-}
-
 // How the frame lies on the screen for one rotation: the walk over the back buffer in screen
 // order, where a frame rectangle lands, and where the doubled raw path starts a rectangle.
 struct FrameTurn {
@@ -475,14 +445,13 @@ void PresentDoubled(const Display& display, const FrameTurn& turn, const Rect& r
     const ptrdiff_t xs2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.xStride);
     const ptrdiff_t ys2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.yStride);
     int32_t sx, sy;
-    ptrdiff_t step, rowStep;
-    turn.DoubledWalk(r, xs2, ys2, sx, sy, step, rowStep);
-    uint8_t* first = screen + sx * xs2 + sy * ys2;
-    if (RawFrameInfo.xStride == 2) {
-        PresentDoubledRect<true>(display, r, first, step, rowStep);
-    } else {
-        PresentDoubledRect<false>(display, r, first, step, rowStep);
-    }
+    DoubledTarget to;
+    turn.DoubledWalk(r, xs2, ys2, sx, sy, to.step, to.rowStep);
+    to.first = screen + sx * xs2 + sy * ys2;
+    to.xStride = RawFrameInfo.xStride;
+    to.yStride = RawFrameInfo.yStride;
+    const uint16_t* shadow = ShadowFrame && !ShadowStale ? ShadowFrame : nullptr;
+    WriteDoubledRect(display.backBuffer, shadow, display.width, r, to);
 }
 
 }  // namespace

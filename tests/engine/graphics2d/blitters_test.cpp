@@ -93,9 +93,11 @@ TEST(BlitterTest, EveryModeMatchesTheChannelModel) {
     const uint32_t modes[] = {0x0,    0x1,    0x2,    0x3,    0x10,   0x11,   0x12,  0x13,
                               0x34,   0x1000, 0x1001, 0x1010, 0x2000, 0x2001, 0x2003, 0x2010};
     Random random{12345};
-    const int w = 23, h = 3;
+    // Rows of whole blocks of eight, blocks with a rest, and rows shorter than a block.
+    const int widths[] = {23, 9, 16, 5}, h = 3;
     for (uint32_t mode : modes) {
         for (int round = 0; round < 20; ++round) {
+            const int w = widths[round % 4];
             std::vector<uint16_t> src(w * h), dst(w * h);
             std::vector<uint8_t> alpha(w * h);
             for (int i = 0; i < w * h; ++i) {
