@@ -1,7 +1,7 @@
 // The whole program on the headless host and the generated data, driven through its menus by
-// keys: start-up to the first frame of the pilots page, main-menu frames at rest, and race frames
-// on the first track over the player's first lap (the computer drives the player's ship), each
-// counted between callgrind client requests (no-ops outside valgrind; bench/program_callgrind.sh
+// keys: start-up to the first frame of the pilots page, main-menu frames at rest and drawn whole,
+// and race frames on the first track over the player's first lap (the computer drives the
+// player's ship), each counted between callgrind client requests (no-ops outside valgrind; bench/program_callgrind.sh
 // reads them) and timed. Counters: frames, ms per frame or in all, virtual ms a player waits,
 // and the bytes the program holds on the system heap during the race (in use and peak).
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/graphics2d/view.h"
 #include "engine/screens/screen.h"
 #include "tools/play/headless_play.h"
 
@@ -94,7 +95,8 @@ void ProgramStartUpToFirstMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(ProgramStartUpToFirstMenuFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Main-menu frames at rest for two seconds: the race modes' 3D icon turning is all that moves.
+// Main-menu frames at rest for two seconds, where the 3D view's turning model is all that moves,
+// and one whole redraw of the page.
 void ProgramMainMenuFrames(benchmark::State& state) {
     for (auto _ : state) {
         if (!Fresh(state)) return;
@@ -114,6 +116,15 @@ void ProgramMainMenuFrames(benchmark::State& state) {
             if (host::TickCount() < until) return false;
             menu.End("main menu frames");
             return true;
+        });
+        // The same page drawn whole once, to weigh a frame at rest against.
+        s.Do("whole redraw", [&] {
+            CurrentScreen->dirtyGrid.MarkAll();
+            if (View* first = CurrentScreen->FirstView()) first->InvalidateAll();
+            VORN_COLLECT();
+            RenderFrame();
+            VORN_COLLECT();
+            VORN_DUMP("main menu whole redraw");
         });
         Finish(state, s, 60000);
         state.counters["frames"] = menu.frames;

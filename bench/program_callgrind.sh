@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Instructions of the whole program on the headless host and the generated data, under callgrind:
-# start-up to the first menu frame, a main-menu frame at rest, and a race frame on the first track
+# start-up to the first menu frame, a main-menu frame at rest and drawn whole, and a race frame on the first track
 # over the player's first lap with its breakdown (race update, 3D view, HUD and the other layers,
 # present). Usage: bench/program_callgrind.sh [vorn_bench built RelWithDebInfo] [folder to keep the profiles]
 set -euo pipefail
@@ -45,13 +45,15 @@ for f in "$out"/cg.*; do
     "main menu frames")
       n=$(frames ProgramMainMenuFrames)
       echo "main menu at rest: $((ir / n)) instructions per frame ($n frames)" ;;
+    "main menu whole redraw")
+      echo "main menu drawn whole: $ir instructions" ;;
     "race frames"*)
       n=$(frames ProgramRaceFramesTrack1)
       echo "race frame, track 1, first lap: $((ir / n)) instructions per frame ($n frames)"
       update=$(inclusive "$f" RaceScreen::Update)
       view3d=$(inclusive "$f" SceneLayer::Draw CallbackLayer::Draw)
       hud=$(inclusive "$f" SpriteLayer::Draw FilterLayer::Draw)
-      views=$(inclusive "$f" Screen::RenderViews)
+      views=$(inclusive "$f" View::Render)
       present=$(inclusive "$f" Display::Present)
       printf '  %-40s %9d\n' "race update (ships, camera, sound, HUD values)" $((update / n)) \
         "3D view (scene and callback layers)" $((view3d / n)) "HUD (sprite and flash layers)" $((hud / n)) \

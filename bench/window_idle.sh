@@ -4,12 +4,15 @@
 # changing is read from /proc, as a share of one core. Usage:
 #   xvfb-run -a -s "-screen 0 640x800x24" bench/window_idle.sh BUILD_DIR [SECONDS]
 set -euo pipefail
-program=$(cd "$1" && pwd)/bin/vorn
+bin=$(cd "$1" && pwd)/bin
 seconds=${2:-20}
 scratch=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
-XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$program" --root "$scratch/root" &
+# A program folder of its own (the save game is written there), a private instance lock.
+mkdir "$scratch/program"
+cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
+XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/program" --root "$scratch/root" &
 pid=$!
 for _ in $(seq 200); do
   xdotool search --name '^Vorn Vivaviraz$' >/dev/null 2>&1 && break

@@ -2,9 +2,10 @@
 # Smoke run of the desktop program as a person plays it, on the X display in $DISPLAY (the test
 # command gives it a virtual one with xvfb-run): with a silent sound card it starts on the
 # generated data and shows the pilots page; keys sent to its window (xdotool) name the first pilot
-# "A" and go on to the main menu; its window is closed and it must end with exit code 0. At each
-# stage the window's picture is compared loosely (both shrunk to 60x80, mean difference of the
-# grey levels) with the frame the headless host shows at the same moment (vorn_screenshots --menu).
+# "A" (Return, A, F4: no arrows, which turn with a landscape frame) and go on to the main menu;
+# its window is closed and it must end with exit code 0. At each stage the window's picture is
+# compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
+# headless host shows at the same moment (vorn_screenshots --menu).
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,7 +85,7 @@ keys() {
 wait_for pilots
 keys Return
 wait_for naming pilots
-keys a Right Return
+keys a F4
 wait_for named naming
 keys Return
 wait_for main named

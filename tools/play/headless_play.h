@@ -21,7 +21,7 @@ namespace play {
 
 namespace hl = host::headless;
 
-constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkAppKey4 = 0xC4;
 
 inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
 
@@ -79,8 +79,7 @@ public:
         Then("naming", [] { return Menu() && Menu()->renaming == 1; });
         Do("type A and end", [] {
             Press('A');
-            Press(kVkRight);
-            Press(kVkReturn);
+            Press(kVkAppKey4);
         });
         Then("named", [] { return Menu() && Menu()->renaming == 0; });
         Do("go on", [] { Press(kVkReturn); });

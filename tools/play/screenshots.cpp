@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
     s.Then("naming", [] { return play::Menu() && play::Menu()->renaming == 1; });
     s.Then("naming at rest", After(400));
     s.Do("naming shot", [&] { shot("naming"); });
+    // Application key 4 ends the name whichever way the frame lies (arrows turn with it).
     s.Do("type A and end", [] {
         play::Press('A');
-        play::Press(play::kVkRight);
-        play::Press(play::kVkReturn);
+        play::Press(play::kVkAppKey4);
     });
     s.Then("named", [] { return play::Menu() && play::Menu()->renaming == 0; });
     s.Then("named at rest", After(400));
