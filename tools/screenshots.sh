@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots: builds the screenshot tool of both variants, plays each
 # headless on its generated data and keeps the pilots page, the main menu, the track page and a
-# race as docs/screenshots/<variant>_<page>.png.
+# race as docs/screenshots/<variant>_<page>.png (the landscape ones turned upright; needs ImageMagick).
 # Usage: tools/screenshots.sh [PORTRAIT_PRESET LANDSCAPE_PRESET]   (default: portrait landscape)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,12 @@ for i in 0 1; do
   mkdir -p "$scratch/$variant"
   "build/$preset/bin/vorn_screenshots" "$scratch/$variant"
   for page in pilots main track race; do
-    cp "$scratch/$variant/$page.png" "$out/${variant}_$page.png"
+    if [ "$variant" = landscape ]; then
+      # Upright, as the player holds the device; the window shows the screen as it lies.
+      convert "$scratch/$variant/$page.png" -rotate -90 "$out/${variant}_$page.png"
+    else
+      cp "$scratch/$variant/$page.png" "$out/${variant}_$page.png"
+    fi
   done
 done
 ls -l "$out"
