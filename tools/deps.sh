@@ -6,8 +6,9 @@ set -euo pipefail
 # The sample data set is drawn with Cairo, set in DejaVu through FreeType and spoken by espeak-ng.
 packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev espeak-ng-data)
-# test: a virtual X server for the window's smoke run, clang for the fuzz replay.
-if [ "${1:-}" = test ]; then packages+=(xvfb xauth python3 clang-14 libclang-rt-14-dev); fi
+# test: a virtual X server for the window's smoke run, with keys sent to the window (xdotool) and
+# its pictures taken and compared (ImageMagick); clang for the fuzz replay.
+if [ "${1:-}" = test ]; then packages+=(xvfb xauth xdotool imagemagick python3 clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,35 +1,103 @@
 #!/usr/bin/env bash
-# Smoke run of the desktop program as a person starts it, on the X display in $DISPLAY (the test
-# command gives it a virtual one with xvfb-run): with a silent sound card it starts, draws for a
-# while, gets its window closed and must end with exit code 0. Usage: tools/sdl_smoke.sh BUILD_DIR
+# Smoke run of the desktop program as a person plays it, on the X display in $DISPLAY (the test
+# command gives it a virtual one with xvfb-run): with a silent sound card it starts on the
+# generated data and shows the pilots page; keys sent to its window (xdotool) name the first pilot
+# "A" (Return, A, F4: no arrows, which turn with a landscape frame) and go on to the main menu;
+# its window is closed and it must end with exit code 0. At each stage the window's picture is
+# compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
+# headless host shows at the same moment (vorn_screenshots --menu).
+# Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$(cd "$1" && pwd)/bin/vorn
+build=$(cd "$1" && pwd)
+bin=$build/bin
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-# The instance lock lives in the runtime folder: a private one, so a running game does not turn
-# this run into a "bring the other one to the front".
-XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$program" --root "$scratch/root" &
-pid=$!
-sleep 2
-if ! python3 "$here/close_window.py" "Vorn Vivaviraz" 20; then
-  kill $pid 2>/dev/null || true
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "SDL smoke run: $*" >&2
+  # The window's last picture stays beside the build to look at.
+  [ -f "$scratch/window.png" ] && cp "$scratch/window.png" "$build/sdl-smoke-failed.png" || true
   exit 1
-fi
+}
+
+# Largest mean difference, in percent of full scale, for the menu to count as the headless one:
+# the two differ only where a clock or a blinking cursor shows.
+limit=1
+
+"$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
+
+# A program folder of its own, so the run starts without a save game and leaves none behind; the
+# instance lock lives in the runtime folder: a private one, so a running game does not turn this
+# run into a "bring the other one to the front".
+mkdir "$scratch/program"
+cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
+XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/program" --root "$scratch/root" &
+pid=$!
+
+# The shown window (SDL may make and drop another one while it starts).
+find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
+window=
+for _ in $(seq 200); do
+  find_window && break
+  kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window within 20 s"
+
+grab() {
+  import -window "$window" "$scratch/window.png" 2>/dev/null ||
+    { find_window && import -window "$window" "$scratch/window.png" 2>/dev/null; } || return 1
+  small "$scratch/window.png" "$scratch/window.small.png"
+}
+small() { convert "$1" -resize '60x80!' -colorspace gray "$2"; }
+# Mean difference of two shrunk pictures, in percent.
+difference() { convert "$1" "$2" -compose difference -composite -format '%[fx:mean*100]' info:; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+for frame in "$scratch"/*.png; do small "$frame" "${frame%.png}.small.png"; done
+# Waits up to 30 s until the window looks like headless frame $1, and closer to it than to $2.
+wait_for() {
+  local want=$scratch/$1.small.png other=${2:+$scratch/$2.small.png} d=none o end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do
+    if grab; then
+      d=$(difference "$scratch/window.small.png" "$want")
+      o=100
+      [ -n "$other" ] && o=$(difference "$scratch/window.small.png" "$other")
+      if below "$d" "$limit" && below "$d" "$o"; then
+        echo "SDL smoke run: $1 reached (difference $d %)"
+        return 0
+      fi
+    fi
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $1"
+    sleep 0.1
+  done
+  fail "the window never looked like the headless $1 frame (last difference $d %)"
+}
+keys() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --delay 60 "$@"
+}
+
+wait_for pilots
+keys Return
+wait_for naming pilots
+keys a F4
+wait_for named naming
+keys Return
+wait_for main named
+
+python3 "$here/close_window.py" "Vorn Vivaviraz" 20 || fail "could not close the window"
 for _ in $(seq 100); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
-if kill -0 $pid 2>/dev/null; then
-  echo "SDL smoke run: the program did not end after its window was closed" >&2
-  kill $pid
-  exit 1
-fi
+kill -0 $pid 2>/dev/null && fail "the program did not end after its window was closed"
 code=0
 wait $pid || code=$?
-if [ $code -ne 0 ]; then
-  echo "SDL smoke run: exit code $code" >&2
-  exit 1
-fi
-echo "SDL smoke run: the window opened, drew and closed with exit code 0"
+pid=
+[ $code -eq 0 ] || fail "exit code $code"
+echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"

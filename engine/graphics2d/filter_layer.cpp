@@ -1,7 +1,6 @@
 #include "engine/graphics2d/filter_layer.h"
 
-#include <array>
-#include <utility>
+#include <cstring>
 
 #include "engine/graphics2d/view.h"
 
@@ -15,34 +14,30 @@ inline uint16_t Pack(uint32_t w) {
 }
 constexpr uint32_t kFields = 0x03E0FC1Fu;
 
-template <uint32_t Level>
-void DarkenRows(const DrawTarget& t) {
-    const Rect& c = t.clip;
-    for (int32_t row = c.top; row < c.bottom; ++row) {
-        uint16_t* p = t.PixelAt(c.left, row);
-        uint16_t* const end = p + (c.right - c.left);
-        for (; p < end; ++p) *p = Pack(((Spread(*p) * (32 - Level)) >> 5) & kFields);
-    }
-}
+// Eight pixels at a time, channel by channel in 16-bit lanes: (colour * level + pixel * (32 -
+// level)) / 32, which is what the spread word gives per field. Darkening is the colour 0.
+using Lanes = uint16_t __attribute__((vector_size(16)));
 
-using RowFilter = void (*)(const DrawTarget&);
-
-template <size_t... L>
-constexpr std::array<RowFilter, sizeof...(L)> MakeDarkeners(std::index_sequence<L...>) {
-    return {&DarkenRows<static_cast<uint32_t>(L)>...};
-}
-
-// One loop per level; the level is a constant inside each.
-constexpr std::array<RowFilter, 33> kDarkeners = MakeDarkeners(std::make_index_sequence<33>{});
-
-void BlendRows(const DrawTarget& t, uint16_t colour, uint32_t level) {
+void FilterRows(const DrawTarget& t, uint16_t colour, uint32_t level) {
+    const uint16_t keep = static_cast<uint16_t>(32 - level);
+    const uint16_t l = static_cast<uint16_t>(level);
+    const uint16_t towardsR = static_cast<uint16_t>((colour >> 11) * l), towardsG = static_cast<uint16_t>(((colour >> 5) & 63) * l),
+                   towardsB = static_cast<uint16_t>((colour & 31) * l);
     const uint32_t towards = Spread(colour) * level;
-    const uint32_t keep = 32 - level;
     const Rect& c = t.clip;
     for (int32_t row = c.top; row < c.bottom; ++row) {
         uint16_t* p = t.PixelAt(c.left, row);
-        uint16_t* const end = p + (c.right - c.left);
-        for (; p < end; ++p) *p = Pack(((towards + Spread(*p) * keep) >> 5) & kFields);
+        int32_t n = c.right - c.left;
+        for (; n >= 8; n -= 8, p += 8) {
+            Lanes v;
+            std::memcpy(&v, p, sizeof v);
+            const Lanes r = ((v >> 11) * keep + towardsR) >> 5;
+            const Lanes g = (((v >> 5) & 63) * keep + towardsG) >> 5;
+            const Lanes b = ((v & 31) * keep + towardsB) >> 5;
+            v = (r << 11) | (g << 5) | b;
+            std::memcpy(p, &v, sizeof v);
+        }
+        for (; n > 0; --n, ++p) *p = Pack(((towards + Spread(*p) * keep) >> 5) & kFields);
     }
 }
 
@@ -70,8 +65,5 @@ void FilterLayer::Draw(DrawTarget& t) {
     if (width == 0 || height == 0 || level == 0) return;
     // Out of range draws nothing for both kinds: a blend past 32 would carry between channels.
     if (level < 0 || level > 32 || t.clip.IsEmpty()) return;
-    if (colour == 0)
-        kDarkeners[static_cast<size_t>(level)](t);
-    else
-        BlendRows(t, colour, static_cast<uint32_t>(level));
+    FilterRows(t, colour, static_cast<uint32_t>(level));
 }

@@ -1,0 +1,171 @@
+// The whole program on the headless host and the generated data, driven through its menus by
+// keys: start-up to the first frame of the pilots page, main-menu frames at rest and drawn whole,
+// and race frames on the first track over the player's first lap (the computer drives the
+// player's ship), each counted between callgrind client requests (no-ops outside valgrind; bench/program_callgrind.sh
+// reads them) and timed. Counters: frames, ms per frame or in all, virtual ms a player waits,
+// and the bytes the program holds on the system heap during the race (in use and peak).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/graphics2d/view.h"
+#include "engine/screens/screen.h"
+#include "tools/play/headless_play.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VORN_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define VORN_DUMP(label) CALLGRIND_DUMP_STATS_AT(label)
+#else
+#define VORN_COLLECT() \
+    do {               \
+    } while (0)
+#define VORN_DUMP(label) static_cast<void>(label)
+#endif
+
+namespace {
+
+namespace hl = host::headless;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// One counted stretch: its frames and wall time; collection runs only inside it.
+struct Stretch {
+    uint32_t firstFrame = 0, frames = 0;
+    Clock::time_point start, end;
+    void Begin() {
+        firstFrame = FrameCounter;
+        start = Clock::now();
+        VORN_COLLECT();
+    }
+    void End(const char* label) {
+        VORN_COLLECT();
+        VORN_DUMP(label);
+        end = Clock::now();
+        frames = FrameCounter - firstFrame;
+    }
+    double MsPerFrame() const { return frames ? Ms(start, end) / frames : 0; }
+};
+
+bool Fresh(benchmark::State& state) {
+    std::string error;
+    if (play::FreshDevice(&error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void Finish(benchmark::State& state, play::Script& s, uint32_t limit) {
+    std::string stuck;
+    const int code = s.Run(limit, &stuck);
+    if (!stuck.empty()) state.SkipWithError(("stuck at: " + stuck).c_str());
+    else if (code != 0 || !hl::Boxes().empty()) state.SkipWithError("the program failed");
+}
+
+// From the program's entry to the first presented frame of the pilots page.
+void ProgramStartUpToFirstMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!Fresh(state)) return;
+        Stretch run;
+        uint32_t menuFrames = 0, virtualMs = 0;
+        bool seen = false;
+        play::Script s;
+        // Asked every 20 ms of virtual time; a 5 ms step would be closer but costs as much.
+        s.Then("first menu frame", [&] {
+            if (!play::Menu()) return false;
+            if (!seen) {
+                seen = true;
+                menuFrames = static_cast<uint32_t>(hl::EndDrawCalls());
+                return false;
+            }
+            if (static_cast<uint32_t>(hl::EndDrawCalls()) == menuFrames) return false;
+            run.End("program start-up to the first menu frame");
+            virtualMs = host::TickCount() - 1000;
+            return true;
+        });
+        state.ResumeTiming();
+        run.Begin();
+        Finish(state, s, 60000);
+        state.counters["ms"] = Ms(run.start, run.end);
+        state.counters["virtual_ms"] = virtualMs;
+    }
+}
+BENCHMARK(ProgramStartUpToFirstMenuFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Main-menu frames at rest for two seconds, where the 3D view's turning model is all that moves,
+// and one whole redraw of the page.
+void ProgramMainMenuFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!Fresh(state)) return;
+        Stretch menu;
+        uint32_t until = 0;
+        play::Script s;
+        s.ToMainMenu();
+        s.Then("at rest", [&] {
+            if (!until) until = host::TickCount() + 1000;
+            return host::TickCount() >= until;
+        });
+        s.Then("frames", [&] {
+            if (!menu.frames && menu.start == Clock::time_point{}) {
+                until = host::TickCount() + 2000;
+                menu.Begin();
+            }
+            if (host::TickCount() < until) return false;
+            menu.End("main menu frames");
+            return true;
+        });
+        // The same page drawn whole once, to weigh a frame at rest against.
+        s.Do("whole redraw", [&] {
+            CurrentScreen->dirtyGrid.MarkAll();
+            if (View* first = CurrentScreen->FirstView()) first->InvalidateAll();
+            VORN_COLLECT();
+            RenderFrame();
+            VORN_COLLECT();
+            VORN_DUMP("main menu whole redraw");
+        });
+        Finish(state, s, 60000);
+        state.counters["frames"] = menu.frames;
+        state.counters["ms_per_frame"] = menu.MsPerFrame();
+    }
+}
+BENCHMARK(ProgramMainMenuFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Race frames on the first track from the start to the player's first lap.
+void ProgramRaceFramesTrack1(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!Fresh(state)) return;
+        Stretch lap;
+        int64_t heapBefore = 0, heapInRace = 0;
+        play::Script s;
+        s.ToMainMenu();
+        s.Do("heap before the race", [&] {
+            heapBefore = hl::HeapBytesInUse();
+            hl::ResetHeapPeak();
+        });
+        s.ToFreeRace();
+        s.Do("lap start", [&] {
+            RaceScreen& race = *play::Race();
+            race.ships[race.playerIndex]->computerDriven = 1;
+            lap.Begin();
+        });
+        s.Then("lap", [&] {
+            const RaceScreen* race = play::Race();
+            if (!race || race->ships[race->playerIndex]->lap < 2) return false;
+            lap.End("race frames track 1 lap 1");
+            heapInRace = hl::HeapBytesInUse();
+            return true;
+        });
+        Finish(state, s, 400000);
+        state.counters["frames"] = lap.frames;
+        state.counters["ms_per_frame"] = lap.MsPerFrame();
+        state.counters["heap_menu"] = static_cast<double>(heapBefore);
+        state.counters["heap_race"] = static_cast<double>(heapInRace);
+        state.counters["heap_peak"] = static_cast<double>(hl::HeapBytesPeak());
+    }
+}
+BENCHMARK(ProgramRaceFramesTrack1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

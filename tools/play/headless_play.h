@@ -1,0 +1,137 @@
+// The real program body on the headless host, driven through its menus by keys as a player
+// presses them: the screenshot tool and the program benchmarks share it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/screens/screen.h"
+#include "game/frontend/menu_screen.h"
+#include "game/game_app.h"
+#include "game/race_screen.h"
+#include "platform/host/headless/headless.h"
+#include "platform/win32/ce/globals.h"
+#include "platform/win32/ce/main_window.h"
+#include "tools/data/content.h"
+#include "tools/data/data_set.h"
+
+namespace play {
+
+namespace hl = host::headless;
+
+constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkAppKey4 = 0xC4;
+
+inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
+
+// A fresh device with this build's generated data in its program folder; false with a message.
+inline bool FreshDevice(std::string* error) {
+    AppSuspended = 0;
+    hl::Reset();
+    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
+    return data::WriteDataSet(files, hl::ProgramFolderPath(), error);
+}
+
+inline MenuScreen* Menu() {
+    return CurrentScreen && std::string(CurrentScreen->name) == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr;
+}
+inline RaceScreen* Race() {
+    return CurrentScreen && std::string(CurrentScreen->name) == "Race" ? static_cast<RaceScreen*>(CurrentScreen) : nullptr;
+}
+
+// A menu page that has started and takes input.
+inline bool OnPage(int32_t page) {
+    const MenuScreen* m = Menu();
+    return m && TheGame->menuPage == page && m->menuInputEnabled && m->focusIndex >= 0;
+}
+
+// The arrow the device sends so that the frame sees `vk` (a landscape frame lies turned).
+inline uint32_t DeviceArrow(uint32_t vk) {
+    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
+    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
+    for (int i = 0; i < 4; ++i)
+        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
+    return vk;
+}
+
+inline void Press(uint32_t vk) {
+    hl::InjectKey(DeviceArrow(vk), true);
+    hl::InjectKey(DeviceArrow(vk), false);
+}
+
+// Steps run one after another on the UI thread; each is asked every 20 ms of virtual time until
+// it says done, and the next waits 120 ms more so the screen has taken what the last one sent.
+class Script {
+public:
+    void Then(std::string what, std::function<bool()> done) { steps_.push_back({std::move(what), std::move(done)}); }
+    void Do(std::string what, std::function<void()> act) {
+        Then(std::move(what), [act] {
+            act();
+            return true;
+        });
+    }
+
+    // The player's way from a fresh start to the main menu: name the first pilot "A" and go on.
+    void ToMainMenu() {
+        Then("pilots page", [] { return OnPage(kPageProfiles); });
+        Do("start naming", [] { Press(kVkReturn); });
+        Then("naming", [] { return Menu() && Menu()->renaming == 1; });
+        Do("type A and end", [] {
+            Press('A');
+            Press(kVkAppKey4);
+        });
+        Then("named", [] { return Menu() && Menu()->renaming == 0; });
+        Do("go on", [] { Press(kVkReturn); });
+        Then("main menu", [] { return OnPage(kPageMainMenu); });
+    }
+    // From the main menu: free race, the focused track and ship, the countdown started.
+    void ToFreeRace() {
+        Do("free race", [] { Press(kVkReturn); });
+        Then("track page", [] { return OnPage(kPageTrackChoice); });
+        Do("track", [] { Press(kVkReturn); });
+        Then("ship page", [] { return OnPage(kPageShipChoice); });
+        Do("ship", [] { Press(kVkReturn); });
+        Then("grid", [] { return Race() && Race()->inputReady; });
+        Do("start the countdown", [] { Press(kVkReturn); });
+        Then("racing", [] { return Race() && Race()->raceStarted; });
+    }
+
+    // Runs the program body until every step is done and the window closed, or until the
+    // virtual time limit. Returns the program's exit code; `stuck` names an unfinished step.
+    int Run(uint32_t timeLimit, std::string* stuck) {
+        size_t next = 0;
+        uint32_t notBefore = 0;
+        std::function<void(uint32_t)> poll = [&](uint32_t t) {
+            if (next < steps_.size() && t >= notBefore && steps_[next].done()) {
+                ++next;
+                notBefore = t + 120;
+            }
+            if (next == steps_.size()) {
+                hl::CloseAt(t + 40);
+                return;
+            }
+            hl::At(t + 20, [&poll, t] { poll(t + 20); });
+        };
+        hl::At(1000, [&poll] { poll(1000); });
+        hl::CloseAt(timeLimit);
+        int code = 0;
+        try {
+            code = MyWinMain(nullptr, nullptr, u"", 1);
+        } catch (const hl::ProcessExit& e) {
+            code = e.code;
+        }
+        CurrentScreen = nullptr;
+        if (stuck) *stuck = next < steps_.size() ? steps_[next].what : "";
+        return code;
+    }
+
+private:
+    struct Step {
+        std::string what;
+        std::function<bool()> done;
+    };
+    std::vector<Step> steps_;
+};
+
+}  // namespace play
