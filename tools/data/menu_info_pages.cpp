@@ -7,18 +7,22 @@
 #include "tools/data/art.h"
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
-#include "tools/writers/spr_writer.h"
+#include "tools/data/menu_drawing.h"
 
 namespace data {
 
 namespace {
 
-using style::Colour;
+using menu::Arrow;
+using menu::BottomBar;
+using menu::Box;
+using menu::Header;
+using menu::PageBackdrop;
+using menu::Panel;
+using menu::Pill;
+using menu::PutSprite;
+using menu::SpritePath;
 using style::Face;
-
-struct Box {
-    int x, y, w, h;
-};
 
 // Where the pieces of the three pages sit on a frame.
 struct InfoGeometry {
@@ -88,91 +92,6 @@ InfoGeometry Geometry(const Variant& v) {
     return g;
 }
 
-std::string SpritePath(const std::string& name) { return "menu/" + name + ".spr"; }
-
-void PutSprite(DataFiles& files, const std::string& name, const Canvas& c, int stripes, bool opaque = false) {
-    const std::string bmp = "menu/img/" + name + ".bmp";
-    Put(files, bmp, opaque ? c.Bmp24() : c.Bmp32());
-    sprwriter::Description d;
-    d.bmp = bmp;
-    d.stripes = stripes;
-    if (!opaque) d.flags = "ALPHA_PIXEL";
-    Put(files, SpritePath(name), sprwriter::Write(d));
-}
-
-double Baseline(double top, double height, double size) { return top + height / 2 + size * 0.36; }
-
-void Panel(Canvas& c, double x, double y, double w, double h, double r, Colour fill, double fillAlpha, Colour edge,
-           double edgeAlpha) {
-    c.RoundedRect(x + 0.5, y + 0.5, w - 1, h - 1, r);
-    c.SetColour(fill, fillAlpha);
-    cairo_fill_preserve(c.cr());
-    c.SetColour(edge, edgeAlpha);
-    cairo_set_line_width(c.cr(), 1.0);
-    cairo_stroke(c.cr());
-}
-
-void Arrow(Canvas& c, double x, double y, double size, bool left) {
-    const double d = left ? -1 : 1;
-    cairo_move_to(c.cr(), x, y);
-    cairo_line_to(c.cr(), x - d * size, y - size * 0.7);
-    cairo_line_to(c.cr(), x - d * size, y + size * 0.7);
-    cairo_close_path(c.cr());
-    cairo_fill(c.cr());
-}
-
-// A pill with an optional label and arrows; without a label the code writes the caption.
-void Pill(DataFiles& files, const std::string& name, const Box& b, const std::string& label, Colour accent,
-          bool arrowLeft, bool arrowRight) {
-    Canvas c(b.w, b.h);
-    Panel(c, 0, 0, b.w, b.h, b.h / 2.0, style::kPanel, 0.94, accent, 0.9);
-    c.SetColour(accent);
-    if (arrowLeft) Arrow(c, 8, b.h / 2.0, 5, true);
-    if (arrowRight) Arrow(c, b.w - 8, b.h / 2.0, 5, false);
-    if (!label.empty()) {
-        const double size = b.h >= 22 ? 12 : 11;
-        c.SetColour(style::kText);
-        c.CentredText(label, b.w / 2.0 + (arrowLeft ? 3 : 0) - (arrowRight ? 3 : 0), Baseline(0, b.h, size), size,
-                      Face::BoldOblique);
-    }
-    PutSprite(files, name, c, 0);
-}
-
-// The header band with a title and a quieter subtitle.
-void Header(Canvas& c, const Box& band, const std::string& title, const std::string& subtitle) {
-    cairo_rectangle(c.cr(), band.x, band.y, band.w, band.h);
-    c.SetColour(style::kPanel, 0.85);
-    cairo_fill(c.cr());
-    cairo_move_to(c.cr(), band.x, band.y + band.h - 0.5);
-    cairo_line_to(c.cr(), band.x + band.w, band.y + band.h - 0.5);
-    art::GlowStroke(c, style::kCyan, 1.0);
-    const double size = band.h >= 30 ? 17 : 15;
-    const double base = Baseline(band.y, band.h, size);
-    c.SetColour(style::kText);
-    const double advance = c.Text(title, 10, base, size, Face::BoldOblique);
-    if (!subtitle.empty()) {
-        c.SetColour(style::kSteel);
-        c.Text(subtitle, 10 + advance + 8, base, 10, Face::Bold);
-    }
-}
-
-void BottomBar(Canvas& c, const Box& bar) {
-    cairo_rectangle(c.cr(), bar.x, bar.y, bar.w, bar.h);
-    c.SetColour(style::kPanel, 0.85);
-    cairo_fill(c.cr());
-    cairo_move_to(c.cr(), bar.x, bar.y + 0.5);
-    cairo_line_to(c.cr(), bar.x + bar.w, bar.y + 0.5);
-    art::GlowStroke(c, style::kCyan, 1.0);
-}
-
-void PageBackdrop(Canvas& c, double vx, double vy) {
-    art::Backdrop(c, vx, vy);
-    cairo_push_group(c.cr());
-    art::Tube(c, vx, vy, std::max(c.Width(), c.Height()) * 0.7, 8, 0.07);
-    cairo_pop_group_to_source(c.cr());
-    cairo_paint_with_alpha(c.cr(), 0.35);
-}
-
 // Help: the backdrop, a topic button in two frames, the text panel and the bars' buttons.
 void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     {
@@ -180,7 +99,7 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
         PageBackdrop(c, v.width * 0.5, v.height * 0.45);
         Header(c, g.header, "HELP", v.landscape ? "how to race and how to use the menus" : "how to race");
         BottomBar(c, g.bottomBar);
-        PutSprite(files, "help_bg", c, 0, true);
+        PutSprite(files, "help_bg", c, 0, "", true);
     }
     {
         const Box& t = g.topic;
@@ -200,7 +119,7 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
             c.SetColour(style::kCyan, f ? 1.0 : 0.6);
             Arrow(c, t.w - 10, top + t.h / 2.0, 5, false);
         }
-        PutSprite(files, "help_topic", c, t.h);
+        PutSprite(files, "help_topic", c, t.h, "");
     }
     {
         const Box& p = g.panel;
@@ -210,11 +129,11 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
         cairo_move_to(c.cr(), 8, g.textDY - 6.5);
         cairo_line_to(c.cr(), p.w - 8, g.textDY - 6.5);
         art::GlowStroke(c, style::kCyan, 0.8);
-        PutSprite(files, "help_panel", c, 0);
+        PutSprite(files, "help_panel", c, 0, "");
     }
-    Pill(files, "help_menu", g.menu, "Menu", style::kMagenta, false, false);
-    Pill(files, "help_back", g.back, "", style::kCyan, true, false);
-    Pill(files, "help_next", g.next, "Next", style::kAmber, false, true);
+    Pill(files, "help_menu", g.menu.w, g.menu.h, "Menu", style::kMagenta, false, false);
+    Pill(files, "help_back", g.back.w, g.back.h, "", style::kCyan, true, false);
+    Pill(files, "help_next", g.next.w, g.next.h, "Next", style::kAmber, false, true);
 }
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
@@ -337,8 +256,8 @@ void CreditsArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     }
     c.SetColour(style::kAmber);
     c.CentredText("Thank you for racing!", cx, y + (v.landscape ? 4 : 8), 12, Face::BoldOblique);
-    PutSprite(files, "credits_bg", c, 0, true);
-    Pill(files, "credits_back", g.back, "Back", style::kCyan, true, false);
+    PutSprite(files, "credits_bg", c, 0, "", true);
+    Pill(files, "credits_back", g.back.w, g.back.h, "Back", style::kCyan, true, false);
 }
 
 std::string CreditsScript(const InfoGeometry& g) {
@@ -380,8 +299,8 @@ void WinArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     art::GlowStroke(c, style::kAmber, 1.2);
     Header(c, g.header, "VORN CUP", v.landscape ? "champion of the season" : "champion");
     BottomBar(c, g.bottomBar);
-    PutSprite(files, "win_bg", c, 0, true);
-    Pill(files, "win_next", g.winBack, "Continue", style::kAmber, false, true);
+    PutSprite(files, "win_bg", c, 0, "", true);
+    Pill(files, "win_next", g.winBack.w, g.winBack.h, "Continue", style::kAmber, false, true);
 }
 
 std::string WinScript(const Variant& v, const InfoGeometry& g) {

@@ -10,6 +10,7 @@
 #include "tools/data/art.h"
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
+#include "tools/data/menu_drawing.h"
 #include "tools/data/menus.h"
 #include "tools/writers/spr_writer.h"
 
@@ -17,8 +18,14 @@ namespace data {
 
 namespace {
 
+using menu::Baseline;
+using menu::BottomBar;
 using menu::Box;
-using style::Colour;
+using menu::Header;
+using menu::PageBackdrop;
+using menu::Panel;
+using menu::Pill;
+using menu::PutSprite;
 using style::Face;
 
 constexpr int kSliderSteps = 5;
@@ -110,90 +117,11 @@ const char* const kSliderElements[3] = {"SLIDERMUSICVOLUME", "SLIDERSNDVOLUME", 
 
 // ---- art ----
 
-void PutSprite(DataFiles& files, const std::string& name, const Canvas& c, int stripes, bool opaque = false) {
-    const std::string bmp = "menu/img/" + name + ".bmp";
-    Put(files, bmp, opaque ? c.Bmp24() : c.Bmp32());
-    sprwriter::Description d;
-    d.bmp = bmp;
-    d.stripes = stripes;
-    d.flags = opaque ? "" : "ALPHA_PIXEL";
-    Put(files, menu::SpritePath(name), sprwriter::Write(d));
-}
-
-double Baseline(double top, double height, double size) { return top + height / 2 + size * 0.36; }
-
-void Panel(Canvas& c, double x, double y, double w, double h, double r, Colour fill, double fillAlpha, Colour edge,
-           double edgeAlpha) {
-    c.RoundedRect(x + 0.5, y + 0.5, w - 1, h - 1, r);
-    c.SetColour(fill, fillAlpha);
-    cairo_fill_preserve(c.cr());
-    c.SetColour(edge, edgeAlpha);
-    cairo_set_line_width(c.cr(), 1.0);
-    cairo_stroke(c.cr());
-}
-
-void Arrow(Canvas& c, double x, double y, double size, bool left) {
-    const double d = left ? -1 : 1;
-    cairo_move_to(c.cr(), x, y);
-    cairo_line_to(c.cr(), x - d * size, y - size * 0.7);
-    cairo_line_to(c.cr(), x - d * size, y + size * 0.7);
-    cairo_close_path(c.cr());
-    cairo_fill(c.cr());
-}
-
-// A one-frame pill with a label and an arrow, as the main menu's.
-void Pill(DataFiles& files, const std::string& name, const Box& b, const std::string& label, Colour accent,
-          bool arrowLeft, bool arrowRight) {
-    Canvas c(b.w, b.h);
-    Panel(c, 0, 0, b.w, b.h, b.h / 2.0, style::kPanel, 0.94, accent, 0.9);
-    const double size = b.h >= 22 ? 12 : 11;
-    c.SetColour(accent);
-    if (arrowLeft) Arrow(c, 8, b.h / 2.0, 5, true);
-    if (arrowRight) Arrow(c, b.w - 8, b.h / 2.0, 5, false);
-    c.SetColour(style::kText);
-    c.CentredText(label, b.w / 2.0 + (arrowLeft ? 3 : 0) - (arrowRight ? 3 : 0), Baseline(0, b.h, size), size,
-                  Face::BoldOblique);
-    PutSprite(files, name, c, 0);
-}
-
-void Header(Canvas& c, const Box& band, const std::string& title, const std::string& subtitle) {
-    cairo_rectangle(c.cr(), band.x, band.y, band.w, band.h);
-    c.SetColour(style::kPanel, 0.85);
-    cairo_fill(c.cr());
-    cairo_move_to(c.cr(), band.x, band.y + band.h - 0.5);
-    cairo_line_to(c.cr(), band.x + band.w, band.y + band.h - 0.5);
-    art::GlowStroke(c, style::kCyan, 1.0);
-    const double size = band.h >= 30 ? 17 : 15;
-    const double base = Baseline(band.y, band.h, size);
-    c.SetColour(style::kText);
-    const double advance = c.Text(title, 10, base, size, Face::BoldOblique);
-    c.SetColour(style::kSteel);
-    c.Text(subtitle, 10 + advance + 8, base, 10, Face::Bold);
-}
-
-void Backdrop(Canvas& c, double vx, double vy) {
-    art::Backdrop(c, vx, vy);
-    cairo_push_group(c.cr());
-    art::Tube(c, vx, vy, std::max(c.Width(), c.Height()) * 0.7, 8, 0.07);
-    cairo_pop_group_to_source(c.cr());
-    cairo_paint_with_alpha(c.cr(), 0.25);
-}
-
-// The bar along the bottom that holds the page's buttons.
-void BottomBar(Canvas& c, int top) {
-    cairo_rectangle(c.cr(), 0, top, c.Width(), c.Height() - top);
-    c.SetColour(style::kPanel, 0.85);
-    cairo_fill(c.cr());
-    cairo_move_to(c.cr(), 0, top + 0.5);
-    cairo_line_to(c.cr(), c.Width(), top + 0.5);
-    art::GlowStroke(c, style::kCyan, 1.0);
-}
-
 void RecordsArt(DataFiles& files, const Variant& v) {
     const RecordsGeometry g = Records(v);
     const int rows = v.landscape ? 6 : 12;
     Canvas c(v.width, v.height);
-    Backdrop(c, v.width * 0.5, v.height * 0.4);
+    PageBackdrop(c, v.width * 0.5, v.height * 0.4, 0.25);
     Header(c, g.title, "RECORDS", v.landscape ? "the best time on every arena" : "best times");
     c.SetColour(style::kSteel);
     for (const auto& [x, text] : {std::pair<int, const char*>{g.raceX + 2, "ARENA"}, {g.playerX, "PILOT"},
@@ -210,19 +138,20 @@ void RecordsArt(DataFiles& files, const Variant& v) {
     cairo_rectangle(c.cr(), g.logoX - 4, g.firstRowY - 1, 1, (rows - 1) * g.rowDY + g.rowH);
     c.SetColour(style::kCyan, 0.35);
     cairo_fill(c.cr());
-    BottomBar(c, g.back.y - (v.landscape ? 6 : 30));
-    PutSprite(files, "bg_records", c, 0, true);
+    const int barTop = g.back.y - (v.landscape ? 6 : 30);
+    BottomBar(c, {0, barTop, v.width, v.height - barTop});
+    PutSprite(files, "bg_records", c, 0, "", true);
 
-    Pill(files, "rec_back", g.back, "Menu", style::kMagenta, true, false);
-    Pill(files, "rec_prev", g.prev, "Prev", style::kCyan, true, false);
-    Pill(files, "rec_next", g.next, "Next", style::kAmber, false, true);
+    Pill(files, "rec_back", g.back.w, g.back.h, "Menu", style::kMagenta, true, false);
+    Pill(files, "rec_prev", g.prev.w, g.prev.h, "Prev", style::kCyan, true, false);
+    Pill(files, "rec_next", g.next.w, g.next.h, "Next", style::kAmber, false, true);
 }
 
 void OptionsArt(DataFiles& files, const Variant& v) {
     const OptionsGeometry g = Options(v);
     {
         Canvas c(v.width, v.height);
-        Backdrop(c, v.width * 0.7, v.height * 0.35);
+        PageBackdrop(c, v.width * 0.7, v.height * 0.35, 0.25);
         Header(c, g.title, "SETTINGS", v.landscape ? "sound, view and controls" : "");
         for (const auto& [panel, caption] : {std::pair<Box, const char*>{g.soundPanel, "SOUND"}, {g.gamePanel, "RACE"}}) {
             Panel(c, panel.x, panel.y, panel.w, panel.h, 6, style::kPanel, 0.78, style::kSteel, 0.6);
@@ -244,8 +173,8 @@ void OptionsArt(DataFiles& files, const Variant& v) {
         c.Text("low", g.slider.x + 2, qy, 8, Face::Bold);
         const double hw = c.TextWidth("high", 8, Face::Bold);
         c.Text("high", g.slider.x + g.slider.w - hw - 2, qy, 8, Face::Bold);
-        BottomBar(c, g.back.y - 4);
-        PutSprite(files, "bg_options", c, 0, true);
+        BottomBar(c, {0, g.back.y - 4, v.width, v.height - g.back.y + 4});
+        PutSprite(files, "bg_options", c, 0, "", true);
     }
     {
         // Five steps of 24 pixels: the knob stands in the middle of its step's cell.
@@ -273,7 +202,7 @@ void OptionsArt(DataFiles& files, const Variant& v) {
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
         }
-        PutSprite(files, "opt_slider", c, s.h);
+        PutSprite(files, "opt_slider", c, s.h, "");
     }
     for (int k = 0; k < 8; ++k) {
         // Unticked above ticked; the label is drawn in both.
@@ -299,9 +228,9 @@ void OptionsArt(DataFiles& files, const Variant& v) {
             c.SetColour(style::kText, f ? 1.0 : 0.8);
             c.Text(kChecks[k].label, bx + box + 8, Baseline(top, b.h, 10), 10, Face::Bold);
         }
-        PutSprite(files, "opt_check" + std::to_string(k + 1), c, b.h);
+        PutSprite(files, "opt_check" + std::to_string(k + 1), c, b.h, "");
     }
-    Pill(files, "opt_back", g.back, "Done", style::kAmber, true, false);
+    Pill(files, "opt_back", g.back.w, g.back.h, "Done", style::kAmber, true, false);
 }
 
 // ---- scripts ----
