@@ -58,6 +58,24 @@ void Pill(DataFiles& files, const std::string& name, int w, int h, const std::st
     PutSprite(files, name, c, 0, "");
 }
 
+void CheckBox(Canvas& c, double x, double y, double box, bool ticked) {
+    cairo_t* cr = c.cr();
+    c.RoundedRect(x + 0.5, y + 0.5, box - 1, box - 1, 2);
+    c.SetColour(ticked ? style::kCyan : style::Hex(0x070C1A));
+    cairo_fill_preserve(cr);
+    c.SetColour(ticked ? style::kText : style::kSteel);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (ticked) {
+        cairo_move_to(cr, x + box * 0.22, y + box * 0.52);
+        cairo_line_to(cr, x + box * 0.42, y + box * 0.74);
+        cairo_line_to(cr, x + box * 0.8, y + box * 0.24);
+        c.SetColour(style::kBackground);
+        cairo_set_line_width(cr, box >= 12 ? 2 : 1.6);
+        cairo_stroke(cr);
+    }
+}
+
 void Header(Canvas& c, const Box& band, const std::string& title, const std::string& subtitle) {
     cairo_rectangle(c.cr(), band.x, band.y, band.w, band.h);
     c.SetColour(style::kPanel, 0.85);

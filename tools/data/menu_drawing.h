@@ -28,6 +28,9 @@ void Arrow(Canvas& c, double x, double y, double size, bool left = false);
 void Pill(DataFiles& files, const std::string& name, int w, int h, const std::string& label, style::Colour accent,
           bool arrowLeft, bool arrowRight);
 
+// A tick box of side `box` at (x, y), empty or ticked.
+void CheckBox(Canvas& c, double x, double y, double box, bool ticked);
+
 // The header band with a title and a quieter subtitle.
 void Header(Canvas& c, const Box& band, const std::string& title, const std::string& subtitle);
 

@@ -8,6 +8,7 @@
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
 #include "tools/data/menu_drawing.h"
+#include "tools/data/menu_script.h"
 
 namespace data {
 
@@ -21,7 +22,7 @@ using menu::PageBackdrop;
 using menu::Panel;
 using menu::Pill;
 using menu::PutSprite;
-using menu::SpritePath;
+using menu::Script;
 using style::Face;
 
 // Where the pieces of the three pages sit on a frame.
@@ -136,47 +137,13 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     Pill(files, "help_next", g.next.w, g.next.h, "Next", style::kAmber, false, true);
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
-class Script {
-public:
-    Script& Section(const std::string& name) {
-        text_ += "[" + name + "]\n";
-        return *this;
-    }
-    Script& At(int frame, const std::string& command) {
-        text_ += std::to_string(frame) + " = " + command + "\n";
-        return *this;
-    }
-    Script& Event(int frame, const std::string& name) { return At(frame, "SET, EVENT, " + Quote(name)); }
-    Script& Start(int frame, const std::string& label) { return At(frame, "START, SCRIPT, " + Quote(label)); }
-    Script& End(int frame, const std::string& label) { return At(frame, "END, SCRIPT, " + Quote(label)); }
-    Script& File(int frame, const std::string& path) { return At(frame, "START, FILE, " + Quote(path)); }
-    Script& Element(const std::string& kind, const std::string& art, const std::string& name, int x, int y, int z) {
-        At(0, "SET, " + kind + ", " + Quote(SpritePath(art)) + ", " + Quote(name));
-        return At(0, "SET, POS, " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z));
-    }
-    // An empty text that only fixes where the code's text will stand.
-    Script& TextOffset(int dx, int dy) {
-        return At(0, "START, TEXT, \"\", -1, " + std::to_string(dx) + ", " + std::to_string(dy));
-    }
-    Script& Comment(const std::string& text) {
-        text_ += "; " + text + "\n";
-        return *this;
-    }
-    const std::string& Str() const { return text_; }
-
-private:
-    std::string text_;
-};
-
 std::string N(int i) { return std::to_string(i); }
 
 // The back caption stands right of the pill's arrow, the topic titles inside their buttons.
 constexpr int kCaptionDX = 18;
 
 std::string HelpScript(const Variant& v, const InfoGeometry& g) {
-    Script s;
+    Script s(false);
     s.Comment("Help: the topic list, then a topic's pages; the code turns them.");
     s.Section("MAIN").Event(0, "HELP");
     for (int t = 1; t <= 6; ++t) s.Start(0, "TOPIC" + N(t));
@@ -261,7 +228,7 @@ void CreditsArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
 }
 
 std::string CreditsScript(const InfoGeometry& g) {
-    Script s;
+    Script s(false);
     s.Comment("Credits: the team and the version; any back key or the back button returns.");
     s.Section("MAIN").Event(0, "CREDITS");
     for (const char* part : {"BACKGROUND", "VERSION", "BACK"}) s.Start(0, part);
@@ -304,7 +271,7 @@ void WinArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
 }
 
 std::string WinScript(const Variant& v, const InfoGeometry& g) {
-    Script s;
+    Script s(false);
     s.Comment("The cup is won: the trophy turns, the pilot is cheered, the next career is harder.");
     s.Section("MAIN");
     for (const char* part : {"BACKGROUND", "NAME", "RESTART1", "RESTART2", "BACK"}) s.Start(0, part);

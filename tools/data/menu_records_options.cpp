@@ -20,6 +20,7 @@ namespace {
 
 using menu::Baseline;
 using menu::BottomBar;
+using menu::CheckBox;
 using menu::Box;
 using menu::Header;
 using menu::PageBackdrop;
@@ -208,23 +209,9 @@ void OptionsArt(DataFiles& files, const Variant& v) {
         // Unticked above ticked; the label is drawn in both.
         const Box& b = g.check;
         Canvas c(b.w, 2 * b.h);
-        cairo_t* cr = c.cr();
         for (int f = 0; f < 2; ++f) {
             const double top = f * b.h, box = 12, bx = 4, by = top + (b.h - box) / 2;
-            c.RoundedRect(bx + 0.5, by + 0.5, box - 1, box - 1, 2);
-            c.SetColour(f ? style::kCyan : style::Hex(0x070C1A));
-            cairo_fill_preserve(cr);
-            c.SetColour(f ? style::kText : style::kSteel);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
-            if (f) {
-                cairo_move_to(cr, bx + box * 0.22, by + box * 0.52);
-                cairo_line_to(cr, bx + box * 0.42, by + box * 0.74);
-                cairo_line_to(cr, bx + box * 0.8, by + box * 0.24);
-                c.SetColour(style::kBackground);
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
-            }
+            CheckBox(c, bx, by, box, f == 1);
             c.SetColour(style::kText, f ? 1.0 : 0.8);
             c.Text(kChecks[k].label, bx + box + 8, Baseline(top, b.h, 10), 10, Face::Bold);
         }

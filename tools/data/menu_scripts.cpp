@@ -5,43 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/data/menu_script.h"
 #include "tools/data/menus.h"
-#include "tools/writers/ini_writer.h"
 
 namespace data::menu {
 
 namespace {
-
-using iniwriter::Quote;
-
-class Script {
-public:
-    Script& Section(const std::string& name) {
-        text_.Section(name);
-        return *this;
-    }
-    Script& At(int frame, const std::string& command) {
-        text_.Raw(std::to_string(frame) + " = " + command);
-        return *this;
-    }
-    Script& Event(int frame, const std::string& name) { return At(frame, "SET, EVENT, " + Quote(name)); }
-    Script& Start(int frame, const std::string& label) { return At(frame, "START, SCRIPT, " + Quote(label)); }
-    Script& End(int frame, const std::string& label) { return At(frame, "END, SCRIPT, " + Quote(label)); }
-    Script& File(int frame, const std::string& path) { return At(frame, "START, FILE, " + Quote(path)); }
-    // An element: its kind (SPRITE, BUTTON), art, name and place.
-    Script& Element(const std::string& kind, const std::string& art, const std::string& name, int x, int y, int z) {
-        At(0, "SET, " + kind + ", " + Quote(SpritePath(art)) + ", " + Quote(name));
-        return At(0, "SET, POS, " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z));
-    }
-    Script& Comment(const std::string& text) {
-        text_.Comment(text);
-        return *this;
-    }
-    std::string Str() const { return text_.Str(); }
-
-private:
-    iniwriter::Text text_;
-};
 
 std::string N(int i) { return std::to_string(i); }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/data/art.h"
+#include "tools/data/menu_drawing.h"
 #include "tools/data/race_art.h"
 #include "tools/data/race_screen.h"
 
@@ -86,21 +87,7 @@ void AddSettingsOverlay(DataFiles& files, const Variant& v) {
     // The label's width beside the box stays clear but answers a tap too.
     // The label beside the box stays clear but answers a tap too.
     PutStrip(files, "menu\\check.spr", kCheckWidth, box, SpriteArt{"ALPHA_PIXEL", 2}, [box](Canvas& c, int f) {
-        cairo_t* cr = c.cr();
-        c.RoundedRect(0.5, 0.5, box - 1, box - 1, 2);
-        c.SetColour(f ? style::kCyan : style::Hex(0x070C1A));
-        cairo_fill_preserve(cr);
-        c.SetColour(f ? style::kText : style::kSteel);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        if (f) {
-            cairo_move_to(cr, box * 0.22, box * 0.52);
-            cairo_line_to(cr, box * 0.42, box * 0.74);
-            cairo_line_to(cr, box * 0.8, box * 0.24);
-            c.SetColour(style::kBackground);
-            cairo_set_line_width(cr, box >= 12 ? 2 : 1.6);
-            cairo_stroke(cr);
-        }
+        menu::CheckBox(c, 0, 0, box, f != 0);
     });
     PutStrip(files, "menu\\slider1.spr", kSliderW, kSliderH, SpriteArt{"ALPHA_PIXEL", 5}, [](Canvas& c, int step) {
         cairo_t* cr = c.cr();
