@@ -178,13 +178,7 @@ void MainArt(DataFiles& files, const Variant& v) {
         cairo_restore(c.cr());
         art::GlowStroke(c, style::kCyan, 1.0);
         // The bottom bar: exit at the left, next at the right, the way back to the pilots between.
-        const Box& bar = g.bottomBar;
-        cairo_rectangle(c.cr(), bar.x, bar.y, bar.w, bar.h);
-        c.SetColour(style::kPanel, 0.85);
-        cairo_fill(c.cr());
-        cairo_move_to(c.cr(), bar.x, bar.y + 0.5);
-        cairo_line_to(c.cr(), bar.x + bar.w, bar.y + 0.5);
-        art::GlowStroke(c, style::kCyan, 1.0);
+        BottomBar(c, g.bottomBar);
         const Box& b = g.back;
         Panel(c, b.x, b.y, b.w, b.h, b.h / 2.0, style::kBackground, 0.9, style::kSteel, 0.9);
         c.SetColour(style::kSteel);
