@@ -28,22 +28,12 @@
 #include "support/program.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
+#include "tools/play/headless_play.h"
 
 namespace play {
 
-namespace hl = host::headless;
-
-constexpr uint32_t kVkBack = 0x08, kVkReturn = 0x0D, kVkEscape = 0x1B;
-constexpr uint32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+constexpr uint32_t kVkBack = 0x08, kVkEscape = 0x1B;
 constexpr uint32_t kVkApp1 = 0xC1, kVkApp2 = 0xC2, kVkApp4 = 0xC4;
-
-inline data::Variant BuildVariant() {
-#if VORN_LANDSCAPE
-    return data::LandscapeVariant();
-#else
-    return data::PortraitVariant();
-#endif
-}
 
 inline const data::DataFiles& GeneratedSet() {
     static const data::DataFiles files = data::MakeDataSet(BuildVariant());
@@ -51,29 +41,8 @@ inline const data::DataFiles& GeneratedSet() {
 }
 
 inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : ""; }
-inline MenuScreen* Menu() { return ScreenName() == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr; }
-inline RaceScreen* Race() { return ScreenName() == "Race" ? static_cast<RaceScreen*>(CurrentScreen) : nullptr; }
-
-// A menu page that has started and takes input.
-inline bool OnPage(int32_t page) {
-    const MenuScreen* m = Menu();
-    return m && TheGame->menuPage == page && m->menuInputEnabled && m->focusIndex >= 0;
-}
-
-// The arrow the device must send so that the frame sees `vk` (a landscape frame lies turned).
-inline uint32_t DeviceArrow(uint32_t vk) {
-    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
-    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
-    for (int i = 0; i < 4; ++i)
-        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
-    return vk;
-}
 
 inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }
-inline void Press(uint32_t vk) {
-    Hold(vk, true);
-    Hold(vk, false);
-}
 
 // A tap at a frame point, sent as the screen point the stylus would touch.
 inline void Tap(int32_t x, int32_t y) {
@@ -92,11 +61,12 @@ inline void Tap(int32_t x, int32_t y) {
 
 inline const ScriptActor* Element(const char* name) { return Menu() ? Menu()->FindObject(name) : nullptr; }
 
-inline void TapElement(const char* name) {
+// A tap on an element, at (dx, dy) inside it; by default at its middle.
+inline void TapElement(const char* name, int32_t dx = -1, int32_t dy = -1) {
     const ScriptActor* a = Element(name);
     ASSERT_NE(a, nullptr) << name;
     ASSERT_NE(a->sprite, nullptr) << name;
-    Tap(a->sprite->x + a->sprite->width / 2, a->sprite->y + a->sprite->height / 2);
+    Tap(a->sprite->x + (dx < 0 ? a->sprite->width / 2 : dx), a->sprite->y + (dy < 0 ? a->sprite->height / 2 : dy));
 }
 
 inline std::string Focused() {
@@ -160,9 +130,10 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-// With VORN_PLAY_SHOTS set to a folder, the screen is kept there as a PNG to look at.
-inline void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORN_PLAY_SHOTS");
+// With VORN_PLAY_SHOTS (or the variable given) set to a folder, the screen is kept there as a PNG
+// to look at.
+inline void Shot(const std::string& name, const char* folderVariable = "VORN_PLAY_SHOTS") {
+    const char* folder = std::getenv(folderVariable);
     if (!folder || !*folder) return;
     const std::string variant = BuildVariant().landscape ? "landscape" : "portrait";
     EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;

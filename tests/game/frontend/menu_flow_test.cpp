@@ -2,155 +2,34 @@
 // body on the headless host with keys and taps as the device sends them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/graphics2d/sprite.h"
-#include "engine/screens/screen.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "platform/host/headless/headless.h"
-#include "platform/win32/ce/globals.h"
-#include "support/program.h"
-#include "tools/data/content.h"
-#include "tools/data/data_set.h"
+#include "support/player.h"
 
 namespace {
 
-namespace hl = host::headless;
-
-constexpr uint32_t kVkBack = 0x08, kVkReturn = 0x0D, kVkEscape = 0x1B;
-constexpr uint32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
-
-#if VORN_LANDSCAPE
-data::Variant BuildVariant() { return data::LandscapeVariant(); }
-#else
-data::Variant BuildVariant() { return data::PortraitVariant(); }
-#endif
-
-const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return files;
-}
-
-MenuScreen* Menu() {
-    return CurrentScreen && std::string(CurrentScreen->name) == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr;
-}
-
-std::vector<uint8_t> SaveBytes() {
-    std::ifstream in(hl::ProgramFolderPath() + "savegame.vrn", std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
+using namespace play;
 
 std::string SavedName(int32_t profile) {
-    const std::vector<uint8_t> bytes = SaveBytes();
+    const std::vector<uint8_t> bytes = SaveGame().bytes;
     const size_t at = static_cast<size_t>(profile) * 218;
     if (bytes.size() < at + 30) return "(no save)";
     return std::string(reinterpret_cast<const char*>(&bytes[at]), strnlen(reinterpret_cast<const char*>(&bytes[at]), 30));
 }
 
-// The arrow the device must send so that the frame sees `vk` (a landscape frame lies turned).
-uint32_t DeviceArrow(uint32_t vk) {
-    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
-    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
-    for (int i = 0; i < 4; ++i)
-        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
-    return vk;
-}
-
-void Press(uint32_t vk) {
-    hl::InjectKey(DeviceArrow(vk), true);
-    hl::InjectKey(DeviceArrow(vk), false);
-}
-
-// A tap at a frame point, sent as the screen point the stylus would touch.
-void Tap(int32_t x, int32_t y) {
-    int32_t sx = x, sy = y;
-    if (FrameRotation == 2) {
-        sx = y;
-        sy = 319 - x;
-    } else if (FrameRotation == 4) {
-        sx = 239 - y;
-        sy = x;
-    }
-    if (DisplayScale == 1) sx *= 2, sy *= 2;
-    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
-    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
-}
-
-void TapElement(const char* name) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(name) : nullptr;
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_NE(a->sprite, nullptr) << name;
-    Tap(a->sprite->x + a->sprite->width / 2, a->sprite->y + a->sprite->height / 2);
-}
-
-std::string Focused() {
-    const MenuScreen* m = Menu();
-    return m && m->focusIndex >= 0 ? m->actors[m->focusIndex]->objectName : "";
-}
-
 const char* Name(int32_t profile) { return TheGame->profiles[profile].name; }
 
 // With VORN_MENU_SHOTS set to a folder, the screen is kept there as a PNG to look at.
-void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORN_MENU_SHOTS");
-    if (!folder || !*folder) return;
-    const std::string variant = BuildVariant().landscape ? "landscape" : "portrait";
-    EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;
-}
+void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
 
-// Steps run one after another on the UI thread; each is asked every update until it says done,
-// and the next waits a few updates more so the menu has taken what the last one sent.
-class MenuFlowTest : public ::testing::Test {
+class MenuFlowTest : public Player {
 protected:
-    struct Step {
-        std::string what;
-        std::function<bool()> done;
-    };
-
-    void SetUp() override {
-        AppSuspended = 0;
-        hl::Reset();
-        std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
-    }
-    void TearDown() override { CurrentScreen = nullptr; }
-
-    void Then(const std::string& what, std::function<bool()> done) { steps_.push_back({what, std::move(done)}); }
-    // A step that acts once.
-    void Do(const std::string& what, std::function<void()> act) {
-        Then(what, [act] {
-            act();
-            return true;
-        });
-    }
-    void WaitFor(const std::string& what, std::function<bool()> condition) { Then(what, std::move(condition)); }
-
-    void Run(uint32_t timeLimit = 60000) {
-        poll_ = [this](uint32_t t) {
-            if (next_ < steps_.size() && t >= notBefore_ && !HasFatalFailure()) {
-                if (steps_[next_].done()) {
-                    ++next_;
-                    notBefore_ = t + 120;
-                }
-            }
-            if (next_ == steps_.size() || HasFatalFailure()) {
-                hl::CloseAt(t + 40);
-                return;
-            }
-            hl::At(t + 20, [this, t] { poll_(t + 20); });
-        };
-        hl::At(1000, [this] { poll_(1000); });
-        hl::CloseAt(timeLimit);
-        EXPECT_EQ(testing_support::RunProgram(), 0);
-        EXPECT_TRUE(hl::Boxes().empty()) << (hl::Boxes().empty() ? "" : std::string(hl::Boxes()[0].text.begin(), hl::Boxes()[0].text.end()));
-        EXPECT_EQ(next_, steps_.size()) << "stuck at: " << (next_ < steps_.size() ? steps_[next_].what : "");
-    }
+    void Run(uint32_t timeLimit = 60000) { EXPECT_EQ(Player::Run(timeLimit), 0); }
 
     // The pilots page has started and takes input.
     void ReachPilotsPage() {
@@ -160,12 +39,7 @@ protected:
                    m->focusIndex >= 0;
         });
     }
-    void ReachMainMenu() {
-        WaitFor("main menu", [] {
-            MenuScreen* m = Menu();
-            return m && TheGame->menuPage == kPageMainMenu && m->menuInputEnabled && m->focusIndex >= 0;
-        });
-    }
+    void ReachMainMenu() { WaitForPage("main menu", kPageMainMenu); }
     // Begins a rename of the focused pilot from the keyboard and waits until it runs.
     void KeysUntilRenaming(std::vector<uint32_t> keys) {
         Do("keys to rename", [keys] {
@@ -173,11 +47,6 @@ protected:
         });
         WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
     }
-
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    uint32_t notBefore_ = 0;
-    std::function<void(uint32_t)> poll_;
 };
 
 TEST_F(MenuFlowTest, TheStartUpLandsOnThePilotsPageWithEveryPieceInPlace) {
@@ -209,7 +78,7 @@ TEST_F(MenuFlowTest, TheStartUpLandsOnThePilotsPageWithEveryPieceInPlace) {
         EXPECT_GE(m->FindObject("KEYBOARD")->sprite->height, 72);
         EXPECT_EQ(m->FindObject("YES"), nullptr);
         EXPECT_GT(m->layout.Menu3DWidth, 0);
-        EXPECT_EQ(SaveBytes().size(), 1880u);
+        EXPECT_EQ(SaveGame().bytes.size(), 1880u);
         EXPECT_EQ(SavedName(0), "<EMPTY");
     });
     Run();

@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,30 +20,14 @@
 #include "game/game_app.h"
 #include "game/profile.h"
 #include "platform/host/headless/headless.h"
-#include "platform/win32/ce/globals.h"
-#include "support/program.h"
+#include "support/player.h"
 #include "tools/data/content.h"
-#include "tools/data/data_set.h"
 
 namespace {
 
-namespace hl = host::headless;
-
-constexpr uint32_t kVkReturn = 0x0D, kVkEscape = 0x1B;
-constexpr uint32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+using namespace play;
 
 const char* const kTopicTitles[6] = {"Introduction", "The Birth of Vorn", "ZRA Races", "VirIDiz Ships", "Using Menus", "Hints"};
-
-#if VORN_LANDSCAPE
-data::Variant BuildVariant() { return data::LandscapeVariant(); }
-#else
-data::Variant BuildVariant() { return data::PortraitVariant(); }
-#endif
-
-const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return files;
-}
 
 std::string GeneratedFile(const std::string& name) {
     const auto it = GeneratedSet().find(name);
@@ -60,69 +41,15 @@ int LayoutInt(const std::string& key) {
     return at == std::string::npos ? -1 : std::atoi(ini.c_str() + at + key.size() + 4);
 }
 
-MenuScreen* Menu() {
-    return CurrentScreen && std::string(CurrentScreen->name) == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr;
-}
-
-std::vector<uint8_t> SaveBytes() {
-    std::ifstream in(hl::ProgramFolderPath() + "savegame.vrn", std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-
-Profile SavedProfile(int32_t index) {
-    Profile p;
-    const std::vector<uint8_t> bytes = SaveBytes();
-    const size_t at = static_cast<size_t>(index) * Profile::kRecordSize;
-    if (bytes.size() >= at + Profile::kRecordSize) p.Read(&bytes[at], Profile::kRecordSize);
-    return p;
-}
-
-uint32_t DeviceArrow(uint32_t vk) {
-    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
-    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
-    for (int i = 0; i < 4; ++i)
-        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
-    return vk;
-}
-
-void Press(uint32_t vk) {
-    hl::InjectKey(DeviceArrow(vk), true);
-    hl::InjectKey(DeviceArrow(vk), false);
-}
-
-void Tap(int32_t x, int32_t y) {
-    int32_t sx = x, sy = y;
-    if (FrameRotation == 2) {
-        sx = y;
-        sy = 319 - x;
-    } else if (FrameRotation == 4) {
-        sx = 239 - y;
-        sy = x;
-    }
-    if (DisplayScale == 1) sx *= 2, sy *= 2;
-    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
-    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
-}
-
 const Sprite* ElementSprite(const char* name) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(name) : nullptr;
+    const ScriptActor* a = Element(name);
     return a ? a->sprite : nullptr;
 }
 
-const Sprite* ElementText(const char* name) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(name) : nullptr;
+// The sprite an element's text is drawn into.
+const Sprite* TextSprite(const char* name) {
+    const ScriptActor* a = Element(name);
     return a ? a->textSprite : nullptr;
-}
-
-void TapElement(const char* name) {
-    const Sprite* s = ElementSprite(name);
-    ASSERT_NE(s, nullptr) << name;
-    Tap(s->x + s->width / 2, s->y + s->height / 2);
-}
-
-std::string Focused() {
-    const MenuScreen* m = Menu();
-    return m && m->focusIndex >= 0 ? m->actors[m->focusIndex]->objectName : "";
 }
 
 // Whether a text sprite holds exactly what the font makes of the text.
@@ -161,57 +88,11 @@ std::string PageText(int32_t topic, int32_t page) {
     return ini.GetString("", key.c_str());
 }
 
-void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORN_MENU_SHOTS");
-    if (!folder || !*folder) return;
-    const std::string variant = BuildVariant().landscape ? "landscape" : "portrait";
-    EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;
-}
+void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
 
-class InfoPagesFlowTest : public ::testing::Test {
+class InfoPagesFlowTest : public Player {
 protected:
-    struct Step {
-        std::string what;
-        std::function<bool()> done;
-    };
-
-    void SetUp() override {
-        AppSuspended = 0;
-        hl::Reset();
-        std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
-    }
-    void TearDown() override { CurrentScreen = nullptr; }
-
-    void Then(const std::string& what, std::function<bool()> done) { steps_.push_back({what, std::move(done)}); }
-    void Do(const std::string& what, std::function<void()> act) {
-        Then(what, [act] {
-            act();
-            return true;
-        });
-    }
-    void WaitFor(const std::string& what, std::function<bool()> condition) { Then(what, std::move(condition)); }
-
-    void Run(uint32_t timeLimit = 120000) {
-        poll_ = [this](uint32_t t) {
-            if (next_ < steps_.size() && t >= notBefore_ && !HasFatalFailure()) {
-                if (steps_[next_].done()) {
-                    ++next_;
-                    notBefore_ = t + 120;
-                }
-            }
-            if (next_ == steps_.size() || HasFatalFailure()) {
-                hl::CloseAt(t + 40);
-                return;
-            }
-            hl::At(t + 20, [this, t] { poll_(t + 20); });
-        };
-        hl::At(1000, [this] { poll_(1000); });
-        hl::CloseAt(timeLimit);
-        EXPECT_EQ(testing_support::RunProgram(), 0);
-        EXPECT_TRUE(hl::Boxes().empty());
-        EXPECT_EQ(next_, steps_.size()) << "stuck at: " << (next_ < steps_.size() ? steps_[next_].what : "");
-    }
+    void Run(uint32_t timeLimit = 120000) { EXPECT_EQ(Player::Run(timeLimit), 0); }
 
     // Names the first pilot by keys and goes on to the main menu.
     void ReachMainMenuAs(const std::string& name) {
@@ -230,12 +111,7 @@ protected:
         Do("go on", [] { Press(kVkReturn); });
         ReachMainMenu();
     }
-    void ReachMainMenu() {
-        WaitFor("main menu", [] {
-            MenuScreen* m = Menu();
-            return m && TheGame->menuPage == kPageMainMenu && m->menuInputEnabled && m->focusIndex >= 0;
-        });
-    }
+    void ReachMainMenu() { WaitForPage("main menu", kPageMainMenu); }
     // From the main menu's first button to button n and into its page.
     void ChooseMainButton(int n) {
         Do("main menu button " + std::to_string(n), [n] {
@@ -255,14 +131,9 @@ protected:
         WaitFor("help page " + std::to_string(page), [page] {
             MenuScreen* m = Menu();
             return m && TheGame->menuPage == kPageHelp && m->pageNumber == page && m->helpInputState == 1 &&
-                   ElementText("HELPTEXTBG") != nullptr;
+                   TextSprite("HELPTEXTBG") != nullptr;
         });
     }
-
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    uint32_t notBefore_ = 0;
-    std::function<void(uint32_t)> poll_;
 };
 
 // What a topic's text page shows: its title, its text inside the panel and the counter.
@@ -271,14 +142,14 @@ void CheckTextPage(int32_t topic, int32_t page, int32_t last) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->iconIndex, topic);
     EXPECT_EQ(m->helpMaxPage, last);
-    EXPECT_TRUE(ShowsText(ElementText("HELPTITLE"), m->fontLarge, kTopicTitles[topic]));
-    EXPECT_TRUE(ShowsText(ElementText("PAGE"), m->fontText,
+    EXPECT_TRUE(ShowsText(TextSprite("HELPTITLE"), m->fontLarge, kTopicTitles[topic]));
+    EXPECT_TRUE(ShowsText(TextSprite("PAGE"), m->fontText,
                           "Page " + std::to_string(page) + "_/_" + std::to_string(last)));
-    EXPECT_TRUE(ShowsText(ElementText("HELPTEXTBG"), m->fontText, PageText(topic, page), m->layout.HelpWidth,
+    EXPECT_TRUE(ShowsText(TextSprite("HELPTEXTBG"), m->fontText, PageText(topic, page), m->layout.HelpWidth,
                           m->layout.HelpRowDist))
         << "topic " << topic << " page " << page;
-    EXPECT_TRUE(Inside(ElementText("HELPTEXTBG"), ElementSprite("HELPTEXTBG"))) << "topic " << topic << " page " << page;
-    EXPECT_TRUE(ShowsText(ElementText("BUTTONBACK"), m->fontLarge, "Prev"));
+    EXPECT_TRUE(Inside(TextSprite("HELPTEXTBG"), ElementSprite("HELPTEXTBG"))) << "topic " << topic << " page " << page;
+    EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), m->fontLarge, "Prev"));
     EXPECT_EQ(m->helpPrevShown, 1);
     for (int b = 1; b <= 6; ++b) EXPECT_EQ(m->FindObject(("BUTTON" + std::to_string(b)).c_str()), nullptr);
 }
@@ -289,15 +160,15 @@ void CheckTopicList() {
     ASSERT_NE(m, nullptr);
     for (int t = 0; t < 6; ++t) {
         const std::string button = "BUTTON" + std::to_string(t + 1);
-        EXPECT_TRUE(ShowsText(ElementText(button.c_str()), m->fontText, kTopicTitles[t])) << button;
-        EXPECT_TRUE(Inside(ElementText(button.c_str()), ElementSprite(button.c_str()))) << button;
+        EXPECT_TRUE(ShowsText(TextSprite(button.c_str()), m->fontText, kTopicTitles[t])) << button;
+        EXPECT_TRUE(Inside(TextSprite(button.c_str()), ElementSprite(button.c_str()))) << button;
     }
-    EXPECT_TRUE(ShowsText(ElementText("BUTTONBACK"), m->fontLarge, "Back"));
-    EXPECT_TRUE(Inside(ElementText("BUTTONBACK"), ElementSprite("BUTTONBACK")));
+    EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), m->fontLarge, "Back"));
+    EXPECT_TRUE(Inside(TextSprite("BUTTONBACK"), ElementSprite("BUTTONBACK")));
     EXPECT_EQ(m->helpPrevShown, 0);
     EXPECT_NE(m->FindObject("BUTTONBACK0"), nullptr);
     EXPECT_EQ(m->FindObject("HELPTEXTBG"), nullptr);
-    EXPECT_EQ(ElementText("PAGE"), nullptr);
+    EXPECT_EQ(TextSprite("PAGE"), nullptr);
 }
 
 TEST_F(InfoPagesFlowTest, EveryHelpTopicIsPagedThroughAndBackToTheList) {
@@ -360,7 +231,7 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
             pages->push_back(m->pageNumber);
             if (m->pageNumber == 2) {
                 Shot("help_page2");
-                EXPECT_TRUE(ShowsText(ElementText("PAGE"), m->fontText, "Page 2_/_3"));
+                EXPECT_TRUE(ShowsText(TextSprite("PAGE"), m->fontText, "Page 2_/_3"));
             }
             if (step < 3) Press(kVkRight);
             return true;
@@ -369,7 +240,7 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
     WaitForHelpList(4);
     Do("went 1, 2, 3 and back to the list with Back on the button", [pages] {
         EXPECT_EQ(*pages, (std::vector<int32_t>{1, 2, 3, 0}));
-        EXPECT_TRUE(ShowsText(ElementText("BUTTONBACK"), Menu()->fontLarge, "Back"));
+        EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Back"));
         Press(kVkReturn);
     });
     WaitForHelpPage(1);
@@ -410,14 +281,14 @@ TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStay
     Do("the text wraps at the frame's width", [] {
         MenuScreen* m = Menu();
         EXPECT_EQ(m->layout.HelpWidth, 0);
-        EXPECT_TRUE(ShowsText(ElementText("HELPTEXTBG"), m->fontText, PageText(0, 1), m->display->width, m->layout.HelpRowDist));
+        EXPECT_TRUE(ShowsText(TextSprite("HELPTEXTBG"), m->fontText, PageText(0, 1), m->display->width, m->layout.HelpRowDist));
         Press(kVkRight);
         Press(kVkRight);
     });
     WaitFor("page 3", [] { return Menu() && Menu()->pageNumber == 3 && Menu()->helpInputState == 1; });
     Do("shows no text but its counter", [] {
-        EXPECT_TRUE(ShowsText(ElementText("HELPTEXTBG"), Menu()->fontText, "", Menu()->display->width, Menu()->layout.HelpRowDist));
-        EXPECT_TRUE(ShowsText(ElementText("PAGE"), Menu()->fontText, "Page 3_/_3"));
+        EXPECT_TRUE(ShowsText(TextSprite("HELPTEXTBG"), Menu()->fontText, "", Menu()->display->width, Menu()->layout.HelpRowDist));
+        EXPECT_TRUE(ShowsText(TextSprite("PAGE"), Menu()->fontText, "Page 3_/_3"));
         Press(kVkRight);
     });
     WaitForHelpList(0);
@@ -430,7 +301,7 @@ TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStay
     Do("the last topic", [] {
         MenuScreen* m = Menu();
         EXPECT_EQ(m->helpMaxPage, m->layout.HelpMaxPage[5]);
-        EXPECT_TRUE(ShowsText(ElementText("HELPTITLE"), m->fontLarge, "Hints"));
+        EXPECT_TRUE(ShowsText(TextSprite("HELPTITLE"), m->fontLarge, "Hints"));
     });
     Run();
 }
@@ -442,7 +313,7 @@ TEST_F(InfoPagesFlowTest, CreditsShowTheVersionAndGoBackByKeyAndByPen) {
     Do("the version in the header", [] {
         Shot("credits");
         MenuScreen* m = Menu();
-        const Sprite* version = ElementText("MAINBAR2");
+        const Sprite* version = TextSprite("MAINBAR2");
         EXPECT_TRUE(ShowsText(version, m->fontSmall, "     V4.0.42"));
         ASSERT_NE(version, nullptr);
         EXPECT_LE(version->x + version->width, m->display->width);
@@ -482,7 +353,7 @@ TEST_F(InfoPagesFlowTest, TheCupWonCheersThePilotAndRestartsTheCareerHarderTwice
         Do("the trophy and the pilot's name", [] {
             MenuScreen* m = Menu();
             EXPECT_EQ(m->shownModel, m->iconTrophy);
-            const Sprite* name = ElementText("WINTEXT2");
+            const Sprite* name = TextSprite("WINTEXT2");
             EXPECT_TRUE(ShowsText(name, m->fontLarge, "ACE !"));
             ASSERT_NE(name, nullptr);
             EXPECT_TRUE(name->flags & SpriteFlags::GRAB_CENTER);
@@ -492,14 +363,14 @@ TEST_F(InfoPagesFlowTest, TheCupWonCheersThePilotAndRestartsTheCareerHarderTwice
                 EXPECT_EQ(std::u16string(TheGame->soundManager->MusicName()), u"music\\terrafying.xm");
             }
         });
-        WaitFor("the career's next step", [] { return ElementText("WINTEXT5") != nullptr; });
+        WaitFor("the career's next step", [] { return TextSprite("WINTEXT5") != nullptr; });
         Do("look", [win] {
             if (win == 1) Shot("win");
             MenuScreen* m = Menu();
-            EXPECT_TRUE(ShowsText(ElementText("WINTEXT4"), m->fontText, "Continue your career"));
-            EXPECT_TRUE(ShowsText(ElementText("WINTEXT5"), m->fontText, "on a higher level!"));
+            EXPECT_TRUE(ShowsText(TextSprite("WINTEXT4"), m->fontText, "Continue your career"));
+            EXPECT_TRUE(ShowsText(TextSprite("WINTEXT5"), m->fontText, "on a higher level!"));
             for (const char* line : {"WINTEXT2", "WINTEXT4", "WINTEXT5"}) {
-                const Sprite* s = ElementText(line);
+                const Sprite* s = TextSprite(line);
                 EXPECT_GE(s->x - s->width / 2, 0) << line;
                 EXPECT_LE(s->x + s->width / 2, m->display->width) << line;
             }
@@ -515,8 +386,8 @@ TEST_F(InfoPagesFlowTest, TheCupWonCheersThePilotAndRestartsTheCareerHarderTwice
         Do("harder opponents, saved", [strength] {
             const Profile& p = TheGame->profiles[TheGame->currentProfile];
             EXPECT_EQ(p.opponentStrength, strength);
-            EXPECT_EQ(SavedProfile(TheGame->currentProfile).opponentStrength, strength);
-            EXPECT_STREQ(SavedProfile(TheGame->currentProfile).name, "ACE");
+            EXPECT_EQ(SaveGame().ProfileAt(TheGame->currentProfile).opponentStrength, strength);
+            EXPECT_STREQ(SaveGame().ProfileAt(TheGame->currentProfile).name, "ACE");
             EXPECT_EQ(TheGame->raceMode, 2);
             EXPECT_EQ(TheGame->currentTrack, p.season + 1);
         });

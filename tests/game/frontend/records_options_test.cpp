@@ -20,6 +20,7 @@
 #include "engine/graphics2d/sprite_data.h"
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/globals.h"
+#include "support/player.h"
 #include "support/program.h"
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/content.h"
@@ -397,135 +398,41 @@ TEST_F(RecordsOptionsTest, LeavingTheOptionsSavesAndReturnsToThePageTheyWereOpen
 // The same pages through the real program body, from the pilots page on, and across a restart.
 namespace flow {
 
-constexpr uint32_t kVkReturn = 0x0D, kVkEscape = 0x1B, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
-
-MenuScreen* Menu() {
-    return CurrentScreen && std::string(CurrentScreen->name) == "Menu" ? static_cast<MenuScreen*>(CurrentScreen) : nullptr;
-}
-
-// The arrow the device must send so that the frame sees `vk` (a landscape frame lies turned).
-uint32_t DeviceArrow(uint32_t vk) {
-    static constexpr uint32_t kRing[4] = {kVkLeft, kVkUp, kVkRight, kVkDown};
-    const int steps = FrameRotation == 2 ? 1 : FrameRotation == 3 ? 2 : FrameRotation == 4 ? 3 : 0;
-    for (int i = 0; i < 4; ++i)
-        if (kRing[i] == vk) return kRing[(i - steps + 4) % 4];
-    return vk;
-}
-
-void Press(uint32_t vk) {
-    hl::InjectKey(DeviceArrow(vk), true);
-    hl::InjectKey(DeviceArrow(vk), false);
-}
-
-// A tap at a frame point, sent as the screen point the stylus would touch.
-void Tap(int32_t x, int32_t y) {
-    int32_t sx = x, sy = y;
-    if (FrameRotation == 2) {
-        sx = y;
-        sy = 319 - x;
-    } else if (FrameRotation == 4) {
-        sx = 239 - y;
-        sy = x;
-    }
-    if (DisplayScale == 1) sx *= 2, sy *= 2;
-    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
-    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
-}
-
-void TapElement(const char* name, int32_t dx = -1, int32_t dy = -1) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(name) : nullptr;
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_NE(a->sprite, nullptr) << name;
-    Tap(a->sprite->x + (dx < 0 ? a->sprite->width / 2 : dx), a->sprite->y + (dy < 0 ? a->sprite->height / 2 : dy));
-}
+using namespace play;
 
 void TapSliderStep(const char* slider, int32_t step) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(slider) : nullptr;
+    const ScriptActor* a = Element(slider);
     ASSERT_NE(a, nullptr) << slider;
     const int32_t cell = a->sprite->width / 5;
     Tap(a->sprite->x + step * cell + cell / 2, a->sprite->y + a->sprite->height / 2);
 }
 
 int32_t Frame(const char* element) {
-    const ScriptActor* a = Menu() ? Menu()->FindObject(element) : nullptr;
+    const ScriptActor* a = Element(element);
     return a && a->sprite ? a->sprite->frame : -1;
 }
 
-std::vector<uint8_t> SaveBytes() {
-    std::ifstream in(hl::ProgramFolderPath() + "savegame.vrn", std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-
 int32_t SavedInt(size_t at) {
-    const std::vector<uint8_t> b = SaveBytes();
+    const std::vector<uint8_t> b = SaveGame().bytes;
     if (b.size() < at + 4) return -1;
     return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 // With VORN_MENU_SHOTS set to a folder, the screen is kept there as a PNG to look at.
-void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORN_MENU_SHOTS");
-    if (!folder || !*folder) return;
-    const std::string variant = VORN_LANDSCAPE ? "landscape" : "portrait";
-    EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;
-}
+void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
 
-// Steps run one after another on the UI thread; each is asked every update until it says done,
-// and the next waits a few updates more so the menu has taken what the last one sent.
-class ProgramFlow : public ::testing::Test {
+class ProgramFlow : public Player {
 protected:
-    void SetUp() override {
-        AppSuspended = 0;
-        hl::Reset();
-        std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
-    }
-    void TearDown() override { CurrentScreen = nullptr; }
-
-    void Then(const std::string& what, std::function<bool()> done) { steps_.push_back({what, std::move(done)}); }
-    void Do(const std::string& what, std::function<void()> act) {
-        Then(what, [act] {
-            act();
-            return true;
-        });
-    }
-    void WaitFor(const std::string& what, std::function<bool()> condition) { Then(what, std::move(condition)); }
-
     // Runs the program through the steps given since the last run.
     void Run(uint32_t timeLimit = 60000) {
-        size_t next = 0;
-        uint32_t notBefore = 0;
-        std::function<void(uint32_t)> poll = [&](uint32_t t) {
-            if (next < steps_.size() && t >= notBefore && !HasFatalFailure() && steps_[next].done()) {
-                ++next;
-                notBefore = t + 120;
-            }
-            if (next == steps_.size() || HasFatalFailure()) {
-                hl::CloseAt(t + 40);
-                return;
-            }
-            hl::At(t + 20, [&poll, t] { poll(t + 20); });
-        };
-        hl::At(1000, [&poll] { poll(1000); });
-        hl::CloseAt(timeLimit);
-        EXPECT_EQ(testing_support::RunProgram(), 0);
-        EXPECT_TRUE(hl::Boxes().empty());
-        EXPECT_EQ(next, steps_.size()) << "stuck at: " << (next < steps_.size() ? steps_[next].what : "");
+        EXPECT_EQ(Player::Run(timeLimit), 0);
         steps_.clear();
+        next_ = 0;
+        notBefore_ = 0;
     }
 
-    void ReachPilotsPage() {
-        WaitFor("pilots page", [] {
-            MenuScreen* m = Menu();
-            return m && TheGame->menuPage == kPageProfiles && m->menuInputEnabled && m->focusIndex >= 0;
-        });
-    }
-    void ReachMainMenu() {
-        WaitFor("main menu", [] {
-            MenuScreen* m = Menu();
-            return m && TheGame->menuPage == kPageMainMenu && m->menuInputEnabled && m->focusIndex >= 0;
-        });
-    }
+    void ReachPilotsPage() { WaitForPage("pilots page", kPageProfiles); }
+    void ReachMainMenu() { WaitForPage("main menu", kPageMainMenu); }
     // Names the first pilot "A" and goes on to the main menu.
     void NameAPilotAndGoOn() {
         ReachPilotsPage();
@@ -546,12 +453,6 @@ protected:
         Do(std::string("choose ") + button, [button] { TapElement(button); });
         WaitFor("its page", [page] { return TheGame->menuPage == page && Menu() && Menu()->menuInputEnabled && Menu()->inputEnabled; });
     }
-
-    struct Step {
-        std::string what;
-        std::function<bool()> done;
-    };
-    std::vector<Step> steps_;
 };
 
 TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
@@ -586,6 +487,17 @@ TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
     Run();
 }
 
+// The settings the options test chooses, in the game and in its sound.
+void ExpectChangedSettings() {
+    GameApp& g = *TheGame;
+    EXPECT_EQ(g.musicVolume, 64);
+    EXPECT_EQ(g.effectsVolume, 128);
+    EXPECT_EQ(g.playerEngineOnly, 1);
+    ASSERT_NE(g.soundManager, nullptr);
+    EXPECT_EQ(g.soundManager->GetMusicVolume(), 64);
+    EXPECT_EQ(g.soundManager->GetEffectsVolume(), 128);
+}
+
 TEST_F(ProgramFlow, OptionsChangedOnThePageReachTheSoundAndTheSaveAndSurviveARestart) {
     NameAPilotAndGoOn();
     Choose("BUTTONSETTINGS", kPageOptions);
@@ -599,13 +511,8 @@ TEST_F(ProgramFlow, OptionsChangedOnThePageReachTheSoundAndTheSaveAndSurviveARes
     });
     Do("the sound has them; done", [] {
         Shot("options_changed");
-        GameApp& g = *TheGame;
-        EXPECT_EQ(g.musicVolume, 64);
-        EXPECT_EQ(g.effectsVolume, 128);
-        EXPECT_EQ(g.playerEngineOnly, 1);
-        ASSERT_NE(g.soundManager, nullptr);
-        EXPECT_EQ(g.soundManager->GetMusicVolume(), 64);
-        EXPECT_EQ(g.soundManager->GetEffectsVolume(), 128);
+        ExpectChangedSettings();
+        if (HasFatalFailure()) return;
         TapElement("BUTTONBACK");
     });
     ReachMainMenu();
@@ -622,13 +529,8 @@ TEST_F(ProgramFlow, OptionsChangedOnThePageReachTheSoundAndTheSaveAndSurviveARes
     hl::Reset(again);
     ReachPilotsPage();
     Do("the settings came back", [] {
-        GameApp& g = *TheGame;
-        EXPECT_EQ(g.musicVolume, 64);
-        EXPECT_EQ(g.effectsVolume, 128);
-        EXPECT_EQ(g.playerEngineOnly, 1);
-        ASSERT_NE(g.soundManager, nullptr);
-        EXPECT_EQ(g.soundManager->GetMusicVolume(), 64);
-        EXPECT_EQ(g.soundManager->GetEffectsVolume(), 128);
+        ExpectChangedSettings();
+        if (HasFatalFailure()) return;
         Press(kVkReturn);
     });
     ReachMainMenu();
