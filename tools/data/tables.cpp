@@ -23,7 +23,7 @@ std::string SetupFile() {
     t.Int(1).Break("ship before a profile is chosen");
     t.Int(s.startMoney).Break("money of a new profile");
     t.Int(1).Int(0).Break("career year and season of a new profile");
-    t.Int(0).Break("throttle always open");
+    t.Int(1).Break("throttle always open");
     t.Int(1).Break("camera rows:");
     t.Fixed(-7.0, 1).Fixed(-5.0, 1).Fixed(0.0, 1).Break("near, far, pitch bias");
     t.Fixed(0.9, 2).Break("computer pilots' speed limit (fraction of top speed)");
