@@ -9,6 +9,7 @@
 
 #include "game/race_hud_text.h"
 #include "game/ship.h"
+#include "support/pilot.h"
 #include "support/player.h"
 
 namespace {
@@ -38,8 +39,22 @@ protected:
             // Engines and the start call play over the track's music.
             EXPECT_GT(SoundLevel(), 200.0);
         });
-        WaitFor("every ship finished", [] { return Race() && Race()->finishedCount == Race()->shipCount; });
+        WaitFor("every ship finished", [held = pilot::Hand::kNone]() mutable {
+            if (!Race()) return false;
+            // Steering where a player must: the left and right arrows.
+            pilot::Drive(PlayerShip(), held, [](int32_t key, bool down) { Hold(key == 0 ? kVkLeft : kVkRight, down); });
+            return Race()->finishedCount == Race()->shipCount;
+        });
         Wait(3000);
+    }
+
+    // Moves the focus down to `name` one key at a time.
+    void FocusDownTo(const std::string& what, const std::string& name) {
+        WaitFor(what, [name] {
+            if (Focused() == name) return true;
+            Press(kVkDown);
+            return false;
+        });
     }
 };
 
@@ -220,6 +235,120 @@ TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
         EXPECT_GT(SoundLevel(), 200.0);
     });
     EXPECT_EQ(Run(900000), 0);
+}
+
+// A whole career year, run last in its own time limit: from a new pilot's money through the four
+// seasons' races, each paying its fee and rent, to the cup on track 24 and the win page.
+class WholeCareerSeason : public PlayThrough {
+protected:
+    struct Books {
+        int32_t money = 0, fee = 0, prize = 0, rent = 0, year = 0;
+    };
+
+    // One race of the season from the career track page: the track in `slot`, the ship `ship`,
+    // won, paid for and saved.
+    void RaceOfTheSeason(int32_t season, int32_t slot, int32_t track, int32_t ship, std::shared_ptr<Books> books) {
+        const std::string at = "season " + std::to_string(season) + ": ";
+        Do(at + "the season's tracks", [season, track, books] {
+            const Profile& p = TheGame->profiles[0];
+            EXPECT_EQ(p.season, season);
+            books->money = p.money;
+            EXPECT_GT(p.money, TheGame->trackCareer[track - 1].entryFee) << "the season's track is within reach";
+        });
+        FocusDownTo(at + "the track", "BUTTON" + std::to_string(slot));
+        // The entry and the prize change with the preview, once the old one has flown out.
+        WaitFor(at + "its entry shown", [track] {
+            return Amount(ElementText("CAREERENTRY")) == TheGame->trackCareer[track - 1].entryFee;
+        });
+        Do(at + "take the track", [track, books] {
+            EXPECT_EQ(TheGame->currentTrack, track);
+            books->fee = Amount(ElementText("CAREERENTRY"));
+            books->prize = track == 24 ? TheGame->trackCareer[23].prize : Amount(ElementText("CAREERPRIZE"));
+            EXPECT_EQ(books->prize, TheGame->trackCareer[track - 1].prize) << ElementText("CAREERPRIZE");
+            if (track == 24) {
+                EXPECT_EQ(ElementText("CAREERPRIZE"), "Prize: Vorn Cup");
+            }
+            Press(kVkReturn);
+        });
+        WaitForPage(at + "ship page", kPageShipChoice);
+        FocusDownTo(at + "the ship", "BUTTON" + std::to_string(ship));
+        WaitFor(at + "its rent shown", [ship] { return Amount(ElementText("CAREERRENT")) == TheGame->shipCareer[ship - 1].rent; });
+        Do(at + "rent it", [ship, books] {
+            EXPECT_EQ(TheGame->currentShip, ship);
+            books->rent = Amount(ElementText("CAREERRENT"));
+            Press(kVkReturn);
+        });
+        WaitFor(at + "race built", [] { return Race() && Race()->inputReady; });
+        Do(at + "the fee and the rent are paid", [books] {
+            EXPECT_EQ(TheGame->profiles[0].money, books->money - books->fee - books->rent);
+        });
+        RaceToTheFinish();
+        Do(at + "won and paid", [books] {
+            EXPECT_EQ(PlayerShip().finishPlace, 0) << "the season's route needs every race won";
+            EXPECT_EQ(TheGame->profiles[0].money, books->money - books->fee - books->rent + books->prize);
+            Press(kVkReturn);
+        });
+    }
+};
+
+TEST_F(WholeCareerSeason, FourSeasonsRacedThenTheCupWonAndTheWinPage) {
+    auto books = std::make_shared<Books>();
+    NewPilotToMainMenu("FAY");
+    Do("a new career", [books] {
+        const Profile p = SaveGame().ProfileAt(0);
+        EXPECT_EQ(p.season, 0);
+        books->year = p.year;
+    });
+    TakeMainMenuButton(3);
+    WaitForPage("career track page", kPageTrackChoice);
+    // Spring to Winter: each season offers tracks s+1, s+5, ... s+21. The money of each win pays
+    // the next entry, and the cup's entry and the fourth ship's rent after three wins.
+    const struct { int32_t slot, track, ship; } route[4] = {{1, 1, 1}, {3, 10, 1}, {3, 11, 1}, {6, 24, 4}};
+    for (int32_t season = 0; season < 4; ++season) {
+        const auto& r = route[season];
+        RaceOfTheSeason(season, r.slot, r.track, r.ship, books);
+        if (season == 3) break;
+        WaitForPage("career track page again", kPageTrackChoice);
+        Do("saved: the next season, the track and ship raced unlocked", [season, r, books] {
+            const Profile p = SaveGame().ProfileAt(0);
+            EXPECT_EQ(p.season, season + 1);
+            EXPECT_EQ(p.year, books->year);
+            EXPECT_EQ(p.money, TheGame->profiles[0].money);
+            EXPECT_EQ(p.tracksUnlocked[r.track - 1], 1);
+            EXPECT_EQ(p.shipsUnlocked[r.ship], 1);
+        });
+    }
+    WaitFor("the win page", [] {
+        const MenuScreen* m = Menu();
+        return m && TheGame->menuPage == kPageWin && m->menuInputEnabled && m->view3DOpen;
+    });
+    Do("the trophy, the pilot's name and the cheer", [] {
+        const MenuScreen* m = Menu();
+        EXPECT_EQ(m->shownModel, m->iconTrophy);
+        EXPECT_EQ(ElementText("WINTEXT2"), "FAY !");
+        EXPECT_GT(SoundLevel(), 200.0);
+    });
+    WaitFor("the career's next step", [] { return !ElementText("WINTEXT5").empty(); });
+    Do("on to a harder year", [] {
+        Shot("season_win");
+        EXPECT_EQ(ElementText("WINTEXT4"), "Continue your career");
+        EXPECT_EQ(ElementText("WINTEXT5"), "on a higher level!");
+        Press(kVkLeft);
+    });
+    WaitForPage("the next year's first track page", kPageTrackChoice);
+    Do("saved: a new year, the cup's prize, stronger opponents", [books] {
+        const Profile p = SaveGame().ProfileAt(0);
+        EXPECT_EQ(p.season, 0);
+        EXPECT_EQ(p.year, books->year + 1);
+        EXPECT_EQ(p.money, books->money - books->fee - books->rent + books->prize);
+        EXPECT_EQ(p.tracksUnlocked[23], 1);
+        EXPECT_EQ(p.opponentStrength, 68813);
+        // The page keeps the slot last taken: the sixth, track 21 in Spring.
+        EXPECT_EQ(TheGame->currentTrack, 21);
+        Press(kVkEscape);
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    EXPECT_EQ(Run(3000000), 0);
 }
 
 TEST_F(PlayThrough, TheExitKeyLeavesThroughTheExitSlidesAndTheProgramEnds) {
