@@ -237,8 +237,8 @@ TEST_F(PlayThrough, ACareerSeasonPaysTheFeeAndThePlaceAndStepsTheSeason) {
     EXPECT_EQ(Run(900000), 0);
 }
 
-// A whole career year, run last in its own time limit: from a new pilot's money through the four
-// seasons' races, each paying its fee and rent, to the cup on track 24 and the win page.
+// A whole career year: from a new pilot's money through the four seasons' races, each paying its
+// fee and rent, to the cup on track 24 and the win page.
 class WholeCareerSeason : public PlayThrough {
 protected:
     struct Books {

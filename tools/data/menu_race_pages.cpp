@@ -2,6 +2,7 @@
 // pages, their art, the menu's 3D icons and the preview's shading textures. The 3D view sits at
 // the left under the title row, around the pen's drag centre; the lists stand at the right.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -271,28 +272,110 @@ std::string Shade(texbmp::Rgb base, double sheen) {
     return texbmp::Bmp8(32, 32, palette, pixels);
 }
 
-// A flat shape in the XY plane made of a fan of triangles, with a face to each side.
-// The outlines are drawn in a unit box and shrunk by `size`: the menu's camera stands 0.4 to 0.5
-// from an icon and sees 0.45 of that depth to each side.
-std::string FlatShape(const std::string& material, const std::vector<std::array<double, 2>>& outline, double z = 0,
-                      double size = 0.27) {
-    std::vector<g3dm::FileVertex> v{{0, 0, g3dm::Units(z * size)}};
-    for (const auto& p : outline)
-        v.push_back({g3dm::Units(p[0] * size), g3dm::Units(p[1] * size), g3dm::Units(z * size)});
+using Outline = std::vector<std::array<double, 2>>;
+
+// A flat shape made of convex parts, each a fan of triangles from its middle, with a face to each
+// side. The outlines are drawn in a unit box (y down) and shrunk by `size`: the menu's camera
+// stands 0.4 to 0.5 from an icon and sees 0.45 of that depth to each side. A flat shape lies in
+// the XY plane, `depth` in front of it; a standing one (the icons the main menu stands up) in the
+// XZ plane, +Z up.
+std::string FlatParts(const std::string& material, const std::vector<Outline>& parts, double depth, double size,
+                      bool standing) {
+    auto vertex = [&](double x, double y) -> g3dm::FileVertex {
+        return standing ? g3dm::FileVertex{g3dm::Units(x * size), g3dm::Units(depth * size), g3dm::Units(-y * size)}
+                        : g3dm::FileVertex{g3dm::Units(x * size), g3dm::Units(y * size), g3dm::Units(depth * size)};
+    };
+    auto uv = [](double x, double y) {
+        return std::array<uint16_t, 2>{static_cast<uint16_t>(128 + 120 * x), static_cast<uint16_t>(128 + 120 * y)};
+    };
+    std::vector<g3dm::FileVertex> v;
     std::vector<g3dm::Triangle> faces;
-    const int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) {
-        g3dm::Triangle t;
-        t.index = {0, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(1 + (i + 1) % n)};
-        t.uv = {{{128, 128}, {static_cast<uint16_t>(128 + 120 * outline[i][0]), static_cast<uint16_t>(128 + 120 * outline[i][1])},
-                 {static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][0]),
-                  static_cast<uint16_t>(128 + 120 * outline[(i + 1) % n][1])}}};
-        faces.push_back(t);
-        // The back, so the icon shows whichever way it turns.
-        std::swap(t.index[1], t.index[2]);
-        std::swap(t.uv[1], t.uv[2]);
-        faces.push_back(t);
+    for (const Outline& outline : parts) {
+        const int n = static_cast<int>(outline.size());
+        double cx = 0, cy = 0;
+        for (const auto& p : outline) cx += p[0] / n, cy += p[1] / n;
+        const auto first = static_cast<uint16_t>(v.size());
+        v.push_back(vertex(cx, cy));
+        for (const auto& p : outline) v.push_back(vertex(p[0], p[1]));
+        for (int i = 0; i < n; ++i) {
+            const auto& a = outline[i];
+            const auto& b = outline[(i + 1) % n];
+            g3dm::Triangle t;
+            t.index = {first, static_cast<uint16_t>(first + 1 + i), static_cast<uint16_t>(first + 1 + (i + 1) % n)};
+            t.uv = {uv(cx, cy), uv(a[0], a[1]), uv(b[0], b[1])};
+            faces.push_back(t);
+            // The back, so the icon shows whichever way it turns.
+            std::swap(t.index[1], t.index[2]);
+            std::swap(t.uv[1], t.uv[2]);
+            faces.push_back(t);
+        }
     }
+    return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
+}
+
+std::string FlatShape(const std::string& material, const Outline& outline, double depth = 0, double size = 0.27,
+                      bool standing = false) {
+    return FlatParts(material, {outline}, depth, size, standing);
+}
+
+std::string StandingShape(const std::string& material, const Outline& outline, double depth = 0) {
+    return FlatShape(material, outline, depth, 0.27, true);
+}
+
+// A question mark: the hook as a band of short pieces, the stem and the dot.
+std::vector<Outline> QuestionMark() {
+    std::vector<Outline> parts;
+    const double cx = 0, cy = -0.18, inner = 0.12, outer = 0.23;
+    const int steps = 12;
+    auto at = [&](double r, double degrees) {
+        const double a = degrees * M_PI / 180;
+        return std::array<double, 2>{cx + r * std::cos(a), cy + r * std::sin(a)};
+    };
+    for (int k = 0; k < steps; ++k) {
+        // From the left, over the top, round to below the middle.
+        const double a0 = 160 + 290.0 * k / steps, a1 = 160 + 290.0 * (k + 1) / steps;
+        parts.push_back({at(inner, a0), at(outer, a0), at(outer, a1), at(inner, a1)});
+    }
+    parts.push_back({{-0.055, -0.01}, {0.055, -0.01}, {0.055, 0.15}, {-0.055, 0.15}});
+    Outline dot;
+    for (int i = 0; i < 10; ++i) dot.push_back({0.075 * std::cos(i * M_PI / 5), 0.3 + 0.075 * std::sin(i * M_PI / 5)});
+    parts.push_back(dot);
+    return parts;
+}
+
+// A solid of revolution about the model's Z axis (the axis an icon stands on, -Z up): `profile`
+// gives (radius, height) from the bottom up in the same unit box as FlatShape. Every band has a face to
+// each side, so an open cup shows its inside.
+std::string Lathe(const std::string& material, const std::vector<std::array<double, 2>>& profile, int sides,
+                  double size = 0.27) {
+    std::vector<g3dm::FileVertex> v;
+    for (const auto& p : profile)
+        for (int j = 0; j < sides; ++j) {
+            const double a = j * 2 * M_PI / sides;
+            v.push_back({g3dm::Units(p[0] * std::cos(a) * size), g3dm::Units(p[0] * std::sin(a) * size),
+                         g3dm::Units(-p[1] * size)});
+        }
+    std::vector<g3dm::Triangle> faces;
+    const int rows = static_cast<int>(profile.size());
+    auto at = [sides](int i, int j) { return static_cast<uint16_t>(i * sides + j % sides); };
+    auto uv = [&](int i, int j) {
+        return std::array<uint16_t, 2>{static_cast<uint16_t>(255 * j / sides), static_cast<uint16_t>(255 * i / (rows - 1))};
+    };
+    for (int i = 0; i + 1 < rows; ++i)
+        for (int j = 0; j < sides; ++j) {
+            for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{i, j}, {i, j + 1}, {i + 1, j + 1}}},
+                                    std::array<std::array<int, 2>, 3>{{{i, j}, {i + 1, j + 1}, {i + 1, j}}}}) {
+                g3dm::Triangle t;
+                for (int k = 0; k < 3; ++k) {
+                    t.index[k] = at(tri[k][0], tri[k][1]);
+                    t.uv[k] = uv(tri[k][0], tri[k][1]);
+                }
+                faces.push_back(t);
+                std::swap(t.index[1], t.index[2]);
+                std::swap(t.uv[1], t.uv[2]);
+                faces.push_back(t);
+            }
+        }
     return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
 }
 
@@ -325,22 +408,22 @@ void AddMenuModels(DataFiles& files) {
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
         Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.25));
     }
-    Put(files, "models/menu/icontime1.g3d", FlatShape("clock.bmp", Ring(16, 0.5)));
-    Put(files, "models/menu/icontime2.g3d", FlatShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.42}, {0.03, 0.02}}, -0.01));
-    Put(files, "models/menu/coins.g3d", FlatShape("coin.bmp", Ring(12, 0.45)));
+    Put(files, "models/menu/icontime1.g3d", StandingShape("clock.bmp", Ring(16, 0.4)));
+    Put(files, "models/menu/icontime2.g3d", StandingShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.33}, {0.03, 0.02}}, -0.01));
+    Put(files, "models/menu/coins.g3d", StandingShape("coin.bmp", Ring(12, 0.38)));
+    // The cup: a foot, a stem with a knot, and an open bowl.
     Put(files, "models/menu/iconcareer.g3d",
-        FlatShape("szlap1.bmp", {{-0.4, -0.45}, {0.4, -0.45}, {0.3, -0.05}, {0.08, 0.1}, {0.08, 0.3}, {0.25, 0.45},
-                                 {-0.25, 0.45}, {-0.08, 0.3}, {-0.08, 0.1}, {-0.3, -0.05}}));
-    Put(files, "models/menu/kerdojel.g3d",
-        FlatShape("kerdojel.bmp", {{-0.3, -0.2}, {-0.2, -0.42}, {0.2, -0.42}, {0.32, -0.2}, {0.1, 0.05}, {0.08, 0.2},
-                                   {-0.08, 0.2}, {-0.1, 0.0}, {0.12, -0.2}, {-0.12, -0.2}}));
+        Lathe("szlap1.bmp", {{0.0, -0.7}, {0.3, -0.7}, {0.3, -0.63}, {0.1, -0.58}, {0.06, -0.43}, {0.12, -0.37},
+                             {0.06, -0.31}, {0.12, -0.23}, {0.3, -0.09}, {0.38, 0.07}, {0.4, 0.2}},
+              10, 0.2));
+    Put(files, "models/menu/kerdojel.g3d", FlatParts("kerdojel.bmp", QuestionMark(), 0, 0.27, true));
     Put(files, "models/menu/iconcog1.g3d", FlatShape("cog.bmp", Cog(8, 0.45)));
     Put(files, "models/menu/iconcog2.g3d", FlatShape("cog.bmp", Cog(6, 0.3)));
     Put(files, "materials/flag.bmp", texbmp::CheckerBmp(32, 8, {232, 241, 255}, {11, 16, 32}));
     Put(files, "materials/clock.bmp", Shade({34, 211, 238}, 0.3));
     Put(files, "materials/stop2.bmp", Shade({255, 179, 0}, 0.2));
     Put(files, "materials/coin.bmp", Shade({255, 179, 0}, 0.4));
-    Put(files, "materials/szlap1.bmp", Shade({224, 64, 251}, 0.3));
+    Put(files, "materials/szlap1.bmp", Shade({255, 179, 0}, 0.35));
     Put(files, "materials/kerdojel.bmp", Shade({34, 211, 238}, 0.4));
     Put(files, "materials/cog.bmp", Shade({83, 114, 142}, 0.5));
     // The preview's shades: deep1 the lightest to deep8 the darkest, deep0 lighter still.
