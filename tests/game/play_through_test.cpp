@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics2d/font.h"
 #include "game/race_hud_text.h"
+#include "game/race_texts.h"
 #include "game/ship.h"
 #include "support/pilot.h"
 #include "support/player.h"
@@ -103,6 +105,57 @@ TEST_F(PlayThrough, AFreeRaceFromANewPilotToTheFinishAndBackToTheMenu) {
     });
     WaitForPage("main menu", kPageMainMenu);
     Do("music again", [] { EXPECT_GT(SoundLevel(), 200.0); });
+    EXPECT_EQ(Run(900000), 0);
+}
+
+// After a won race the pilot looks up the record, reads a help topic and the credits, and is
+// back at the main menu with its music.
+TEST_F(PlayThrough, TheRecordWonIsOnTheRecordsPageThenHelpAndCredits) {
+    NewPilotToMainMenu("IDA");
+    ChooseModeTrackAndShip(1);
+    RaceToTheFinish();
+    Do("won: leave", [] {
+        EXPECT_EQ(PlayerShip().finishPlace, 0);
+        Press(kVkReturn);
+    });
+    WaitForPage("track page", kPageTrackChoice);
+    Do("back", [] { Press(kVkEscape); });
+    WaitForPage("main menu", kPageMainMenu);
+    TakeMainMenuButton(4);
+    WaitFor("records page", [] { return Menu() && TheGame->menuPage == kPageRecords && Menu()->recordHolderSprites[0]; });
+    Do("track 1's row: the pilot and the time", [] {
+        Shot("records_after_race");
+        const MenuScreen* m = Menu();
+        char time[kRaceTimeTextSize];
+        FormatRaceTime(time, SaveGame().RecordTime(1));
+        // Rows are set as the page sets them: justified in 210 pixels, one pixel apart.
+        EXPECT_TRUE(ShowsText(m->recordHolderSprites[0], m->fontText, "IDA", 210, 1, Font::kAlignJustify));
+        EXPECT_TRUE(ShowsText(m->recordTimeSprites[0], m->fontText, time, 210, 1, Font::kAlignJustify)) << time;
+        TapElement("BUTTONBACK");
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    TakeMainMenuButton(5);
+    WaitFor("help topics", [] { return Menu() && TheGame->menuPage == kPageHelp && Menu()->helpInputState == 1; });
+    Do("open the first topic", [] { Press(kVkReturn); });
+    WaitFor("its first page", [] { return Menu() && Menu()->pageNumber == 1 && TextSprite("HELPTEXTBG"); });
+    Do("leave the help", [] {
+        Shot("help_after_race");
+        Press(kVkEscape);
+    });
+    WaitFor("topics again", [] { return Menu() && TheGame->menuPage == kPageHelp && Menu()->pageNumber == 0 && Menu()->menuInputEnabled; });
+    Do("leave", [] { Press(kVkEscape); });
+    WaitForPage("main menu", kPageMainMenu);
+    TakeMainMenuButton(6);
+    WaitFor("credits", [] { return Menu() && TheGame->menuPage == kPageCredits && Menu()->menuInputEnabled; });
+    Do("the version, then back", [] {
+        EXPECT_TRUE(ShowsText(TextSprite("MAINBAR2"), Menu()->fontSmall, "     V4.0.42"));
+        Press(kVkEscape);
+    });
+    WaitForPage("main menu", kPageMainMenu);
+    Do("music", [] {
+        EXPECT_GT(SoundLevel(), 200.0);
+        EXPECT_EQ(SaveGame().RecordHolder(1), "IDA");
+    });
     EXPECT_EQ(Run(900000), 0);
 }
 

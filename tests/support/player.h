@@ -13,9 +13,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics2d/bitmap.h"
+#include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/screens/screen.h"
 #include "game/frontend/menu_screen.h"
@@ -81,6 +84,30 @@ inline std::string ElementText(const char* name) {
     std::string out;
     for (char16_t c : a->shownText) out.push_back(c < 128 ? static_cast<char>(c) : '?');
     return out;
+}
+
+// The sprite an element's text is drawn into.
+inline const Sprite* TextSprite(const char* name) {
+    const ScriptActor* a = Element(name);
+    return a ? a->textSprite : nullptr;
+}
+
+// Whether a text sprite holds exactly what the font makes of the text.
+inline testing::AssertionResult ShowsText(const Sprite* shown, Font* font, const std::string& text, int32_t wrap = 1000,
+                                          int32_t spacing = -1, int32_t alignment = Font::kAlignLeft) {
+    if (!shown || !shown->GetBitmap()) return testing::AssertionFailure() << "no text where \"" << text << "\" belongs";
+    const std::u16string wide(text.begin(), text.end());
+    std::unique_ptr<Sprite> expected(font->RenderText(wide.c_str(), wrap, 0, 0, Font::kOutlineNone, alignment, spacing));
+    const Bitmap* a = shown->GetBitmap();
+    const Bitmap* b = expected ? expected->GetBitmap() : nullptr;
+    if (!b) return testing::AssertionFailure() << "\"" << text << "\" renders nothing";
+    if (a->width != b->width || a->height != b->height)
+        return testing::AssertionFailure() << "shown " << a->width << "x" << a->height << ", \"" << text << "\" is " << b->width
+                                           << "x" << b->height;
+    const size_t n = static_cast<size_t>(a->width) * a->height;
+    if (!a->pixels || !b->pixels || std::memcmp(a->pixels, b->pixels, n * sizeof(uint16_t)) != 0)
+        return testing::AssertionFailure() << "the pixels differ from \"" << text << "\"";
+    return testing::AssertionSuccess();
 }
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {

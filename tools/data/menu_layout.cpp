@@ -31,7 +31,7 @@ struct HelpTopic {
 // Topic titles are drawn by the help page; the pages are the text under them.
 const HelpTopic kHelp[6] = {
     {"Introduction",
-     {"Vorn Vivaviraz is racing in tubes. Four pilots start, and the first to cross the line after the "
+     {"Vorn Vivaviraz is racing in tubes. Five pilots start, and the first to cross the line after the "
       "last lap wins.\nSteer with the arrows or the pen, boost when the bar is full.",
       "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
       "of your best run. Career is the season: fees, prizes and ships to rent."}},

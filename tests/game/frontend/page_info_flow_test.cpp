@@ -46,30 +46,6 @@ const Sprite* ElementSprite(const char* name) {
     return a ? a->sprite : nullptr;
 }
 
-// The sprite an element's text is drawn into.
-const Sprite* TextSprite(const char* name) {
-    const ScriptActor* a = Element(name);
-    return a ? a->textSprite : nullptr;
-}
-
-// Whether a text sprite holds exactly what the font makes of the text.
-testing::AssertionResult ShowsText(const Sprite* shown, Font* font, const std::string& text, int32_t wrap = 1000,
-                                   int32_t spacing = -1) {
-    if (!shown || !shown->GetBitmap()) return testing::AssertionFailure() << "no text where \"" << text << "\" belongs";
-    const std::u16string wide(text.begin(), text.end());
-    std::unique_ptr<Sprite> expected(font->RenderText(wide.c_str(), wrap, 0, 0, Font::kOutlineNone, Font::kAlignLeft, spacing));
-    const Bitmap* a = shown->GetBitmap();
-    const Bitmap* b = expected ? expected->GetBitmap() : nullptr;
-    if (!b) return testing::AssertionFailure() << "\"" << text << "\" renders nothing";
-    if (a->width != b->width || a->height != b->height)
-        return testing::AssertionFailure() << "shown " << a->width << "x" << a->height << ", \"" << text << "\" is " << b->width
-                                           << "x" << b->height;
-    const size_t n = static_cast<size_t>(a->width) * a->height;
-    if (!a->pixels || !b->pixels || std::memcmp(a->pixels, b->pixels, n * sizeof(uint16_t)) != 0)
-        return testing::AssertionFailure() << "the pixels differ from \"" << text << "\"";
-    return testing::AssertionSuccess();
-}
-
 // The text sprite lies wholly inside the box of the sprite under it.
 testing::AssertionResult Inside(const Sprite* text, const Sprite* box) {
     if (!text || !box) return testing::AssertionFailure() << "missing sprite";
