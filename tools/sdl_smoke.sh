@@ -5,7 +5,9 @@
 # "A" (Return, A, F4: no arrows, which turn with a landscape frame) and go on to the main menu;
 # its window is closed and it must end with exit code 0. At each stage the window's picture is
 # compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
-# headless host shows at the same moment (vorn_screenshots --menu).
+# headless host shows at the same moment (vorn_screenshots --menu). Two more runs end it from
+# outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race;
+# each must end it as closing the window does, with exit code 0 and the save kept, within 1 s.
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,7 +16,8 @@ bin=$build/bin
 scratch=$(mktemp -d)
 pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # A program that ignores signals must not outlive the run.
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -31,23 +34,29 @@ limit=1
 
 "$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
 
+# The shown window (SDL may make and drop another one while it starts).
+find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
+# Starts the program on the program folder $1 and waits for its window.
+launch() {
+  # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
+  set -m
+  XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" &
+  pid=$!
+  set +m
+  window=
+  for _ in $(seq 200); do
+    find_window && break
+    kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window within 20 s"
+}
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
 # instance lock lives in the runtime folder: a private one, so a running game does not turn this
 # run into a "bring the other one to the front".
 mkdir "$scratch/program"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
-XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/program" --root "$scratch/root" &
-pid=$!
-
-# The shown window (SDL may make and drop another one while it starts).
-find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
-window=
-for _ in $(seq 200); do
-  find_window && break
-  kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window within 20 s"
+launch "$scratch/program"
 
 grab() {
   import -window "$window" "$scratch/window.png" 2>/dev/null ||
@@ -101,3 +110,42 @@ wait $pid || code=$?
 pid=
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Sends signal $1 and expects the end a closed window gives: within 1 s, exit code 0, and the
+# save in program folder $2 in place (closing writes none of its own: the pages write it).
+stop_with() {
+  local save=$2/savegame.vrn start
+  start=$(now_ms)
+  kill -"$1" $pid
+  while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt 1000 ]; do sleep 0.02; done
+  kill -0 $pid 2>/dev/null && fail "the program still runs 1 s after SIG$1"
+  code=0
+  wait $pid || code=$?
+  pid=
+  [ $code -eq 0 ] || fail "exit code $code after SIG$1"
+  [ -s "$save" ] || fail "no save after SIG$1"
+  echo "SDL smoke run: SIG$1 ended it in $(($(now_ms) - start)) ms with exit code 0, the save in place"
+}
+
+# A fresh pilots page at rest: the loop waits on the window system with nothing coming.
+mkdir "$scratch/fresh"
+cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/fresh/"
+launch "$scratch/fresh"
+wait_for pilots
+sleep 2
+stop_with TERM "$scratch/fresh"
+
+# The pilot named above into a free race: track page, ship page, the grid and the countdown.
+launch "$scratch/program"
+wait_for named pilots
+keys Return
+wait_for main named
+for _ in 1 2 3 4; do
+  keys Return
+  sleep 3
+done
+grab || fail "no picture of the race"
+d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
+below "$d" 5 && fail "the race never started (the window still looks like the main menu)"
+stop_with INT "$scratch/program"

@@ -301,6 +301,40 @@ TEST_F(RaceSoundTest, TheGridTheCountdownAndTheStartSoundAsTheTrackGives) {
     }
 }
 
+// The ship page's fade leaves the music volume at 0. With the effects at 0 as well the output
+// closes there, the countdown asks for the track's song while it is closed (so it is not
+// remembered), and the music volume that opens the output again starts the song remembered from
+// the menu: the race plays the title song.
+TEST_F(RaceSoundTest, WithTheEffectsAt0TheRaceStartsTheSongRememberedFromTheMenu) {
+    struct Case {
+        int32_t effects;
+        int32_t song;
+    } cases[] = {{256, 1}, {64, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effects " << c.effects);
+        GameApp& g = *TheGame;
+        SoundManager& sound = *g.soundManager;
+        g.effectsVolume = c.effects;
+        sound.SetEffectsVolume(c.effects);
+        // The menu's song, then the end of the ship page's fade.
+        sound.SetMusicVolume(g.musicVolume);
+        g.PlayMusic(0, 255);
+        sound.SetMusicVolume(0);
+        g.currentTrack = 1;
+        output.log.clear();
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        Updates(1);
+        KeyUp(4);
+        std::vector<std::string> songs;
+        for (const auto& e : output.At(TheGame->raceClock))
+            if (e.what.rfind("song ", 0) == 0) songs.push_back(e.what);
+        EXPECT_EQ(songs, std::vector<std::string>{Song(c.song)});
+        EXPECT_EQ(sound.GetMusicVolume(), 256);
+        TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
 TEST_F(RaceSoundTest, PauseSilencesTheFieldAndResumeStartsEveryEngineAgain) {
     for (int32_t mode : {kRaceFree, kRaceTimeTrial}) {
         SCOPED_TRACE(mode);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -201,6 +202,43 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// kill and Ctrl+C end the program as closing its window does. SDL would turn them into its quit
+// event only when the window system is looked at, which the idle wait does not do; the handler
+// rings the wait's doorbell instead, and the next pump posts the close.
+std::atomic<bool> stopRequested{false};
+std::atomic<int> stopDoorbell{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+void OnStopSignal(int) {
+    const int savedErrno = errno;
+    stopRequested = true;
+    const uint64_t one = 1;
+    if (write(stopDoorbell, &one, sizeof one) < 0) {
+        // A full counter already rings.
+    }
+    errno = savedErrno;
+}
+
+void CatchStopSignals(int doorbell) {
+    stopDoorbell = doorbell;
+    for (int sig : {SIGTERM, SIGINT}) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        // Started with it ignored (nohup, a background job of a script): it stays ignored.
+        if (old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+void TakeStopRequest() {
+    if (stopRequested && LoopWindow() && stopRequested.exchange(false))
+        host::PostMessage(LoopWindow(), host::kMsgClose, 0, 0);
+}
+
 // A second start asks the running one to come to the front through a local socket.
 void TakeFrontRequests() {
     if (S().frontRequested.exchange(false) && LoopWindow()) host::PostMessage(LoopWindow(), 3499, 0, 0);
@@ -248,6 +286,7 @@ void Pump() {
         SDL_PumpEvents();
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+    TakeStopRequest();
     TakeFrontRequests();
     if (s.rawUsed && Before(s.lastUpload + 15, host::TickCount())) Upload(false);
 }
@@ -296,6 +335,8 @@ void FindDisplayConnection() {
     s.wakeFd = fd;
     s.displayFd = ConnectionNumber(info.info.x11.display);
     s.xDisplay = info.info.x11.display;
+    // Without this wait SDL's own waiting looks at the window system, and its signal handling works.
+    CatchStopSignals(fd);
 }
 
 void Wake() {
