@@ -21,7 +21,11 @@ done
 # --- fuzz replay: every fuzz target runs once over its seed corpus and saved findings ---
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
 echo "=== fuzz replay ==="
-if fuzz/build.sh build/fuzz >build/fuzz-build.log 2>&1; then
+# Built lighter than for a fuzzing session: each input runs once, so optimising buys nothing, and
+# line tables are enough for a readable report.
+if fuzz/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+     >build/fuzz-build.log 2>&1; then
   replay() {  # target: runs its inputs given by name, once each; the result in <target>.replay.rc
     local target=$1 name folder f inputs=()
     name=$(basename "$target")

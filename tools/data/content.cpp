@@ -57,6 +57,15 @@ DataFiles MakeDataSet(const Variant& variant) {
     return files;
 }
 
-bool IsLooseFile(const std::string& name) { return name == "QLkeymap.txt"; }
+const std::vector<std::string>& LooseFileNames() {
+    static const std::vector<std::string> names = {"QLkeymap.txt"};
+    return names;
+}
+
+bool IsLooseFile(const std::string& name) {
+    for (const std::string& loose : LooseFileNames())
+        if (name == loose) return true;
+    return false;
+}
 
 }  // namespace data

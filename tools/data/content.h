@@ -51,6 +51,7 @@ const std::vector<ContentModule>& ContentModules();
 DataFiles MakeDataSet(const Variant& variant);
 
 // Files that stay beside data.zip instead of inside it.
+const std::vector<std::string>& LooseFileNames();
 bool IsLooseFile(const std::string& name);
 
 }  // namespace data

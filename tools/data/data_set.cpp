@@ -51,4 +51,20 @@ bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string
     return write("data.zip", PackArchive(files));
 }
 
+bool CopyDataSet(const std::string& from, const std::string& to, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    std::vector<std::string> names = LooseFileNames();
+    names.push_back("data.zip");
+    for (const std::string& name : names) {
+        fs::copy_file(fs::path(from) / name, fs::path(to) / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + (fs::path(from) / name).string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace data

@@ -14,5 +14,7 @@ std::string ArchiveName(const std::string& gameName);
 std::string PackArchive(const DataFiles& files);
 // Writes data.zip and the loose files into folder; false with a message on failure.
 bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string* error);
+// Copies a set written by WriteDataSet from one folder into another; false with a message.
+bool CopyDataSet(const std::string& from, const std::string& to, std::string* error);
 
 }  // namespace data

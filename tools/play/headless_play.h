@@ -25,12 +25,22 @@ constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x
 
 inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
 
+// Puts this build's data set into a program folder. A build that wrote the set beside the program
+// (VORN_BUILT_DATA_DIR) has it copied, since making it again takes seconds; false with a message.
+inline bool InstallDataSet(const std::string& folder, std::string* error) {
+#ifdef VORN_BUILT_DATA_DIR
+    return data::CopyDataSet(VORN_BUILT_DATA_DIR, folder, error);
+#else
+    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
+    return data::WriteDataSet(files, folder, error);
+#endif
+}
+
 // A fresh device with this build's generated data in its program folder; false with a message.
 inline bool FreshDevice(std::string* error) {
     AppSuspended = 0;
     hl::Reset();
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return data::WriteDataSet(files, hl::ProgramFolderPath(), error);
+    return InstallDataSet(hl::ProgramFolderPath(), error);
 }
 
 inline MenuScreen* Menu() {

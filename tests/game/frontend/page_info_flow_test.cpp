@@ -21,7 +21,9 @@
 #include "game/profile.h"
 #include "platform/host/headless/headless.h"
 #include "support/player.h"
+#include "support/start_up_data.h"
 #include "tools/data/content.h"
+#include "tools/data/menus.h"
 
 namespace {
 
@@ -29,14 +31,9 @@ using namespace play;
 
 const char* const kTopicTitles[6] = {"Introduction", "The Birth of Vorn", "ZRA Races", "VirIDiz Ships", "Using Menus", "Hints"};
 
-std::string GeneratedFile(const std::string& name) {
-    const auto it = GeneratedSet().find(name);
-    return it == GeneratedSet().end() ? std::string() : std::string(it->second.begin(), it->second.end());
-}
-
 // An integer of the generated menu layout.
 int LayoutInt(const std::string& key) {
-    const std::string ini = GeneratedFile("ui/layout_menu.ini");
+    const std::string ini = data::menu::LayoutIni(BuildVariant());
     const size_t at = ini.find("\n" + key + " = ");
     return at == std::string::npos ? -1 : std::atoi(ini.c_str() + at + key.size() + 4);
 }
@@ -237,17 +234,15 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
 
 TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStaysInRange) {
     // The layout as a data set might leave it: a third page without text, no text width.
-    std::string ini = GeneratedFile("ui/layout_menu.ini");
+    std::string ini = data::menu::LayoutIni(BuildVariant());
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nHelp1_Maxpage = 2", "\nHelp1_Maxpage = 3"},
                                    {"\nHelpWidth = " + std::to_string(LayoutInt("HelpWidth")), "\nHelpWidth = 0"}}) {
         const size_t at = ini.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         ini.replace(at, from.size(), to);
     }
-    data::DataFiles files = GeneratedSet();
-    files["ui/layout_menu.ini"].assign(ini.begin(), ini.end());
-    std::string error;
-    ASSERT_TRUE(data::WriteDataSet(files, hl::ProgramFolderPath(), &error)) << error;
+    // Beside data.zip, the loose file is the one the game reads.
+    WriteDataFile("ui/layout_menu.ini", ini);
 
     ReachMainMenuAs("A");
     ChooseMainButton(5);
