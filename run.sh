@@ -3,8 +3,9 @@
 # set VORN_VARIANT=landscape for the landscape build.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh
+tools/deps.sh run
 variant=${VORN_VARIANT:-portrait}
-cmake --preset "$variant" >/dev/null
-cmake --build --preset "$variant" -j"$(nproc)" --target vorn
+# A configured build folder configures itself again when a CMake file changes.
+[ -f "build/$variant/CMakeCache.txt" ] || cmake --preset "$variant" >/dev/null
+cmake --build "build/$variant" -j"$(nproc)" --target vorn
 exec "build/$variant/bin/vorn" "$@"
