@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/graphics2d/filter_layer.h"
+#include "engine/graphics2d/scene_layer.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/core/paths.h"
 #include "engine/core/strings.h"
@@ -299,6 +300,40 @@ TEST_F(RaceScreenTest, TouchSteeringByQuadrantOfTheView) {
     race->OnPointer(Screen::kPointerMove, mx + 30, my + 2);
     EXPECT_EQ(race->pointerSteer, 2);
     race->OnPointer(Screen::kPointerUp, mx + 30, my + 2);
+}
+
+// Switching the HUD size in the settings overlay moves the 3D view's bottom; touch steering
+// follows the view the player now sees.
+TEST_F(RaceScreenTest, TouchSteeringFollowsTheViewAfterTheSizeSwitch) {
+    const int32_t w = display->width, h = display->height;
+    for (const int32_t startSmall : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "starting with the small HUD " << startSmall);
+        TheGame->smallScreenLayout = startSmall;
+        TheGame->upDownKeyMode = 0;
+        EnterRace();
+        StartTheRace();
+        Tap(w - 45, h - 10);  // pause
+        ASSERT_EQ(race->paused, 1);
+        Tap(w - 5, h - 5);  // the overlay
+        ASSERT_EQ(race->settingsShown, 1);
+        Tap(56, 161);  // the size check
+        Tap(w - 5, h - 5);
+        ASSERT_EQ(race->settingsShown, 0);
+        ASSERT_EQ(race->smallHud, 1 - startSmall);
+        Tap(w - 45, h - 10);  // resume
+        ASSERT_EQ(race->paused, 0);
+
+        const int32_t bottom = race->sceneLayer->y + race->sceneLayer->height;
+        struct Case {
+            int32_t y, code;
+        } cases[] = {{bottom - 5, 8}, {bottom + 5, 0}};
+        for (const Case& c : cases) {
+            race->OnPointer(Screen::kPointerDown, w / 2 + 2, c.y);
+            EXPECT_EQ(race->pointerSteer, c.code) << "y " << c.y;
+            race->OnPointer(Screen::kPointerUp, w / 2 + 2, c.y);
+        }
+        TheGame->ChangeScreen("Menu", 0);
+    }
 }
 
 #if !VORN_LANDSCAPE
