@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "engine/graphics2d/sprite.h"
 #include "engine/core/paths.h"
 #include "engine/core/strings.h"
+#include "game/game_scene.h"
+#include "game/game_scene_object.h"
 #include "game/track.h"
 #include "tests/game/race_test_support.h"
 
@@ -133,6 +136,20 @@ TEST_F(RaceScreenTest, TheGridFollowsTheTrackAndTheShip) {
         EXPECT_EQ(race->shipCount, 0);
         EXPECT_EQ(race->raceView, nullptr);
     }
+}
+
+// The setup file's four piece values reach every piece the race shows.
+TEST_F(RaceScreenTest, ShownPiecesCarryTheSetupPieceValues) {
+    const int32_t values[4] = {98304, -16384, 7, 8};
+    std::copy(std::begin(values), std::end(values), TheGame->pieceModelParams);
+    EnterRace();
+    StartTheRace();
+    int32_t shown = 0;
+    for (SceneNode* p = race->scene->firstTrackPiece; p; p = p->next, ++shown) {
+        const GameSceneObject& piece = *static_cast<GameSceneObject*>(p);
+        EXPECT_TRUE(std::equal(std::begin(values), std::end(values), piece.pieceParams)) << "piece " << shown;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RaceScreenTest, TheSameSeedRunsTheSameRace) {
