@@ -16,6 +16,7 @@
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
 #include "game/track.h"
+#include "game/vector_ops.h"
 #include "tests/game/race_test_support.h"
 
 namespace {
@@ -135,6 +136,22 @@ TEST_F(RaceScreenTest, TheGridFollowsTheTrackAndTheShip) {
         g.ChangeScreen("Menu", 0);
         EXPECT_EQ(race->shipCount, 0);
         EXPECT_EQ(race->raceView, nullptr);
+    }
+}
+
+// Left and right of the player, above and below: no two ships share a place on the grid.
+TEST_F(RaceScreenTest, TheFiveShipsStartOnFiveGridPlaces) {
+    EnterRace();
+    ASSERT_EQ(race->shipCount, 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        const Vec3& a = race->ships[i]->position;
+        EXPECT_EQ(race->startPositions[i].x, a.x);
+        EXPECT_EQ(race->startPositions[i].y, a.y);
+        EXPECT_EQ(race->startPositions[i].z, a.z);
+        for (int32_t j = 0; j < i; ++j) {
+            const Vec3& b = race->ships[j]->position;
+            EXPECT_GE(VectorLength(Vec3{a.x - b.x, a.y - b.y, a.z - b.z}), 65536) << "ships " << j << " and " << i;
+        }
     }
 }
 
