@@ -370,6 +370,35 @@ TEST_F(RaceScreenTest, TouchSteeringFollowsTheViewAfterTheSizeSwitch) {
     }
 }
 
+// Paused, the corner that opens the settings shows its own button; the race going on takes it
+// away again.
+TEST_F(RaceScreenTest, PausedTheSettingsOpenerShowsInItsCorner) {
+    const int32_t w = display->width, h = display->height;
+    for (const int32_t small : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "small HUD " << small);
+        TheGame->smallScreenLayout = small;
+        EnterRace();
+        StartTheRace();
+        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 1);
+        const Sprite* opener = race->hud.settingsOpener;
+        ASSERT_NE(opener, nullptr);
+        EXPECT_TRUE(race->InSettingsCorner(opener->x, opener->y));
+        EXPECT_LE(opener->x + opener->width, w);
+        EXPECT_LE(opener->y + opener->height, h);
+        Tap(opener->x + opener->width / 2, opener->y + opener->height / 2);
+        ASSERT_EQ(race->settingsShown, 1);
+        Tap(w - 5, h - 5);
+        ASSERT_EQ(race->settingsShown, 0);
+        EXPECT_EQ(race->paused, 1);
+        KeyUp(11);
+        EXPECT_EQ(race->paused, 0);
+        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
 #if !VORN_LANDSCAPE
 TEST_F(RaceScreenTest, TheSteeringPadFollowsThePenFromItsBox) {
     EnterRace();
