@@ -22,6 +22,9 @@ public:
     int32_t pulseCounter = 0;
     int32_t hideCounter = 0;  // an attached sprite skips its draws while above 0
     GameSceneObject* chainedChild = nullptr;
+    // Track pieces only: race\setup.txt values 5 to 8 (16.16, 16.16, integer, integer), given
+    // to each piece when the track shows it.
+    int32_t pieceParams[4] = {0, 0, 0, 0};
     // The value game code moves; it hides the node's wide position, which each draw pass
     // copies from it (SyncScenePosition).
     Vec3 position;

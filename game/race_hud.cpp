@@ -331,6 +331,9 @@ void RaceScreen::UpdateTurnArrow() {
 }
 
 void RaceScreen::ShowCheckpointEntry(int32_t s) {
+    // After the player's finish the rows' names and logos are the result table's.
+    const Ship* player = ships[playerIndex];
+    if (player && player->finished) return;
     int32_t n = checkpointListCount;
     if (n >= 6) {
         for (int32_t i = 0; i < RaceHud::kRows; ++i) {
@@ -343,10 +346,9 @@ void RaceScreen::ShowCheckpointEntry(int32_t s) {
         checkpointListCount = 0;
         return;
     }
-    const Ship* player = ships[playerIndex];
     if (s < 0 || s > 4 || s >= shipCount || !ships[s] || n < 0) return;
     Ship& ship = *ships[s];
-    if ((player && player->finished) || hud.rowNames[n] || ship.checkpointShown) return;
+    if (hud.rowNames[n] || ship.checkpointShown) return;
     ship.checkpointShown = 1;
 
     const std::string name = race_hud_text::RowName(*this, s);

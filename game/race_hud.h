@@ -62,8 +62,10 @@ struct RaceHud {
     int32_t paidPlace = 0;
     Sprite* messageSprites[kMessageLines] = {};
 
-    // The settings overlay.
+    // The settings overlay, its way back, and the paused race's button that opens it.
     Sprite* settingsBackground = nullptr;
+    Sprite* settingsExit = nullptr;
+    Sprite* settingsOpener = nullptr;
     Sprite* settingsChecks[kChecks] = {};
     Sprite* settingsSliders[kSliders] = {};
 };

@@ -1,4 +1,5 @@
 #include "engine/core/sound_manager.h"
+#include "engine/render3d/camera.h"
 #include "game/game_app.h"
 #include "game/race_screen.h"
 
@@ -17,7 +18,9 @@ bool RaceScreen::InPadBox(int32_t x, int32_t y) const {
 }
 
 void RaceScreen::TouchSteer(int32_t x, int32_t y) {
-    const int32_t top = layout.CameraTop, bottom = layout.CameraBottom;
+    // The camera's rows, not the layout's: the settings overlay can resize the view in the race.
+    const int32_t top = camera ? camera->viewY0 : layout.CameraTop;
+    const int32_t bottom = camera ? camera->viewY1 : layout.CameraBottom;
     const int32_t middle = (top + bottom) / 2, half = middle - top;
     const int32_t w = FrameWidth();
     const int32_t dx = x - w / 2, dy = y - middle;

@@ -318,15 +318,16 @@ void RaceScreen::SetUpRaceShip(Ship* ship, int32_t computerDriven, bool ghost) {
     ship->aiLaneOffset = (Random() & 65535) * 3 - 65536;
 }
 
-void RaceScreen::AddShip(GameScene* toScene, Camera* toCamera, int32_t number, int32_t skin, int32_t x, int32_t,
+void RaceScreen::AddShip(GameScene* toScene, Camera* toCamera, int32_t number, int32_t skin, int32_t x, int32_t y,
                          int32_t z, int32_t computerDriven) {
     if (shipCount >= kMaxShips) return;
     GameApp& g = *TheGame;
     Ship* ship = new Ship();
     ship->Reset();
     LoadRaceShip(ship, number, skin);
-    // The y of the grid place is not used: opponents 3 and 4 start on the player's spot.
-    ship->position = Vec3{x * 65536, 65536, z * 131072};
+    // A fixed height for every place would put opponents 3 and 4 on the player's spot; the grid
+    // is a cross around the tube's axis.
+    ship->position = Vec3{x * 65536, y * 65536, z * 131072};
     ship->pitch = ship->yaw = ship->roll = 0;
     ship->axisDirection = Vec3{0, 0, 65536};
     ship->upVector = Vec3{0, 65536, 0};
@@ -348,7 +349,7 @@ void RaceScreen::CreateHoodShip(int32_t number, int32_t skin) {
     hoodShip = new Ship();
     hoodShip->Reset();
     LoadRaceShip(hoodShip, number, skin);
-    hoodShip->position = Vec3{0, 65536, 5 * 131072};
+    hoodShip->position = Vec3{0, 0, 5 * 131072};
     hoodShip->axisDirection = Vec3{0, 0, 65536};
     hoodShip->upVector = Vec3{0, 65536, 0};
     hoodShip->forward = Vec3{0, 0, 65536};

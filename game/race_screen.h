@@ -142,6 +142,8 @@ public:
     int32_t OnSettingsPointer(int32_t type, int32_t x, int32_t y);
     // The bottom-right corner that closes the overlay and, while paused, opens it.
     bool InSettingsCorner(int32_t x, int32_t y) const;
+    // The opener button in that corner, shown while the race is paused.
+    void ShowSettingsOpener(bool shown);
     // 1 (the check's frame flipped) when the point lies on it.
     int32_t HitCheck(Sprite* check, int32_t x, int32_t y);
     // The step the point selects (made the slider's frame), or -1 off the slider.

@@ -75,11 +75,16 @@ void RaceScreen::ShowSettings() {
         hud.settingsSliders[k] = hudLayer->CreateSprite(u"menu\\slider1.spr", 80, 60 + 30 * k, 6100, 0, 0, 0);
         hud.settingsSliders[k]->SetFrame(SliderStep(steps[k]));
     }
+    Sprite* exit = hudLayer->CreateSprite(u"menu\\settings_exit.spr", 0, 0, 6100, 0, 0, 0);
+    exit->SetPosition(display->width - exit->width, display->height - exit->height, 6100);
+    hud.settingsExit = exit;
 }
 
 void RaceScreen::HideSettings() {
     hudLayer->DeleteSprite(hud.settingsBackground);
     hud.settingsBackground = nullptr;
+    hudLayer->DeleteSprite(hud.settingsExit);
+    hud.settingsExit = nullptr;
     for (Sprite*& s : hud.settingsChecks) {
         hudLayer->DeleteSprite(s);
         s = nullptr;
@@ -94,6 +99,19 @@ void RaceScreen::HideSettings() {
 
 bool RaceScreen::InSettingsCorner(int32_t x, int32_t y) const {
     return x > display->width - kCornerSize && y > display->height - kCornerSize;
+}
+
+void RaceScreen::ShowSettingsOpener(bool shown) {
+    if (shown == (hud.settingsOpener != nullptr) || !hudLayer) return;
+    if (!shown) {
+        hudLayer->DeleteSprite(hud.settingsOpener);
+        hud.settingsOpener = nullptr;
+        return;
+    }
+    Sprite* opener = hudLayer->CreateSprite(u"ui\\butt_settings.spr", 0, 0, 5500, 0, 0, 0);
+    opener->SetPosition(display->width - (kCornerSize + opener->width) / 2,
+                        display->height - (kCornerSize + opener->height) / 2, 5500);
+    hud.settingsOpener = opener;
 }
 
 int32_t RaceScreen::HitCheck(Sprite* check, int32_t x, int32_t y) {
@@ -116,7 +134,9 @@ int32_t RaceScreen::HitSlider(Sprite* slider, int32_t x, int32_t y) {
 
 int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
     if (type != Screen::kPointerDown) return 1;
-    if (InSettingsCorner(x, y)) {
+    int32_t left = 0;
+    const bool onExit = settingsShown && hud.settingsExit && OnSprite(*hud.settingsExit, x, y, left);
+    if (InSettingsCorner(x, y) || onExit) {
         settingsShown = !settingsShown;
         if (settingsShown)
             ShowSettings();

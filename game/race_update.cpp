@@ -251,6 +251,7 @@ void RaceScreen::TogglePause() {
     }
     paused = !paused;
     SoundManager* sound = g.soundManager;
+    ShowSettingsOpener(paused);
     if (paused) {
         SetFrame(hud.pauseButton, 1);
         SetFrame(hud.boostButton, 2);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/core/fixed_math.h"
 #include "engine/core/mat3.h"
@@ -44,6 +45,7 @@ TrackViewContext RaceScreen::ViewContext() const {
     context.arrowOnTexture = TheGame->arrowOnTexture;
     context.arrowOffTexture = TheGame->arrowOffTexture;
     context.hoodView = hoodView;
+    std::copy(std::begin(TheGame->pieceModelParams), std::end(TheGame->pieceModelParams), context.pieceModelParams);
     return context;
 }
 

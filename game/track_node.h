@@ -18,6 +18,7 @@ struct TrackViewContext {
     Texture* arrowOnTexture = nullptr;
     Texture* arrowOffTexture = nullptr;
     int32_t hoodView = 0;
+    int32_t pieceModelParams[4] = {};  // the game's, given to every piece shown
 };
 
 enum NodeObjectType : int32_t {

@@ -1,4 +1,7 @@
 // The visible stretch: which pieces around the player's ship are in the scene this view step.
+#include <algorithm>
+#include <iterator>
+
 #include "engine/render3d/camera.h"
 #include "engine/render3d/fixed_ops.h"
 #include "game/game_scene.h"
@@ -19,6 +22,7 @@ void SetMode(TrackNode* node, int32_t mode) {
 int32_t TrackNode::Activate(const TrackViewContext& context) {
     pieceModel->forcedLod = 1;
     pieceModel->SetRenderMode(context.textureDither);
+    std::copy(std::begin(context.pieceModelParams), std::end(context.pieceModelParams), pieceModel->pieceParams);
     if (blinkMode != 0 && nodeObject)
         nodeObject->textureOverride = context.raceClock % 16 < 8 ? context.arrowOnTexture : context.arrowOffTexture;
     if (active) return 0;

@@ -1,6 +1,8 @@
 // The track page's preview: the focused track built small by the race's own builder, turning in
 // the menu's 3D view, darker with distance from the camera and red at the start.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -89,6 +91,7 @@ void MenuScreen::ShowPreview(TrackNode* node) {
     TrackViewContext context;
     context.scene = scene3D;
     context.textureDither = TheGame->textureDither;
+    std::copy(std::begin(TheGame->pieceModelParams), std::end(TheGame->pieceModelParams), context.pieceModelParams);
     WalkPreview(node, [&](TrackNode* n) { Track::ShowNode(n, context); });
 }
 

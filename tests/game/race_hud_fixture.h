@@ -63,6 +63,8 @@ inline void WriteHudData() {
     WriteFrames("ui/result_back", 200, 120, 1, 0x102030, "DefFlags = GRAB_CENTER | RZ_ZOOMED | ALPHA_LAYER\n");
     WriteFrames("ui/result_stripe", 200, 14, 1, 0x204080, "DefFlags = GRAB_CENTER | RZ_ZOOMED | ALPHA_LAYER\n");
     WriteFrames("menu/settings_bg", 240, 320, 1, 0x101018);
+    WriteFrames("menu/settings_exit", 40, 44, 1, 0xC0A020);
+    WriteFrames("ui/butt_settings", 26, 26, 1, 0x20A0C0);
     WriteFrames("menu/check", 12, 12, 2, 0x60A060);
     WriteFrames("menu/slider1", 100, 10, 5, 0x6060A0);
 }

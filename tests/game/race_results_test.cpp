@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <limits>
 
@@ -275,6 +276,30 @@ TEST_F(RaceResults, MusicFadesInThirtyThreeStepsOnTheHostClock) {
     EXPECT_GE(host::TickCount() - before, 330u);
     EXPECT_EQ(sound.GetMusicVolume(), 128);
     TheGame->soundManager = nullptr;
+}
+
+// The list of checkpoint passes shares the row names and logos with the table: ships still
+// racing after the player's finish must not take the table's rows away, however often they pass.
+TEST_F(RaceResults, CheckpointPassesAfterTheFinishLeaveTheTableWhole) {
+    Start(kRaceFree, 5);
+    Finish(0, 400);
+    Finish(1, 430);
+    Steps(16 + 9);
+    const ::RaceHud& h = race->hud;
+    const Sprite* shown[] = {h.rowNames[0], h.rowNames[1], h.rowLogos[0], h.rowLogos[1], h.rowNames[5]};
+    for (const Sprite* s : shown) ASSERT_NE(s, nullptr);
+    const int32_t sprites = race->hudLayer->sprites.Count();
+    for (int32_t pass = 0; pass < 4; ++pass)
+        for (int32_t i = 2; i < 5; ++i) {
+            ++TheGame->raceClock;
+            ++ShipAt(i).checkpointCount;
+            race->UpdateCheckpointList(i);
+            ShipAt(i).checkpointSeen = ShipAt(i).checkpointCount;
+            race->ShowResults();
+        }
+    const Sprite* after[] = {h.rowNames[0], h.rowNames[1], h.rowLogos[0], h.rowLogos[1], h.rowNames[5]};
+    for (size_t k = 0; k < std::size(shown); ++k) EXPECT_EQ(after[k], shown[k]) << k;
+    EXPECT_EQ(race->hudLayer->sprites.Count(), sprites);
 }
 
 TEST_F(RaceResults, TheTableFadesOutAndItsTimesGo) {

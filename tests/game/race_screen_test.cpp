@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "engine/graphics2d/filter_layer.h"
+#include "engine/graphics2d/scene_layer.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/core/paths.h"
 #include "engine/core/strings.h"
+#include "game/game_scene.h"
+#include "game/game_scene_object.h"
 #include "game/track.h"
+#include "game/vector_ops.h"
 #include "tests/game/race_test_support.h"
 
 namespace {
@@ -132,6 +137,36 @@ TEST_F(RaceScreenTest, TheGridFollowsTheTrackAndTheShip) {
         EXPECT_EQ(race->shipCount, 0);
         EXPECT_EQ(race->raceView, nullptr);
     }
+}
+
+// Left and right of the player, above and below: no two ships share a place on the grid.
+TEST_F(RaceScreenTest, TheFiveShipsStartOnFiveGridPlaces) {
+    EnterRace();
+    ASSERT_EQ(race->shipCount, 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        const Vec3& a = race->ships[i]->position;
+        EXPECT_EQ(race->startPositions[i].x, a.x);
+        EXPECT_EQ(race->startPositions[i].y, a.y);
+        EXPECT_EQ(race->startPositions[i].z, a.z);
+        for (int32_t j = 0; j < i; ++j) {
+            const Vec3& b = race->ships[j]->position;
+            EXPECT_GE(VectorLength(Vec3{a.x - b.x, a.y - b.y, a.z - b.z}), 65536) << "ships " << j << " and " << i;
+        }
+    }
+}
+
+// The setup file's four piece values reach every piece the race shows.
+TEST_F(RaceScreenTest, ShownPiecesCarryTheSetupPieceValues) {
+    const int32_t values[4] = {98304, -16384, 7, 8};
+    std::copy(std::begin(values), std::end(values), TheGame->pieceModelParams);
+    EnterRace();
+    StartTheRace();
+    int32_t shown = 0;
+    for (SceneNode* p = race->scene->firstTrackPiece; p; p = p->next, ++shown) {
+        const GameSceneObject& piece = *static_cast<GameSceneObject*>(p);
+        EXPECT_TRUE(std::equal(std::begin(values), std::end(values), piece.pieceParams)) << "piece " << shown;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RaceScreenTest, TheSameSeedRunsTheSameRace) {
@@ -299,6 +334,69 @@ TEST_F(RaceScreenTest, TouchSteeringByQuadrantOfTheView) {
     race->OnPointer(Screen::kPointerMove, mx + 30, my + 2);
     EXPECT_EQ(race->pointerSteer, 2);
     race->OnPointer(Screen::kPointerUp, mx + 30, my + 2);
+}
+
+// Switching the HUD size in the settings overlay moves the 3D view's bottom; touch steering
+// follows the view the player now sees.
+TEST_F(RaceScreenTest, TouchSteeringFollowsTheViewAfterTheSizeSwitch) {
+    const int32_t w = display->width, h = display->height;
+    for (const int32_t startSmall : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "starting with the small HUD " << startSmall);
+        TheGame->smallScreenLayout = startSmall;
+        TheGame->upDownKeyMode = 0;
+        EnterRace();
+        StartTheRace();
+        Tap(w - 45, h - 10);  // pause
+        ASSERT_EQ(race->paused, 1);
+        Tap(w - 5, h - 5);  // the overlay
+        ASSERT_EQ(race->settingsShown, 1);
+        Tap(56, 161);  // the size check
+        Tap(w - 5, h - 5);
+        ASSERT_EQ(race->settingsShown, 0);
+        ASSERT_EQ(race->smallHud, 1 - startSmall);
+        Tap(w - 45, h - 10);  // resume
+        ASSERT_EQ(race->paused, 0);
+
+        const int32_t bottom = race->sceneLayer->y + race->sceneLayer->height;
+        struct Case {
+            int32_t y, code;
+        } cases[] = {{bottom - 5, 8}, {bottom + 5, 0}};
+        for (const Case& c : cases) {
+            race->OnPointer(Screen::kPointerDown, w / 2 + 2, c.y);
+            EXPECT_EQ(race->pointerSteer, c.code) << "y " << c.y;
+            race->OnPointer(Screen::kPointerUp, w / 2 + 2, c.y);
+        }
+        TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
+// Paused, the corner that opens the settings shows its own button; the race going on takes it
+// away again.
+TEST_F(RaceScreenTest, PausedTheSettingsOpenerShowsInItsCorner) {
+    const int32_t w = display->width, h = display->height;
+    for (const int32_t small : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "small HUD " << small);
+        TheGame->smallScreenLayout = small;
+        EnterRace();
+        StartTheRace();
+        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 1);
+        const Sprite* opener = race->hud.settingsOpener;
+        ASSERT_NE(opener, nullptr);
+        EXPECT_TRUE(race->InSettingsCorner(opener->x, opener->y));
+        EXPECT_LE(opener->x + opener->width, w);
+        EXPECT_LE(opener->y + opener->height, h);
+        Tap(opener->x + opener->width / 2, opener->y + opener->height / 2);
+        ASSERT_EQ(race->settingsShown, 1);
+        Tap(w - 5, h - 5);
+        ASSERT_EQ(race->settingsShown, 0);
+        EXPECT_EQ(race->paused, 1);
+        KeyUp(11);
+        EXPECT_EQ(race->paused, 0);
+        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        TheGame->ChangeScreen("Menu", 0);
+    }
 }
 
 #if !VORN_LANDSCAPE

@@ -31,7 +31,7 @@ TEST_F(RaceSettings, TheCornerOpensAndClosesTheOverlay) {
     EXPECT_FALSE(race->InSettingsCorner(display->width - 5, display->height - 30));
     Corner();
     EXPECT_EQ(race->settingsShown, 1);
-    EXPECT_EQ(race->hudLayer->sprites.Count(), before + 11);
+    EXPECT_EQ(race->hudLayer->sprites.Count(), before + 12);
     ASSERT_NE(race->hud.settingsBackground, nullptr);
     EXPECT_EQ(race->hud.settingsBackground->z, 6000);
     for (int32_t k = 0; k < 7; ++k) {
@@ -39,6 +39,10 @@ TEST_F(RaceSettings, TheCornerOpensAndClosesTheOverlay) {
         EXPECT_EQ(race->hud.settingsChecks[k]->y, 140 + 15 * k);
     }
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(race->hud.settingsSliders[k]->y, 60 + 30 * k);
+    // The way back ends at the frame's corner.
+    ASSERT_NE(race->hud.settingsExit, nullptr);
+    EXPECT_EQ(race->hud.settingsExit->x + race->hud.settingsExit->width, display->width);
+    EXPECT_EQ(race->hud.settingsExit->y + race->hud.settingsExit->height, display->height);
     // A pen-up or a move does nothing.
     race->OnSettingsPointer(Screen::kPointerUp, display->width - 5, display->height - 5);
     EXPECT_EQ(race->settingsShown, 1);
@@ -46,6 +50,27 @@ TEST_F(RaceSettings, TheCornerOpensAndClosesTheOverlay) {
     EXPECT_EQ(race->settingsShown, 0);
     EXPECT_EQ(race->hudLayer->sprites.Count(), before);
     EXPECT_EQ(race->hud.settingsBackground, nullptr);
+}
+
+// The way back shows its caption beside the cross in the corner; a tap on either closes.
+TEST_F(RaceSettings, TheWayBackClosesTheOverlayWhereverItIsTapped) {
+    const int32_t w = display->width, h = display->height;
+    const int32_t before = race->hudLayer->sprites.Count();
+    struct Point {
+        int32_t x, y;
+    };
+    for (const Point tap : {Point{w - 38, h - 42}, Point{w - 5, h - 5}, Point{w - 20, h - 30}}) {
+        SCOPED_TRACE(testing::Message() << tap.x << "," << tap.y);
+        Corner();
+        ASSERT_EQ(race->settingsShown, 1);
+        Tap(tap.x, tap.y);
+        EXPECT_EQ(race->settingsShown, 0);
+        EXPECT_EQ(race->hudLayer->sprites.Count(), before);
+    }
+    // Beside it the overlay stays.
+    Corner();
+    Tap(w - 42, h - 5);
+    EXPECT_EQ(race->settingsShown, 1);
 }
 
 TEST_F(RaceSettings, ChecksAndSlidersShowAndChangeTheSettings) {

@@ -466,8 +466,8 @@ TEST_F(RaceSoundTest, TheFinishSequenceSoundsByPlaceAndRecord) {
          {"close.wav|closerace.wav"}},
         {"second in a close race, announcer off", true, 0, 1, 20, {"raceend.wav|raceend2.wav", "winrace.wav"}, {}, {}},
         {"second far behind", true, 1, 1, 45, {"raceend.wav|raceend2.wav", "winrace.wav"}, {}, {}},
-        {"fifth", false, 1, 0, 0, {"raceend.wav|raceend2.wav", "loserace.wav"},
-         {"racelose.wav|racelose2.wav", "racelose.wav|racelose2.wav"}, {}},
+        // Every ship has finished and stands: the resting race runs one view step an update.
+        {"fifth", false, 1, 0, 0, {"raceend.wav|raceend2.wav", "loserace.wav"}, {"racelose.wav|racelose2.wav"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,6 +491,8 @@ TEST_F(RaceSoundTest, TheFinishSequenceSoundsByPlaceAndRecord) {
         EXPECT_EQ(race->ships[0]->finishPlace, c.playerWins ? 0 : 4);
         // The player's own steering again, so the view steps twice per update as in a race.
         race->ships[0]->computerDriven = 0;
+        if (!c.playerWins)
+            for (int32_t i = 0; i < race->shipCount; ++i) race->ships[i]->speed = 0;
         if (c.beatenBy > 0) {
             Ship& first = *race->ships[1];
             first.lap = first.laps + 1;

@@ -42,21 +42,6 @@ inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : "
 
 inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }
 
-// A tap at a frame point, sent as the screen point the stylus would touch.
-inline void Tap(int32_t x, int32_t y) {
-    int32_t sx = x, sy = y;
-    if (FrameRotation == 2) {
-        sx = y;
-        sy = 319 - x;
-    } else if (FrameRotation == 4) {
-        sx = 239 - y;
-        sy = x;
-    }
-    if (DisplayScale == 1) sx *= 2, sy *= 2;
-    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
-    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
-}
-
 inline const ScriptActor* Element(const char* name) { return Menu() ? Menu()->FindObject(name) : nullptr; }
 
 // A tap on an element, at (dx, dy) inside it; by default at its middle.

@@ -1,6 +1,7 @@
 // The boost and pause buttons: 60x22 in the thin panel, 60x60 in the tall one. Frames follow the
 // race's states: boost 0 ready, 1 running, 2 leave (paused or finished), 3 before the start;
-// pause 0 ready, 1 paused, 2 race again, 3 finished career, 4 before the start.
+// pause 0 ready, 1 paused, 2 race again, 3 finished career, 4 before the start. The paused race
+// also shows the settings opener in the corner beside RESUME.
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@ struct Face {
     style::Colour colour;
     bool lit;     // filled with its colour: the state is on
     bool dimmed;  // cannot be used now
+    bool besideOpener = false;  // paused: leaves the settings corner to the opener button
 };
 
 void DrawIcon(Canvas& c, Icon icon, double cx, double cy, double s, style::Colour colour) {
@@ -71,7 +73,16 @@ void DrawIcon(Canvas& c, Icon icon, double cx, double cy, double s, style::Colou
 
 void DrawButton(Canvas& c, double w, double h, const Face& f) {
     cairo_t* cr = c.cr();
+    // Beside the opener the face takes the rows above the corner (tall) or the columns left of
+    // it (thin, the icon alone).
+    if (f.besideOpener) {
+        if (h > kSettingsCorner + 10)
+            h -= kSettingsCorner + 1;
+        else
+            w -= kSettingsCorner + 1;
+    }
     const bool tall = h > 30;
+    const bool iconOnly = w < 40;
     const style::Colour ink = f.dimmed ? style::kSteel : f.colour;
     c.RoundedRect(1.5, 1.5, w - 3, h - 3, tall ? 7 : 5);
     if (f.lit) {
@@ -94,11 +105,40 @@ void DrawButton(Canvas& c, double w, double h, const Face& f) {
         DrawIcon(c, f.icon, w / 2, h * 0.4, 22, f.lit ? style::kBackground : ink);
         c.SetColour(text, alpha);
         c.CentredText(f.label, w / 2, h - 9, 9, style::Face::Bold);
+    } else if (iconOnly) {
+        DrawIcon(c, f.icon, w / 2, h / 2, 11, f.lit ? style::kBackground : ink);
     } else {
         DrawIcon(c, f.icon, 11, h / 2, 10, f.lit ? style::kBackground : ink);
         c.SetColour(text, alpha);
         c.Text(f.label, 20, h / 2 + 3.5, std::string(f.label).size() > 5 ? 8 : 9, style::Face::Bold);
     }
+}
+
+// A round button with a cog: the paused race's way into the settings overlay.
+void DrawOpener(Canvas& c, double size) {
+    cairo_t* cr = c.cr();
+    const double cx = size / 2, cy = size / 2, r = size / 2 - 1.5;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    c.SetColour(style::Hex(0x0A1224), 0.92);
+    cairo_fill_preserve(cr);
+    c.SetColour(style::kCyan);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const int teeth = 8;
+    const double outer = r * 0.72, inner = r * 0.52;
+    cairo_new_path(cr);
+    for (int k = 0; k < 2 * teeth; ++k) {
+        const double a0 = (k - 0.5) * kPi / teeth, a1 = (k + 0.5) * kPi / teeth;
+        const double radius = k % 2 ? inner : outer;
+        cairo_line_to(cr, cx + radius * std::cos(a0), cy + radius * std::sin(a0));
+        cairo_line_to(cr, cx + radius * std::cos(a1), cy + radius * std::sin(a1));
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, cx, cy, r * 0.22, 2 * kPi, 0);
+    c.SetColour(style::kText);
+    cairo_fill(cr);
 }
 
 void PutButton(DataFiles& files, const std::string& name, int h, const std::vector<Face>& faces) {
@@ -119,7 +159,7 @@ void AddButtons(DataFiles& files, const Variant&) {
     };
     const std::vector<Face> pause = {
         {Icon::Pause, "PAUSE", style::kCyan, false, false},
-        {Icon::Play, "RESUME", style::kAmber, true, false},
+        {Icon::Play, "RESUME", style::kAmber, true, false, true},
         {Icon::Again, "AGAIN", style::kCyan, false, false},
         {Icon::None, "DONE", style::kCyan, false, true},
         {Icon::Pause, "PAUSE", style::kCyan, false, true},
@@ -129,6 +169,8 @@ void AddButtons(DataFiles& files, const Variant&) {
     for (const char* name : {"ui/butt_freeze.spr", "ui\\butt_freezea.spr"}) PutButton(files, name, kThinButtonHeight, pause);
     PutButton(files, "ui/butt_boosts.spr", kTallButtonHeight, boost);
     PutButton(files, "ui/butt_freezes.spr", kTallButtonHeight, pause);
+    PutStrip(files, "ui\\butt_settings.spr", kOpenerSize, kOpenerSize, SpriteArt{"ALPHA_PIXEL", 1},
+             [](Canvas& c, int) { DrawOpener(c, kOpenerSize); });
 }
 
 }  // namespace data::race

@@ -33,6 +33,10 @@ constexpr int kSliderStart = 6;  // the slider's x at rest, in the cover
 // Digits of the lap time and place, and of the result rows.
 constexpr int kDigitWidth = 10, kDigitHeight = 16;
 constexpr int kSmallDigitWidth = 7, kSmallDigitHeight = 11;
+// The bottom-right corner where a tap opens the settings overlay (while paused) and closes it:
+// the paused race shows its opener button there, and RESUME keeps clear of it.
+constexpr int kSettingsCorner = 30;
+constexpr int kOpenerSize = 26;
 // The boost gauge: one pip per boost.
 constexpr int kBoostGaugeWidth = 56, kBoostGaugeHeight = 8;
 

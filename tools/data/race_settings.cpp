@@ -1,6 +1,7 @@
 // The in-race settings overlay: a full-frame background with the labels of its widgets, the
-// check (clear, set) and the five-step slider. The race places the widgets at fixed points:
-// checks at (50, 140 + 15k), sliders at (80, 60 + 30k); a tap in the bottom-right corner closes it.
+// check (clear, set), the five-step slider and the way back. The race places the widgets at fixed
+// points: checks at (50, 140 + 15k), sliders at (80, 60 + 30k); the way back in the bottom-right
+// corner, where a tap closes the overlay.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,12 +19,24 @@ constexpr int kCheckX = 50, kCheckY = 140, kCheckStep = 15;
 constexpr int kSliderX = 80, kSliderY = 60, kSliderStep = 30;
 constexpr int kSliderW = 120, kSliderH = 14;
 constexpr int kCheckWidth = 150;  // the box and the label beside it answer a tap
+constexpr int kExitWidth = 40, kExitHeight = 44;
 
 int CheckSize(const Variant& v) { return std::min(12, v.height - (kCheckY + 6 * kCheckStep)); }
 
 const char* const kCheckLabels[7] = {"Cockpit view", "Large 3D view", "Dithered textures", "Full ship detail",
                                      "Engine flames", "Swap up and down", "Analog keys"};
 const char* const kSliderLabels[3] = {"Music", "Effects", "Quality"};
+
+// The widgets' panel, centred on the frame around the fixed points of the widgets.
+struct Panel {
+    double left, top, right, bottom;
+};
+Panel WidgetPanel(const Variant& v) {
+    const double contentLeft = kCheckX - 6, contentRight = std::max(kCheckX + kCheckWidth, kSliderX + kSliderW) + 6;
+    const double half = std::max(v.width / 2.0 - contentLeft, contentRight - v.width / 2.0);
+    const double bottom = std::min(v.height - 1.5, kCheckY + 6.0 * kCheckStep + CheckSize(v) + 10);
+    return {v.width / 2.0 - half + 0.5, 46.5, v.width / 2.0 + half - 0.5, bottom};
+}
 
 void Background(Canvas& c, const Variant& v) {
     cairo_t* cr = c.cr();
@@ -33,9 +46,9 @@ void Background(Canvas& c, const Variant& v) {
     cairo_rectangle(cr, 0, 0, w, h);
     c.SetColour(style::kBackground, 0.55);
     cairo_fill(cr);
-    // The widgets' panel.
     const int box = CheckSize(v);
-    c.RoundedRect(3.5, 46.5, kSliderX + kSliderW + 10, h - 50, 8);
+    const Panel p = WidgetPanel(v);
+    c.RoundedRect(p.left, p.top, p.right - p.left, p.bottom - p.top, 8);
     c.SetColour(style::kPanel, 0.92);
     cairo_fill_preserve(cr);
     c.SetColour(style::kCyan, 0.8);
@@ -44,11 +57,12 @@ void Background(Canvas& c, const Variant& v) {
     art::GlowText(c, "RACE SETTINGS", w / 2, 26, 16, style::Face::BoldOblique, style::kText, style::kCyan);
     c.SetColour(style::kSteel);
     c.CentredText("The race waits while you change them", w / 2, 40, 8, style::Face::Bold);
+    // Each slider's name just above it.
     for (int k = 0; k < 3; ++k) {
         c.SetColour(style::kText);
-        c.Text(kSliderLabels[k], 10, kSliderY + k * kSliderStep + kSliderH - 3, 10, style::Face::Bold);
+        c.Text(kSliderLabels[k], kSliderX + 2, kSliderY + k * kSliderStep - 2, 9, style::Face::Bold);
     }
-    cairo_rectangle(cr, 10, kCheckY - 7, kSliderX + kSliderW - 10, 1);
+    cairo_rectangle(cr, p.left + 8, kCheckY - 7, p.right - p.left - 16, 1);
     c.SetColour(style::kSteel, 0.6);
     cairo_fill(cr);
     for (int k = 0; k < 7; ++k) {
@@ -56,8 +70,15 @@ void Background(Canvas& c, const Variant& v) {
         c.Text(kCheckLabels[k], kCheckX + box + 6, kCheckY + k * kCheckStep + box - 1.5, box >= 12 ? 10 : 9,
                style::Face::Bold);
     }
-    // The corner that closes the overlay.
-    const double cx = w - 15, cy = h - 15;
+}
+
+// The way back to the race: its cross lies in the corner that closes the overlay, and the race
+// takes a tap anywhere on it as that corner's.
+void ExitButton(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double cx = kExitWidth - 15, cy = kExitHeight - 15;
+    c.SetColour(style::kAmber);
+    c.CentredText("BACK", cx, 11, 8, style::Face::Bold);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, 11, 0, 6.3);
     c.SetColour(style::kBackground);
@@ -70,9 +91,6 @@ void Background(Canvas& c, const Variant& v) {
     c.SetColour(style::kAmber);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    c.SetColour(style::kAmber);
-    const std::string back = "Back to the race";
-    c.Text(back, w - 30 - c.TextWidth(back, 8, style::Face::Bold), h - 12, 8, style::Face::Bold);
 }
 
 }  // namespace
@@ -83,8 +101,9 @@ void AddSettingsOverlay(DataFiles& files, const Variant& v) {
         Background(c, v);
         PutSprite(files, "menu\\settings_bg.spr", c, SpriteArt{});
     }
+    PutStrip(files, "menu\\settings_exit.spr", kExitWidth, kExitHeight, SpriteArt{"ALPHA_PIXEL", 1},
+             [](Canvas& c, int) { ExitButton(c); });
     const int box = CheckSize(v);
-    // The label's width beside the box stays clear but answers a tap too.
     // The label beside the box stays clear but answers a tap too.
     PutStrip(files, "menu\\check.spr", kCheckWidth, box, SpriteArt{"ALPHA_PIXEL", 2}, [box](Canvas& c, int f) {
         menu::CheckBox(c, 0, 0, box, f != 0);

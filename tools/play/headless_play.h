@@ -70,6 +70,21 @@ inline void Press(uint32_t vk) {
     hl::InjectKey(DeviceArrow(vk), false);
 }
 
+// A tap at a frame point, sent as the screen point the stylus would touch.
+inline void Tap(int32_t x, int32_t y) {
+    int32_t sx = x, sy = y;
+    if (FrameRotation == 2) {
+        sx = y;
+        sy = 319 - x;
+    } else if (FrameRotation == 4) {
+        sx = 239 - y;
+        sy = x;
+    }
+    if (DisplayScale == 1) sx *= 2, sy *= 2;
+    hl::InjectStylus(host::kMsgLButtonDown, sx, sy);
+    hl::InjectStylus(host::kMsgLButtonUp, sx, sy);
+}
+
 // Steps run one after another on the UI thread; each is asked every 20 ms of virtual time until
 // it says done, and the next waits 120 ms more so the screen has taken what the last one sent.
 class Script {

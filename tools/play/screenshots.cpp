@@ -1,11 +1,13 @@
 // vorn_screenshots: plays the game headless on this build's generated data, as a player would,
 // and saves the device screen as PNGs into a folder: the pilots page, the first pilot being
-// named and named, the main menu, the free race's track page and a race under way. With --menu
-// it stops at the main menu (the window's smoke run compares its own screen with those frames).
+// named and named, the main menu, the free race's track page, the grid, a race under way, the
+// race paused and its settings overlay. With --menu it stops at the main menu (the window's
+// smoke run compares its own screen with those frames).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/graphics2d/sprite.h"
 #include "tools/play/headless_play.h"
 
 namespace {
@@ -82,12 +84,30 @@ int main(int argc, char** argv) {
         s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
         s.Do("ship", [] { play::Press(play::kVkReturn); });
         s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+        s.Then("grid at rest", After(300));
+        s.Do("grid shot", [&] { shot("grid"); });
         s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
         s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
         // The computer drives the player's ship too, so the race shows it under way in the pack.
         s.Do("autopilot", [] { play::Race()->ships[play::Race()->playerIndex]->computerDriven = 1; });
         s.Then("under way", After(9000));
         s.Do("race shot", [&] { shot("race"); });
+        // The pause controls: the pause button, the settings corner, the overlay closed by it.
+        auto pauseButton = [] {
+            const Sprite* b = play::Race()->hud.pauseButton;
+            play::Tap(b->x + 12, b->y + b->height / 2);
+        };
+        auto corner = [] { play::Tap(play::Race()->FrameWidth() - 8, play::Race()->FrameHeight() - 8); };
+        s.Do("pause", pauseButton);
+        s.Then("paused", [] { return play::Race()->paused == 1; });
+        s.Do("paused shot", [&] { shot("paused"); });
+        s.Do("open the settings", corner);
+        s.Then("settings", [] { return play::Race()->settingsShown == 1; });
+        s.Do("settings shot", [&] { shot("settings"); });
+        s.Do("close the settings", corner);
+        s.Then("settings closed", [] { return play::Race()->settingsShown == 0; });
+        s.Do("resume", pauseButton);
+        s.Then("resumed", [] { return play::Race()->paused == 0; });
     }
     std::string stuck;
     const int code = s.Run(menuOnly ? 60000 : 180000, &stuck);

@@ -87,6 +87,8 @@ TEST_P(RaceData, EverySpriteTheRaceLoadsHasTheFramesItShows) {
         {"gamescreen\\countdown.spr", 2, flags::GRAB_CENTER},
         {"gamescreen/tvlogo.spr", 0, flags::GRAB_CENTER | flags::ALPHA_LAYER},
         {"menu\\settings_bg.spr", 0, 0},
+        {"menu\\settings_exit.spr", 0, 0},
+        {"ui\\butt_settings.spr", 0, 0},
         {"menu\\check.spr", 2, 0},
         {"menu\\slider1.spr", 5, 0},
     };
@@ -330,6 +332,38 @@ TEST_P(RaceData, SettingsOverlayWidgetsFitTheFrameAtTheirFixedPoints) {
     EXPECT_LE(60 + 2 * 30 + slider.height, 140);
     EXPECT_LE(80 + slider.width, w_);
     EXPECT_LE(slider.height, 30);
+}
+
+// Paused, the race shows RESUME on the pause button and the settings opener in the corner
+// (x > W - 30, y > H - 30) beside it: RESUME leaves that corner clear in both HUD sizes, and the
+// opener, placed in the corner's middle, fits it.
+TEST_P(RaceData, ResumeLeavesTheSettingsCornerToTheOpener) {
+    constexpr int32_t kCorner = 30, kResumeFrame = 1;
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small HUD" : "large HUD");
+        const char* name = small ? "ui/butt_freezes.spr" : "ui/butt_freeze.spr";
+        SpriteData* d = TheSpriteDataCache->Get(Wide(name).c_str(), 0, false);
+        ASSERT_TRUE(d && d->bitmap && d->bitmap->alpha);
+        const Bitmap& b = *d->bitmap;
+        const int32_t rows = d->Stripes, px = Sized(small, "ButtonFreezeX"), py = Sized(small, "ButtonFreezeY");
+        int32_t inCorner = 0, shown = 0;
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < b.width; ++x) {
+                const int32_t a = b.alpha[static_cast<size_t>(kResumeFrame * rows + y) * b.width + x];
+                shown += a > 0;
+                if (px + x > w_ - kCorner && py + y > h_ - kCorner) inCorner += a > 0;
+            }
+        TheSpriteDataCache->Release(d);
+        EXPECT_EQ(inCorner, 0);
+        EXPECT_GT(shown, 200);
+    }
+    const Size opener = Sprite("ui\\butt_settings.spr");
+    EXPECT_LE(opener.width, kCorner - 2);
+    EXPECT_LE(opener.height, kCorner - 2);
+    // The overlay's way back ends at the frame's corner and reaches into it.
+    const Size exit = Sprite("menu\\settings_exit.spr");
+    EXPECT_GT(exit.width, kCorner);
+    EXPECT_LE(exit.width, w_ / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, RaceData, ::testing::Values(false, true),

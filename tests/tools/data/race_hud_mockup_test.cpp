@@ -261,6 +261,7 @@ TEST_P(RaceHudMockup, SettingsOverlay) {
     for (int k = 0; k < 7; ++k) p.Put("menu\\check.spr", 50, 140 + 15 * k, set[k]);
     const int steps[3] = {3, 4, 2};
     for (int k = 0; k < 3; ++k) p.Put("menu\\slider1.spr", 80, 60 + 30 * k, steps[k]);
+    p.Put("menu\\settings_exit.spr", variant_.width - 40, variant_.height - 44);
     p.Save(Name("settings", false));
 }
 
