@@ -24,7 +24,7 @@ using script_test::WriteProgramFile;
 
 // One image per file: `frames` frames of w x h stacked in the colour with a one-pixel dark border;
 // a frame's index shows in white bars, bit k of it in column k + 1 (bits 0 to 3), so that a
-// picture tells which frame is shown (FrameShownAt).
+// picture tells which frame is shown.
 inline void WriteFrames(const std::string& name, int32_t w, int32_t h, int32_t frames, uint32_t rgb,
                         const std::string& extra = "") {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h * frames);

@@ -191,7 +191,8 @@ TEST_F(PageFrames, TrackAndShipPages) {
         ExpectStartPieceInTheView();
         // Tracks 5 and 6 are not open yet: drawn grey.
         int32_t dimmestOpen = 1000, brightestLocked = 0;
-        for (const char* b : {"BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4"}) dimmestOpen = std::min(dimmestOpen, Brightest(TextOf(b)));
+        for (const char* b : {"BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4"})
+            dimmestOpen = std::min(dimmestOpen, Brightest(TextOf(b)));
         for (const char* b : {"BUTTON5", "BUTTON6"}) brightestLocked = std::max(brightestLocked, Brightest(TextOf(b)));
         EXPECT_GT(brightestLocked, 0);
         EXPECT_GT(dimmestOpen, brightestLocked);
