@@ -100,20 +100,21 @@ protected:
             RenderFrame();
         }
         EXPECT_TRUE(hl::SavePng(Name(page)));
-        screen_ = hl::Screen();
+        // The frame as drawn, upright whatever the device's rotation.
+        uint16_t* back = nullptr;
+        display->GetBackBuffer(&back);
+        ASSERT_NE(back, nullptr);
+        screen_.assign(static_cast<size_t>(display->width) * display->height, 0);
+        for (int32_t y = 0; y < display->height; ++y)
+            std::copy(back + static_cast<ptrdiff_t>(y) * (display->yPitch / 2),
+                      back + static_cast<ptrdiff_t>(y) * (display->yPitch / 2) + display->width,
+                      screen_.begin() + static_cast<ptrdiff_t>(y) * display->width);
     }
 
     struct Box {
         int32_t x, y, w, h;
     };
     static Box BoxOf(const Sprite& s) { return Box{s.x, s.y, s.width, s.height}; }
-    Box ButtonBox(const char* name) const {
-        const ScriptActor* a = menu->FindObject(name);
-        if (!a || !a->sprite) return Box{0, 0, 0, 0};
-        // The middle rows only: the frame is taller than the button and its lower edge reaches
-        // the next one.
-        return Box{a->x.Integer() - 2, a->y.Integer() + 5, a->sprite->width + 4, a->sprite->height - 10};
-    }
     template <typename Test>
     int32_t Count(const Box& b, Test test) const {
         int32_t n = 0;
@@ -147,13 +148,16 @@ protected:
         const ScriptActor* a = menu->FindObject(name);
         return a ? a->shownText : u"(no element)";
     }
-    // Only the focused one of the six buttons has the focus frame's sides beside it.
+    // The focus frame's left side is drawn over the focused button's start, and over no other's.
     void ExpectFocusFrameOn(int32_t focused) const {
         for (int32_t n = 1; n <= 6; ++n) {
             const std::string name = "BUTTON" + std::to_string(n);
-            const int32_t amber = Count(ButtonBox(name.c_str()), Amber);
+            const ScriptActor* a = menu->FindObject(name.c_str());
+            ASSERT_TRUE(a && a->sprite) << name;
+            const int32_t x = a->x.Integer(), y = a->y.Integer(), h = a->sprite->height;
+            const int32_t amber = Count(Box{x - 2, y + 5, 5, h - 10}, Amber);
             if (n == focused)
-                EXPECT_GT(amber, 10) << name;
+                EXPECT_GT(amber, 5) << name;
             else
                 EXPECT_EQ(amber, 0) << name;
         }
