@@ -126,8 +126,7 @@ protected:
     static int32_t Red(uint16_t p) { return p >> 11; }
     static int32_t Green(uint16_t p) { return (p >> 5) & 63; }
     static int32_t Blue(uint16_t p) { return p & 31; }
-    // The focus frame's amber and the preview's red start piece; nothing else on these pages
-    // has either.
+    // The focus frame's amber and the preview's red start piece.
     static bool Amber(uint16_t p) { return Red(p) >= 20 && Green(p) >= 28 && Green(p) <= 48 && Blue(p) <= 6; }
     static bool StartRed(uint16_t p) { return Red(p) >= 20 && Green(p) < 20 && Blue(p) < 10; }
     // The brightest pixel of a text sprite: open entries are white, greyed ones dim.
