@@ -24,37 +24,87 @@ public:
     std::vector<std::string> keys;
 };
 
+// A sound output that plays nothing and writes down when it opens, closes, falls silent and
+// comes back.
+class OutputLog final : public host::audio::Backend {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> Take() {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+    bool Open(int32_t, host::audio::MixerKind, int32_t, int32_t) override {
+        calls.push_back("Open");
+        return true;
+    }
+    void Close() override { calls.push_back("Close"); }
+    host::audio::Sample* LoadSample(const uint8_t*, size_t) override { return nullptr; }
+    void FreeSample(host::audio::Sample*) override {}
+    int32_t PlaySound(int32_t, host::audio::Sample*, bool) override { return -1; }
+    void SetLoop(int32_t, bool) override {}
+    void SetVolume(int32_t, int32_t) override {}
+    void SetPaused(int32_t, bool) override {}
+    void SetFrequency(int32_t, int32_t) override {}
+    host::audio::Song* LoadSong(const uint8_t*, size_t, bool) override { return nullptr; }
+    void PlaySong(host::audio::Song*) override {}
+    void StopAllSongs() override {}
+    void FreeSong(host::audio::Song*) override {}
+    void SetSongVolume(host::audio::Song*, int32_t) override {}
+    void SetSongSpeed(host::audio::Song*, int32_t) override {}
+    host::audio::SongType GetSongType(host::audio::Song*) override { return host::audio::SongType::Xm; }
+    void SetSongOrder(host::audio::Song*, int32_t) override {}
+    void SetEffectsActive(bool active) override { calls.push_back(active ? "Effects on" : "Effects off"); }
+    void SetMusicActive(bool active) override { calls.push_back(active ? "Music on" : "Music off"); }
+};
+
 TEST(GameAppTest, FocusAndPowerReachTheSoundAndTheScreenOnlyWhereThereIsOne) {
+    using Calls = std::vector<std::string>;
     host::headless::Reset();
     GameApp* game = new GameApp();
     KeyProbe* probe = new KeyProbe();
     game->AddScreen(probe);
     game->OnFocusLost();  // no screen yet
+    EXPECT_TRUE(probe->keys.empty());
     game->currentScreen = probe;
     game->OnFocusLost();  // no sound
     game->OnFocusGained();
     game->OnPowerSuspend();
     game->OnPowerResume();
-    EXPECT_EQ(probe->keys, std::vector<std::string>{"-1,-1,-1"});
+    EXPECT_EQ(probe->keys, Calls{"-1,-1,-1"});
 
-    script_test::RecordingBackend backend;
-    game->soundManager = new SoundManager(backend);
-    game->soundManager->Init(2, 256, 256);
-    game->OnFocusLost();
-    EXPECT_EQ(probe->keys.size(), 2u);
-    game->OnFocusGained();
+    OutputLog output;
+    SoundManager sound(output);
+    sound.Init(2, 256, 256);
+    game->soundManager = &sound;
+    EXPECT_EQ(output.Take(), Calls{"Open"});
+    const struct {
+        const char* event;
+        void (GameApp::*call)();
+        Calls sound;
+        size_t keys;
+    } cases[] = {
+        {"focus lost", &GameApp::OnFocusLost, {"Effects off", "Music off"}, 2},
+        {"focus gained", &GameApp::OnFocusGained, {"Effects on", "Music on"}, 2},
+        {"suspend", &GameApp::OnPowerSuspend, {}, 2},
+        {"resume", &GameApp::OnPowerResume, {"Close", "Open"}, 2},
+    };
+    for (const auto& c : cases) {
+        (game->*c.call)();
+        EXPECT_EQ(output.Take(), c.sound) << c.event;
+        EXPECT_EQ(probe->keys.size(), c.keys) << c.event;
+    }
+    EXPECT_TRUE(sound.IsOpen());
+
+    // With both volumes at 0 the output is closed and a resume leaves it so.
+    sound.Init(2, 0, 0);
+    output.Take();
     game->OnPowerResume();
-    EXPECT_TRUE(game->soundManager->IsOpen());
-    delete game->soundManager;
+    EXPECT_EQ(output.Take(), Calls{});
+    EXPECT_FALSE(sound.IsOpen());
+    game->soundManager = nullptr;
     game->currentScreen = nullptr;
-    delete game;
-}
-
-TEST(GameAppTest, ShipLoadFlagsClear) {
-    GameApp* game = new GameApp();
-    for (int32_t& f : game->shipLoadedFlags) f = 1;
-    game->ClearShipLoadFlags();
-    for (int32_t f : game->shipLoadedFlags) EXPECT_EQ(f, 0);
     delete game;
 }
 

@@ -22,8 +22,9 @@ namespace race_hud_test {
 
 using script_test::WriteProgramFile;
 
-// One image per file: `frames` frames of w x h stacked, each frame a shade of the colour (so
-// frames tell apart in a picture), a one-pixel dark border.
+// One image per file: `frames` frames of w x h stacked in the colour with a one-pixel dark border;
+// a frame's index shows in white bars, bit k of it in column k + 1 (bits 0 to 3), so that a
+// picture tells which frame is shown.
 inline void WriteFrames(const std::string& name, int32_t w, int32_t h, int32_t frames, uint32_t rgb,
                         const std::string& extra = "") {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h * frames);
@@ -31,8 +32,7 @@ inline void WriteFrames(const std::string& name, int32_t w, int32_t h, int32_t f
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-                // Digit-like frames: a bar per unit of the frame index along the top.
-                const bool mark = y > 1 && y < h - 1 && x > 0 && x <= f && f < w - 1;
+                const bool mark = y > 1 && y < h - 1 && x >= 1 && x <= 4 && x < w - 1 && ((f >> (x - 1)) & 1);
                 px[static_cast<size_t>(f * h + y) * w + x] = edge ? 0x202020 : mark ? 0xFFFFFF : rgb;
             }
     const std::string image = name + ".bmp";

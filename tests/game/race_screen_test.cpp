@@ -93,9 +93,14 @@ TEST_F(RaceScreenTest, TheGridFollowsTheTrackAndTheShip) {
         g.raceMode = c.mode;
         const int32_t money = g.profiles[0].money;
         SeedRandom(c.seed);
+        for (int32_t& loaded : g.shipLoadedFlags) loaded = 1;
         EnterRace();
         ASSERT_TRUE(Racing());
         ASSERT_EQ(race->shipCount, 5);
+        // The entry cleared the load marks: only the grid's ships were loaded since.
+        std::set<int32_t> onGrid;
+        for (int32_t i = 0; i < 5; ++i) onGrid.insert(race->ships[i]->shipNumber);
+        for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(g.shipLoadedFlags[n - 1], onGrid.count(n) ? 1 : 0) << n;
         const int32_t b = std::clamp(race->track->opponentClass, 1, 6);
         const std::set<int32_t> allowed = {b, b - 1, c.ship, c.ship - 1};
         bool playerShipAmongThem = false;

@@ -21,8 +21,11 @@ class MenuScreenTest : public MenuFixture {};
 TEST_F(MenuScreenTest, StartUpLandsOnTheProfilesPageWithTheCurrentProfileFocused) {
     std::strcpy(TheGame->profiles[0].name, "ADA");
     TheGame->profiles[0].money = 12345678;
+    for (int32_t& loaded : TheGame->shipLoadedFlags) loaded = 1;
     EnterMenu();
     ASSERT_EQ(CurrentScreen, menu);
+    // Ships load afresh after every entry.
+    for (int32_t loaded : TheGame->shipLoadedFlags) EXPECT_EQ(loaded, 0);
     EXPECT_TRUE(menu->IsScriptFile("menu\\login.cut"));
     Ticks(3);
     EXPECT_EQ(TheGame->menuPage, kPageProfiles);

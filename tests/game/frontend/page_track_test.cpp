@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,7 +9,6 @@
 #include "game/game_scene_object.h"
 #include "game/ship.h"
 #include "game/track.h"
-#include "game/vector_ops.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
 
@@ -104,17 +102,40 @@ TEST_F(TrackPage, CareerAvailabilityAroundTheEntryFee) {
     }
 }
 
-TEST_F(TrackPage, TrackInfoShowsFeeAndPrizeAndTheCup) {
-    Profile& profile = CurrentProfile();
-    profile.season = 3;
-    profile.careerTrackSlot = 6;  // season 3's sixth track is 24
-    profile.money = 1000000;
-    EnterTrackPage(kRaceCareer);
-    EXPECT_EQ(TheGame->currentTrack, 24);
-    EXPECT_EQ(TheGame->careerTrack, 24);
-    EXPECT_EQ(FocusedName(), "BUTTON6");
-    ASSERT_NE(menu->FindObject("CAREERPRIZE")->textSprite, nullptr);
-    ASSERT_NE(menu->FindObject("CAREERENTRY")->textSprite, nullptr);
+TEST_F(TrackPage, TrackInfoShowsFeeAndPrizeAndTheCupThenTheShipsRent) {
+    // The fixture's career table: track t costs 1000 t to enter and pays 5000 t; ship s rents for 100 s.
+    const struct {
+        int32_t slot, track;
+        const char16_t* entry;
+        const char16_t* prize;
+    } kCases[] = {
+        {5, 20, u"Entry: $_20.000", u"Prize: $_100.000"},
+        {6, 24, u"Entry: $_24.000", u"Prize: Vorn Cup"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.track);
+        Profile& profile = CurrentProfile();
+        profile.season = 3;
+        profile.careerTrackSlot = c.slot;  // season 3's fifth and sixth tracks
+        profile.careerShipSlot = 3;
+        profile.money = 1000000;
+        EnterTrackPage(kRaceCareer);
+        EXPECT_EQ(TheGame->currentTrack, c.track);
+        EXPECT_EQ(TheGame->careerTrack, c.track);
+        EXPECT_EQ(FocusedName(), "BUTTON" + std::to_string(c.slot));
+        ASSERT_NE(menu->FindObject("CAREERENTRY")->textSprite, nullptr);
+        ASSERT_NE(menu->FindObject("CAREERPRIZE")->textSprite, nullptr);
+        EXPECT_EQ(menu->FindObject("CAREERENTRY")->shownText, c.entry);
+        EXPECT_EQ(menu->FindObject("CAREERPRIZE")->shownText, c.prize);
+
+        Press(kAction);
+        Ticks(4);
+        ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
+        ASSERT_NE(menu->FindObject("CAREERRENT")->textSprite, nullptr);
+        EXPECT_EQ(menu->FindObject("CAREERRENT")->shownText, u"Rent: $_300");
+        menu->Leave();
+        CurrentScreen = nullptr;
+    }
 }
 
 TEST_F(TrackPage, TimeTrialGhostIsShownDeletedAndGone) {
@@ -341,24 +362,36 @@ TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
     for (int32_t i = 0; i < t.trackNodeCount; ++i) withBranch += t.trackNodes[i]->branch != nullptr;
     EXPECT_GT(withBranch, 0);
 
-    menu->previewCameraPoint = t.firstNode->pieceModel->position;
-    menu->ShadePreview(menu->PreviewFirstNode());
-    EXPECT_EQ(t.firstNode->pieceModel->textureOverride, menu->previewTextures[9]);
-    for (int32_t i = 1; i < t.trackNodeCount; ++i) {
-        GameSceneObject* piece = t.trackNodes[i]->pieceModel;
-        Vec3 d;
-        SubtractVector(d, menu->previewCameraPoint.x, menu->previewCameraPoint.y, menu->previewCameraPoint.z,
-                       piece->position.x, piece->position.y, piece->position.z);
-        int32_t length = VectorLength(d);
-        length = length < 25000 ? 25000 : length > 45000 ? 45000 : length;
-        const int32_t level = std::min((length - 25000) / 2500, 7);
-        EXPECT_EQ(piece->textureOverride, menu->previewTextures[level]) << i;
+    // The shading texture of each level, by its file name: level L is "deepL+1".
+    Texture* shade[8];
+    for (int32_t level = 0; level < 8; ++level) {
+        const std::string name = "materials/deep" + std::to_string(level + 1) + ".bmp";
+        shade[level] = TheTextureCache->GetOrLoad(std::u16string(name.begin(), name.end()).c_str(), 0, true);
+    }
+    Texture* red = TheTextureCache->GetOrLoad(u"materials/red.bmp", 0, true);
+    // Distances in 16.16 from the camera point: one level per 2500 from 25000, the darkest from 42500.
+    const struct {
+        int32_t distance, level;
+    } kCases[] = {{0, 0},         {24000, 0},    {25100, 0},    {27400, 0}, {27600, 1}, {30100, 2},
+                  {32600, 3},     {37600, 5},    {42400, 6},    {42600, 7}, {45100, 7}, {655360, 7}};
+    GameSceneObject* piece = t.trackNodes[t.trackNodeCount / 2]->pieceModel;
+    ASSERT_NE(piece, t.firstNode->pieceModel);
+    for (const auto& c : kCases) {
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 at = piece->position;
+            int32_t* along[3] = {&at.x, &at.y, &at.z};
+            *along[axis] += axis == 1 ? -c.distance : c.distance;
+            menu->previewCameraPoint = at;
+            menu->ShadePreview(menu->PreviewFirstNode());
+            EXPECT_EQ(piece->textureOverride, shade[c.level]) << c.distance << " along axis " << axis;
+            EXPECT_EQ(t.firstNode->pieceModel->textureOverride, red);
+        }
     }
     // A locked track is dark everywhere but at the start.
     CurrentProfile().tracksUnlocked[4] = 0;
     menu->ShadePreview(menu->PreviewFirstNode());
-    for (int32_t i = 1; i < t.trackNodeCount; ++i)
-        EXPECT_EQ(t.trackNodes[i]->pieceModel->textureOverride, menu->previewTextures[7]);
+    for (int32_t i = 1; i < t.trackNodeCount; ++i) EXPECT_EQ(t.trackNodes[i]->pieceModel->textureOverride, shade[7]);
+    EXPECT_EQ(t.firstNode->pieceModel->textureOverride, red);
     // The same track again builds nothing new.
     const Track* built = menu->preview;
     menu->LoadTrackPreview(66);
@@ -366,6 +399,8 @@ TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
     // "END3D" hides it.
     menu->Release3DView();
     EXPECT_EQ(t.firstNode->active, 0);
+    for (Texture* texture : shade) TheTextureCache->Release(texture);
+    TheTextureCache->Release(red);
 }
 
 }  // namespace
