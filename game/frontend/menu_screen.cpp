@@ -145,9 +145,13 @@ void MenuScreen::Enter(int32_t argument) {
 
     game.ReadTrackInfoFiles();
 
+    previewCameraPosition = previewCameraPoint = Vec3{};
+    helpStartButton = 11;
     viewPitch = 0;
     spinPitch = 0;
     spinYaw = 8;
+    dragging = 0;
+    helpPrevShown = 0;
     heldKey = -1;
     disabledTextColour = 0x53728E;
     repeatCounter = 0;
@@ -165,6 +169,7 @@ void MenuScreen::Enter(int32_t argument) {
     for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
 
     game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
+    shownShipNumber = CheckedShip(game.currentShip);
 }
 
 void MenuScreen::Leave() {
@@ -339,6 +344,8 @@ void MenuScreen::HandleNavigationEvents() {
         iconIndex = 0;
         pageNumber = 0;
         helpInputState = 0;
+        // Help left from a text page by its Menu button kept "Prev" as shown.
+        helpPrevShown = 0;
     }
     if (TakeEvent("CREDITS")) game.SetMenuPage(kPageCredits);
 }

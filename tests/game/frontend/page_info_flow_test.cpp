@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -232,6 +233,44 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
     WaitForHelpList(4);
     Do("Back on the list leaves the help", [] { TapElement("BUTTONBACK"); });
     ReachMainMenu();
+    Run();
+}
+
+TEST_F(InfoPagesFlowTest, HelpLeftFromATextPageShowsPrevAgainWhenItIsOpenedNext) {
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } kWaysOut[] = {
+        {"the Menu button", [] { TapElement("BUTTONBACK0"); }},
+        {"the escape key", [] { Press(kVkEscape); }},
+    };
+    ReachMainMenuAs("A");
+    for (const auto& out : kWaysOut) {
+        const std::string way = out.way;
+        TakeMainMenuButton(5);
+        WaitForHelpList(0);
+        Do("open the first topic", [] { Press(kVkReturn); });
+        WaitForHelpPage(1);
+        Do("leave by " + way, [way, leave = out.leave] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << way;
+            leave();
+        });
+        ReachMainMenu();
+        TakeMainMenuButton(5);
+        WaitForHelpList(0);
+        Do("open it again", [] { Press(kVkReturn); });
+        WaitForHelpPage(1);
+        Do("the back button reads Prev after " + way, [way] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << way;
+            TapElement("BUTTONBACK");
+        });
+        WaitForHelpList(0);
+        Do("and Back on the list", [] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Back"));
+            Press(kVkEscape);
+        });
+        ReachMainMenu();
+    }
     Run();
 }
 
