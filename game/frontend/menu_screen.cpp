@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/ini_file.h"
+#include "engine/core/paths.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/background_layer.h"
 #include "engine/graphics2d/font.h"
@@ -216,6 +217,8 @@ void MenuScreen::OnScriptLayerCleared() {
     for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
         for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
+
+void MenuScreen::OnScriptUnreadable(const char16_t* path) { FatalFileError(path); }
 
 void MenuScreen::ApplyBaseUnlocks() {
     Profile& profile = TheGame->profiles[TheGame->currentProfile];
