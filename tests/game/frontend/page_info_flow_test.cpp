@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -237,31 +236,29 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
 }
 
 TEST_F(InfoPagesFlowTest, HelpLeftFromATextPageShowsPrevAgainWhenItIsOpenedNext) {
-    const struct {
-        const char* way;
-        std::function<void()> leave;
-    } kWaysOut[] = {
-        {"the Menu button", [] { TapElement("BUTTONBACK0"); }},
-        {"the escape key", [] { Press(kVkEscape); }},
-    };
     ReachMainMenuAs("A");
-    for (const auto& out : kWaysOut) {
-        const std::string way = out.way;
+    // Left by the Menu button from the first text page, then from a later one.
+    for (const int32_t page : {1, 2}) {
+        const std::string at = "page " + std::to_string(page);
         TakeMainMenuButton(5);
         WaitForHelpList(0);
         Do("open the first topic", [] { Press(kVkReturn); });
-        WaitForHelpPage(1);
-        Do("leave by " + way, [way, leave = out.leave] {
-            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << way;
-            leave();
+        for (int32_t p = 1; p < page; ++p) {
+            WaitForHelpPage(p);
+            Do("next page", [] { Press(kVkRight); });
+        }
+        WaitForHelpPage(page);
+        Do("leave by the Menu button from " + at, [at] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << at;
+            TapElement("BUTTONBACK0");
         });
         ReachMainMenu();
         TakeMainMenuButton(5);
         WaitForHelpList(0);
         Do("open it again", [] { Press(kVkReturn); });
         WaitForHelpPage(1);
-        Do("the back button reads Prev after " + way, [way] {
-            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << way;
+        Do("the back button reads Prev after leaving from " + at, [at] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << at;
             TapElement("BUTTONBACK");
         });
         WaitForHelpList(0);
