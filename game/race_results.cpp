@@ -269,7 +269,8 @@ void RaceScreen::LeaveRace() {
     }
     SilenceEngines();
     const bool win = career && game.currentTrack == kCareerFinalTrack && playerWon;
-    game.SetMenuPage(win ? kPageWin : kPageTrackChoice);
+    // Only the page: the one before it still picks the menu's page-opening scripts.
+    game.menuPage = win ? kPageWin : kPageTrackChoice;
     if (game.soundMode != 0 && game.soundManager) {
         SoundManager& sound = *game.soundManager;
         const int32_t volume = sound.GetMusicVolume();

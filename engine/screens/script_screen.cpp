@@ -71,7 +71,11 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
     OnScriptLayerCleared();
     scriptDocument.Reset();
     scriptDocument.SetKeywordTable(ScriptKeywords());
-    if (!scriptDocument.Load(copy.Get())) return 0;
+    if (!scriptDocument.Load(copy.Get())) {
+        OnScriptUnreadable(copy.Get());
+        return 0;
+    }
+    if (!scriptDocument.FindSection("MAIN")) OnScriptUnreadable(copy.Get());
     char* narrow = NarrowCopy(copy.Get());
     copy.Reset();
     MemoryManager::Free(scriptFileName);

@@ -124,6 +124,9 @@ protected:
     // Called when a script load has emptied the script layer, so a derived screen forgets the
     // sprites of its own that were there.
     virtual void OnScriptLayerCleared() {}
+    // Called when a script file cannot be read, or holds no MAIN section to start: nothing of it
+    // can run. The load goes on as without the call.
+    virtual void OnScriptUnreadable(const char16_t* /*path*/) {}
 
 private:
     enum LineResult { kLineDone, kActorEnded, kActorStops, kTickEnds };

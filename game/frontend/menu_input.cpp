@@ -94,7 +94,8 @@ int32_t MenuScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
 void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
     GameApp& game = *TheGame;
     const int32_t page = game.menuPage;
-    if (profilePageMode < 0) return;
+    // The edit buttons hold the pen on the pilots page only; their mode outlives the page.
+    if (page == kPageProfiles && profilePageMode < 0) return;
     if (x > display->width - 1) x = display->width - 20;
     if (!menuInputEnabled) return;
     if (type == kPointerDown && !(page == kPageProfiles && profilePageMode != 0)) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/ini_file.h"
+#include "engine/core/paths.h"
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/background_layer.h"
 #include "engine/graphics2d/font.h"
@@ -145,9 +146,13 @@ void MenuScreen::Enter(int32_t argument) {
 
     game.ReadTrackInfoFiles();
 
+    previewCameraPosition = previewCameraPoint = Vec3{};
+    helpStartButton = 11;
     viewPitch = 0;
     spinPitch = 0;
     spinYaw = 8;
+    dragging = 0;
+    helpPrevShown = 0;
     heldKey = -1;
     disabledTextColour = 0x53728E;
     repeatCounter = 0;
@@ -165,6 +170,7 @@ void MenuScreen::Enter(int32_t argument) {
     for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
 
     game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
+    shownShipNumber = CheckedShip(game.currentShip);
 }
 
 void MenuScreen::Leave() {
@@ -211,6 +217,8 @@ void MenuScreen::OnScriptLayerCleared() {
     for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
         for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
+
+void MenuScreen::OnScriptUnreadable(const char16_t* path) { FatalFileError(path); }
 
 void MenuScreen::ApplyBaseUnlocks() {
     Profile& profile = TheGame->profiles[TheGame->currentProfile];
@@ -339,6 +347,8 @@ void MenuScreen::HandleNavigationEvents() {
         iconIndex = 0;
         pageNumber = 0;
         helpInputState = 0;
+        // Help left from a text page by its Menu button kept "Prev" as shown.
+        helpPrevShown = 0;
     }
     if (TakeEvent("CREDITS")) game.SetMenuPage(kPageCredits);
 }

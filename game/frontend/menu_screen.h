@@ -307,6 +307,9 @@ public:
 protected:
     // A script load empties the script layer: the sprites the menu put there went with it.
     void OnScriptLayerCleared() override;
+    // A page without its script never takes input: the program ends as for any other file it
+    // cannot go on without, naming it.
+    void OnScriptUnreadable(const char16_t* path) override;
 
 private:
     bool replayingTap_ = false;

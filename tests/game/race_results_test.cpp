@@ -253,8 +253,13 @@ TEST_F(RaceResults, LeavingSetsTheNextPageAndTheCareerTrack) {
         Finish(0, c.winnerTime);
         Finish(1, 450);
         race->ShowResults();
+        // Started from the ship page, which the options page had opened: the menu's page-opening
+        // scripts read that page before, and the race leaves it alone.
+        TheGame->menuPage = 3;
+        TheGame->previousMenuPage = 8;
         race->LeaveRace();
         EXPECT_EQ(TheGame->menuPage, c.page) << c.mode << " " << c.track;
+        EXPECT_EQ(TheGame->previousMenuPage, 8) << c.mode << " " << c.track;
         if (c.mode == kRaceCareer) {
             EXPECT_EQ(TheGame->careerTrack, 3);
             EXPECT_EQ(TheGame->currentTrack, 3);

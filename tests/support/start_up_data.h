@@ -54,9 +54,11 @@ inline void WriteStartUpData() {
     WriteSlide("load/load2", kSecondSlideColour);
     WriteSlide("title/exit", 0xFF0000);
     WriteBarFont("version", "V0123456789.Loadig");
-    // The menu's fonts; a menu without its page scripts shows nothing but runs.
+    // The menu's fonts and a pilots page that shows nothing but runs: without its script the
+    // menu cannot go on.
     WriteBarFont("arialbki11pt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $_.-<");
     WriteBarFont("arialbki9pt_a", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $_.-<");
+    WriteDataFile("menu/login.cut", "[MAIN]\n0 = FINISH\n");
 }
 
 }  // namespace testing_support

@@ -259,4 +259,32 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
     Run();
 }
 
+TEST_F(MenuFlowTest, ThePenStillWorksAfterThePilotsPageIsLeftWithTheEditButtonsLit) {
+    ReachPilotsPage();
+    Do("name the pilot", [] { Press(kVkReturn); });
+    WaitFor("renaming", [] { return Menu()->renaming == 1; });
+    Do("type A and end", [] {
+        Press('A');
+        Press(kVkRight);
+        Press(kVkReturn);
+    });
+    WaitFor("named", [] { return Menu()->renaming == 0; });
+    Do("left lights Edit", [] { Press(kVkLeft); });
+    Do("the next arrow goes on from there", [] {
+        EXPECT_EQ(Menu()->FindObject("BUTTONREN")->sprite->frame, 1);
+        TapElement("BUTTONNEXT");
+    });
+    ReachMainMenu();
+    Do("a tap focuses a button", [] { TapElement("BUTTON5"); });
+    Do("and shows its hint; a second tap takes it", [] {
+        EXPECT_EQ(Focused(), "BUTTON5");
+        EXPECT_EQ(Menu()->hintIndex, 5);
+        TapElement("BUTTON5");
+    });
+    WaitFor("help page by pen", [] { return OnPage(kPageHelp) && Menu()->helpInputState == 1; });
+    Do("its topics take the pen too", [] { TapElement("BUTTON2"); });
+    WaitFor("the topic opened", [] { return Menu()->pageNumber == 1 && Menu()->helpInputState == 1; });
+    Run();
+}
+
 }  // namespace

@@ -232,6 +232,42 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
     Run();
 }
 
+TEST_F(InfoPagesFlowTest, HelpLeftFromATextPageShowsPrevAgainWhenItIsOpenedNext) {
+    ReachMainMenuAs("A");
+    // Left by the Menu button from the first text page, then from a later one.
+    for (const int32_t page : {1, 2}) {
+        const std::string at = "page " + std::to_string(page);
+        TakeMainMenuButton(5);
+        WaitForHelpList(0);
+        Do("open the first topic", [] { Press(kVkReturn); });
+        for (int32_t p = 1; p < page; ++p) {
+            WaitForHelpPage(p);
+            Do("next page", [] { Press(kVkRight); });
+        }
+        WaitForHelpPage(page);
+        Do("leave by the Menu button from " + at, [at] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << at;
+            TapElement("BUTTONBACK0");
+        });
+        ReachMainMenu();
+        TakeMainMenuButton(5);
+        WaitForHelpList(0);
+        Do("open it again", [] { Press(kVkReturn); });
+        WaitForHelpPage(1);
+        Do("the back button reads Prev after leaving from " + at, [at] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Prev")) << at;
+            TapElement("BUTTONBACK");
+        });
+        WaitForHelpList(0);
+        Do("and Back on the list", [] {
+            EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), Menu()->fontLarge, "Back"));
+            Press(kVkEscape);
+        });
+        ReachMainMenu();
+    }
+    Run();
+}
+
 TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStaysInRange) {
     // The layout as a data set might leave it: a third page without text, no text width.
     std::string ini = data::menu::LayoutIni(BuildVariant());

@@ -321,6 +321,36 @@ TEST_F(MenuView, DragSpinsTheViewThenItSlowsToTheIdleTurn) {
     EXPECT_EQ(menu->spinYaw, -8);
 }
 
+TEST_F(MenuView, ADragHeldIntoARaceDoesNotTurnTheShipAfterIt) {
+    Profile& profile = CurrentProfile();
+    profile.freeShipSlot = 1;
+    profile.shipsUnlocked[1] = 1;
+    EnterShipPage(kRaceFree);
+    // A first drag tilts the view; the pen goes down again and stays while the race starts.
+    menu->OnPointer(Screen::kPointerDown, 74, 136);
+    menu->OnPointer(Screen::kPointerMove, 74, 136 + 60);
+    menu->OnPointer(Screen::kPointerUp, 74, 136 + 60);
+    Ticks(2);
+    menu->OnPointer(Screen::kPointerDown, 74, 136);
+    const uint32_t leaves = menu->leaveCount;
+    Press(kAction);
+    Ticks(4);
+    ASSERT_EQ(menu->leaveCount, leaves + 1);
+    // The pen came up during the race; the stand-in race hands back to the ship page.
+    Ticks(20);
+    ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
+    ASSERT_EQ(menu->view3DOpen, 1);
+    const int32_t pitch = menu->viewPitch, yaw = menu->viewYaw;
+    const int32_t spinPitch = menu->spinPitch, spinYaw = menu->spinYaw;
+    // A tap beside the ship leaves its turn as it was.
+    menu->OnPointer(Screen::kPointerDown, 74 + 70, 136);
+    menu->OnPointer(Screen::kPointerUp, 74 + 70, 136);
+    EXPECT_EQ(menu->viewPitch, pitch);
+    EXPECT_EQ(menu->viewYaw, yaw);
+    EXPECT_EQ(menu->spinPitch, spinPitch);
+    EXPECT_EQ(menu->spinYaw, spinYaw);
+}
+
 TEST_F(MenuView, OpensOnceNeverWithoutAreaAndLeavingClosesIt) {
     EnterShipPage(kRaceFree);
     ASSERT_EQ(menu->view3DOpen, 1);
