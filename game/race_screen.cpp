@@ -171,11 +171,10 @@ void RaceScreen::LoadRaceSetup() {
     int32_t rows = 0;
     t.Int(rows);
     speedRowCount = std::clamp(rows, 0, 10);
-    for (int32_t r = 0; r < rows; ++r) {
-        int32_t value[3] = {};
-        for (int32_t& v : value) t.Fixed(v);
-        if (r < 10)
-            for (int32_t c = 0; c < 3; ++c) setupRows[r][c] = value[c];
+    // The count may claim more rows than the file holds: the reading ends with the file.
+    for (int32_t r = 0; r < rows && !t.Ended(); ++r) {
+        int32_t skipped = 0;
+        for (int32_t c = 0; c < 3; ++c) t.Fixed(r < 10 ? setupRows[r][c] : skipped);
     }
     for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
     hoodView = 0;
