@@ -150,7 +150,10 @@ void RaceScreen::LoadLayout() {
         std::snprintf(key, sizeof key, "Ship%dHoodZ", n + 1);
         l.ShipHoodZ[n] = sized(key);
     }
-    // A camera of no height (no layout file) would draw nothing and break the touch zones.
+    // The camera draws into the frame's rows only. One of no height (no layout file, or none
+    // of its rows inside the frame) would draw nothing and break the touch zones.
+    l.CameraTop = std::clamp(l.CameraTop, 0, FrameHeight());
+    l.CameraBottom = std::clamp(l.CameraBottom, 0, FrameHeight());
     if (l.CameraBottom <= l.CameraTop) {
         l.CameraTop = 0;
         l.CameraBottom = FrameHeight();

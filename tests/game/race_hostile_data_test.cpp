@@ -1,8 +1,14 @@
-// The race's reading of race\setup.txt when the file holds fewer rows than it claims.
+// The race on data that claims more than it holds: race\setup.txt with fewer rows than its count,
+// a layout whose camera rows lie outside the frame.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "engine/render3d/camera.h"
 
 #include "tests/game/race_test_support.h"
 
@@ -11,6 +17,13 @@ namespace {
 using race_test::RaceFixture;
 
 class RaceHostileData : public RaceFixture {};
+
+// A file found by hand or by fuzzing, kept beside this test.
+std::string Finding(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "findings" / name;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 // The values before the camera rows, then the row count and two rows: nothing after them.
 std::string ShortSetup(const std::string& rowCount) {
@@ -42,6 +55,24 @@ TEST_F(RaceHostileData, RowsEndWithTheFileAndLaterValuesKeepTheirs) {
         EXPECT_EQ(race->aiSpeedLimitSetting, 888);
         EXPECT_EQ(race->tubeRadiusFactor, 999);
         EXPECT_EQ(race->autoThrottle, 1);
+    }
+}
+
+TEST_F(RaceHostileData, FoundLayoutsKeepTheCameraInTheFrame) {
+    for (const char* name : {"camerabottom_330.ini", "cameratop_intmin.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string layout = Finding(name);
+        ASSERT_FALSE(layout.empty());
+        file_test::WriteProgramFile("ui/layout_game.ini", layout);
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        EXPECT_GE(race->camera->viewY0, 0);
+        EXPECT_LE(race->camera->viewY1, display->height);
+        EXPECT_LT(race->camera->viewY0, race->camera->viewY1);
+        StartTheRace();
+        Updates(20);
+        RenderFrame();
+        TheGame->ChangeScreen("Menu", 0);
     }
 }
 
