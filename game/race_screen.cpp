@@ -519,9 +519,12 @@ void RaceScreen::Leave() {
     }
     if (g && g->raceMode == kRaceCareer) {
         Profile& p = g->profiles[std::clamp(g->currentProfile, 0, kProfileCount - 1)];
-        if (++p.season > 3) {
+        // A damaged save may hold any season or year: neither count steps past the largest number.
+        if (p.season >= 3) {
             p.season = 0;
-            ++p.year;
+            if (p.year < INT32_MAX) ++p.year;
+        } else {
+            ++p.season;
         }
     }
     ++raceGeneration;

@@ -1,5 +1,5 @@
 // The race on data that claims more than it holds: race\setup.txt with fewer rows than its count,
-// a layout whose camera rows lie outside the frame.
+// a save whose season and year are at the largest number.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -58,6 +58,34 @@ TEST_F(RaceHostileData, RowsEndWithTheFileAndLaterValuesKeepTheirs) {
     }
 }
 
+// Leaving a career race steps the season, and after the last one the year: from any stored
+// number, without passing the largest.
+TEST_F(RaceHostileData, LeavingACareerRaceStepsTheSeasonFromAnyStoredNumber) {
+    struct Case {
+        int32_t season, year;
+        int32_t nextSeason, nextYear;
+    } cases[] = {
+        {0, 2031, 1, 2031},
+        {3, 2031, 0, 2032},
+        {INT_MAX, 2031, 0, 2032},
+        {2, INT_MAX, 3, INT_MAX},
+        {3, INT_MAX, 0, INT_MAX},
+        {-7, 2031, -6, 2031},
+    };
+    TheGame->raceMode = kRaceCareer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.season) + " / " + std::to_string(c.year));
+        Profile& p = TheGame->profiles[TheGame->currentProfile];
+        p.season = c.season;
+        p.year = c.year;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        TheGame->ChangeScreen("Menu", 0);
+        EXPECT_EQ(p.season, c.nextSeason);
+        EXPECT_EQ(p.year, c.nextYear);
+    }
+}
+
 TEST_F(RaceHostileData, FoundLayoutsKeepTheCameraInTheFrame) {
     for (const char* name : {"camerabottom_330.ini", "cameratop_intmin.ini"}) {
         SCOPED_TRACE(name);
@@ -74,6 +102,22 @@ TEST_F(RaceHostileData, FoundLayoutsKeepTheCameraInTheFrame) {
         RenderFrame();
         TheGame->ChangeScreen("Menu", 0);
     }
+}
+
+TEST_F(RaceHostileData, AFoundSaveWithTheLargestSeasonStartsTheNextYear) {
+    const std::string save = Finding("season_intmax.vrn");
+    ASSERT_EQ(save.size(), 1880u);
+    file_test::WriteProgramFile("savegame.vrn", save);
+    TheGame->ReadSaveGame();
+    const Profile& p = TheGame->profiles[TheGame->currentProfile];
+    ASSERT_EQ(p.season, INT_MAX);
+    const int32_t year = p.year;
+    TheGame->raceMode = kRaceCareer;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    TheGame->ChangeScreen("Menu", 0);
+    EXPECT_EQ(p.season, 0);
+    EXPECT_EQ(p.year, year + 1);
 }
 
 }  // namespace
