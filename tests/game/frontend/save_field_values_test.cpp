@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/profile.h"
@@ -32,11 +33,14 @@ struct Field {
     size_t offset;
 };
 
-// The first profile's numbers (after its 30-byte name), the settings, and the first track's
+// The first profile's numbers (after its 30-byte name), or the settings and the first track's
 // record time and logo.
-std::vector<Field> Fields() {
+std::vector<Field> Fields(bool profile) {
     std::vector<Field> fields;
-    for (size_t i = 0; i < 47; ++i) fields.push_back({"profile int " + std::to_string(i), 30 + 4 * i});
+    if (profile) {
+        for (size_t i = 0; i < 47; ++i) fields.push_back({"profile int " + std::to_string(i), 30 + 4 * i});
+        return fields;
+    }
     for (size_t i = 0; i < 12; ++i) fields.push_back({"setting " + std::to_string(i), 872 + 4 * i});
     fields.push_back({"record time 1", 920});
     fields.push_back({"record logo 1", 1784});
@@ -67,13 +71,15 @@ protected:
     uint8_t base[kSaveGameSize];
 };
 
-class SaveFieldLimit : public SaveFieldValues, public ::testing::WithParamInterface<int32_t> {};
+// (the limit, whether the profile's numbers or the others)
+class SaveFieldLimit : public SaveFieldValues, public ::testing::WithParamInterface<std::tuple<int32_t, bool>> {};
 
 TEST_P(SaveFieldLimit, EveryNumberOpensThePages) {
-    for (const Field& field : Fields()) {
-        SCOPED_TRACE(field.name + " = " + std::to_string(GetParam()));
+    const int32_t value = std::get<0>(GetParam());
+    for (const Field& field : Fields(std::get<1>(GetParam()))) {
+        SCOPED_TRACE(field.name + " = " + std::to_string(value));
         std::vector<uint8_t> bytes(base, base + kSaveGameSize);
-        save_bytes::PutInt(&bytes[field.offset], GetParam());
+        save_bytes::PutInt(&bytes[field.offset], value);
         script_test::WriteProgramFile("savegame.vrn", std::string(bytes.begin(), bytes.end()));
         TheGame->ReadSaveGame();
         EnterMenu(kPageMainMenu);
@@ -93,8 +99,11 @@ TEST_P(SaveFieldLimit, EveryNumberOpensThePages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SaveFieldLimit, ::testing::Values(INT_MAX, INT_MIN),
-                         [](const auto& info) { return std::string(info.param == INT_MAX ? "Largest" : "Smallest"); });
+INSTANTIATE_TEST_SUITE_P(Limits, SaveFieldLimit, ::testing::Combine(::testing::Values(INT_MAX, INT_MIN), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == INT_MAX ? "Largest" : "Smallest") +
+                                    (std::get<1>(info.param) ? "InTheProfile" : "InTheSettingsAndRecords");
+                         });
 
 // The save found with a free-race track slot of the smallest number: the track page opens on a
 // track there is.
