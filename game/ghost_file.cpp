@@ -107,9 +107,9 @@ bool SaveGhostFile(const std::u16string& path, const std::vector<uint8_t>& image
     ok = (std::fclose(file) == 0) && ok;
     std::vector<uint8_t> back;
     ok = ok && ReadWholeFile(temporary, back) && back == image;
-    std::string from = host::NativePath(temporary);
-    std::string to = host::NativePath(path);
-    if (ok && !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0) return true;
+    // The old ghost stays until the new one is whole on disk.
+    if (ok && host::ReplaceFile(temporary, path)) return true;
+    const std::string from = host::NativePath(temporary);
     if (!from.empty()) std::remove(from.c_str());
     return false;
 }

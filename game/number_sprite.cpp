@@ -4,6 +4,7 @@
 
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "game/layout_position.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ NumberSprite* NumberSprite::Create(const char* file, const char* text, int32_t x
     CopyText(display->text, text);
     display->length = static_cast<int32_t>(std::strlen(display->text));
     display->layer = layer;
-    int32_t cursor = x;
+    int32_t cursor = LayoutPosition(x);
     for (int32_t i = 0; i < display->length; ++i) {
         const char c = display->text[i];
         Sprite* sprite = new Sprite();

@@ -10,6 +10,7 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_app.h"
+#include "game/layout_position.h"
 #include "game/number_sprite.h"
 #include "game/race_hud_text.h"
 #include "game/race_screen.h"
@@ -352,7 +353,7 @@ void RaceScreen::ShowCheckpointEntry(int32_t s) {
     ship.checkpointShown = 1;
 
     const std::string name = race_hud_text::RowName(*this, s);
-    const int32_t y = layout.CheckPNameY + (n - 1) * layout.CheckPLineHeight;
+    const int32_t y = LayoutRow(layout.CheckPNameY, n - 1, layout.CheckPLineHeight);
     Sprite* text = race_hud_text::Add(hudLayer, hud.listFont, name.c_str(), layout.CheckPNameX, y, 1400, 0);
     if (text && s > 0) {
         text->AddFlags(ALPHA_LAYER);
@@ -362,7 +363,7 @@ void RaceScreen::ShowCheckpointEntry(int32_t s) {
     if (layout.CheckPLogoX != 0) {
         hudLayer->DeleteSprite(hud.rowLogos[s]);
         Sprite* logo = hudLayer->CreateSprite(u"ui\\logos.spr", layout.CheckPLogoX,
-                                              layout.CheckPLogoY + (n - 1) * layout.CheckPLineHeight, 400,
+                                              LayoutRow(layout.CheckPLogoY, n - 1, layout.CheckPLineHeight), 400,
                                               race_hud_text::LogoFrame(ship.shipNumber), 0, 0);
         if (s > 0) logo->SetAlpha(15);
         hud.rowLogos[s] = logo;
@@ -404,7 +405,7 @@ void RaceScreen::ShowStartPanel() {
     if (game.raceMode == kRaceCareer) {
         ShowTrackTitle();
         hud.sponsorText = race_hud_text::Add(hudLayer, hud.listFont, "Sponsored by ZRA", w / 2,
-                                             layout.ResultWRY + 5 * layout.ResultTimeLine, 6000,
+                                             LayoutRow(layout.ResultWRY, 5, layout.ResultTimeLine), 6000,
                                              GRAB_CENTER | ALPHA_LAYER);
         if (hud.sponsorText) hud.sponsorText->SetAlpha(20);
     }
@@ -412,7 +413,7 @@ void RaceScreen::ShowStartPanel() {
     for (int32_t i = 0; i < shipCount && i < RaceHud::kRows; ++i) {
         const Ship* ship = ships[i];
         if (!ship) continue;
-        const int32_t y = layout.ResultTimeY + i * layout.ResultTimeLine;
+        const int32_t y = LayoutRow(layout.ResultTimeY, i, layout.ResultTimeLine);
         hud.rowStripes[i] = hudLayer->CreateSprite(u"ui/result_stripe.spr", w / 2, y, 2350, 0, 0, 0);
         hud.rowStripes[i]->SetAlpha(16);
         hud.rowNames[i] = race_hud_text::Add(hudLayer, hud.listFont, race_hud_text::RowName(*this, i).c_str(),
@@ -429,7 +430,7 @@ void RaceScreen::ShowRecordRow() {
     const GameApp& game = *TheGame;
     const int32_t row = game.raceMode == kRaceTimeTrial ? 2 : 5;
     if (hud.rowNames[row]) return;
-    const int32_t y = layout.ResultWRY + row * layout.ResultTimeLine;
+    const int32_t y = LayoutRow(layout.ResultWRY, row, layout.ResultTimeLine);
     hud.rowNames[row] =
         race_hud_text::Add(hudLayer, hud.listFont, "WR", layout.ResultNameX, y, 2350, GRAB_VCENTER | ALPHA_LAYER);
     if (hud.rowNames[row]) hud.rowNames[row]->SetAlpha(16);

@@ -9,6 +9,7 @@
 #include "engine/screens/screen.h"
 #include "game/game_app.h"
 #include "game/ghost_name.h"
+#include "game/layout_position.h"
 #include "game/number_sprite.h"
 #include "game/race_hud_text.h"
 #include "game/race_money.h"
@@ -131,7 +132,7 @@ void RaceScreen::ShowResults() {
     for (int32_t k = 0; k < count && k < RaceHud::kRows; ++k) {
         ShowRecordRow();
         const Ship& s = *ships[order[k]];
-        const int32_t y = k * layout.ResultTimeLine + layout.ResultTimeY;
+        const int32_t y = LayoutRow(layout.ResultTimeY, k, layout.ResultTimeLine);
         if (!hud.rowStripes[k]) {
             hud.rowStripes[k] = hudLayer->CreateSprite(u"ui/result_stripe.spr", w / 2, y, 2350, 0, 0, 0);
             hud.rowStripes[k]->SetAlpha(16);
@@ -238,7 +239,7 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
         for (int32_t i = 0; i < RaceHud::kMessageLines; ++i) {
             if (lines[i].empty()) continue;
             Sprite* s = race_hud_text::Add(hudLayer, hud.messageFont, lines[i].c_str(), display->width / 2,
-                                           layout.ResultPrizeY + i * layout.ResultPrizeHeight, 6000,
+                                           LayoutRow(layout.ResultPrizeY, i, layout.ResultPrizeHeight), 6000,
                                            GRAB_CENTER | ALPHA_LAYER);
             // Lines fade in from nothing.
             if (s) s->SetAlpha(0);

@@ -150,7 +150,10 @@ void RaceScreen::LoadLayout() {
         std::snprintf(key, sizeof key, "Ship%dHoodZ", n + 1);
         l.ShipHoodZ[n] = sized(key);
     }
-    // A camera of no height (no layout file) would draw nothing and break the touch zones.
+    // The camera draws into the frame's rows only. One of no height (no layout file, or none
+    // of its rows inside the frame) would draw nothing and break the touch zones.
+    l.CameraTop = std::clamp(l.CameraTop, 0, FrameHeight());
+    l.CameraBottom = std::clamp(l.CameraBottom, 0, FrameHeight());
     if (l.CameraBottom <= l.CameraTop) {
         l.CameraTop = 0;
         l.CameraBottom = FrameHeight();
@@ -171,11 +174,10 @@ void RaceScreen::LoadRaceSetup() {
     int32_t rows = 0;
     t.Int(rows);
     speedRowCount = std::clamp(rows, 0, 10);
-    for (int32_t r = 0; r < rows; ++r) {
-        int32_t value[3] = {};
-        for (int32_t& v : value) t.Fixed(v);
-        if (r < 10)
-            for (int32_t c = 0; c < 3; ++c) setupRows[r][c] = value[c];
+    // The count may claim more rows than the file holds: the reading ends with the file.
+    for (int32_t r = 0; r < rows && !t.Ended(); ++r) {
+        int32_t skipped = 0;
+        for (int32_t c = 0; c < 3; ++c) t.Fixed(r < 10 ? setupRows[r][c] : skipped);
     }
     for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
     hoodView = 0;
@@ -518,9 +520,12 @@ void RaceScreen::Leave() {
     }
     if (g && g->raceMode == kRaceCareer) {
         Profile& p = g->profiles[std::clamp(g->currentProfile, 0, kProfileCount - 1)];
-        if (++p.season > 3) {
+        // A damaged save may hold any season or year: neither count steps past the largest number.
+        if (p.season >= 3) {
             p.season = 0;
-            ++p.year;
+            if (p.year < INT32_MAX) ++p.year;
+        } else {
+            ++p.season;
         }
     }
     ++raceGeneration;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/quoted_value_reader.h"
+#include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
@@ -154,13 +155,13 @@ bool Track::ReadTrackFile(const char* text, int32_t size) {
 
     if (raceLaps < 1 || raceLaps > kMaxLaps) return Refuse("lap count " + std::to_string(raceLaps) + " out of range");
     const int32_t lapLength = nodeLabels_[closing]->trackDistance;
-    for (int32_t k = 1; k <= raceLaps; ++k) lapEndDistances[k - 1] = lapLength * k;
+    for (int32_t k = 1; k <= raceLaps; ++k) lapEndDistances[k - 1] = WrapMul(lapLength, k);
     lapEndCount = raceLaps;
     const int32_t perLap = checkpointDistanceCount;
     if (perLap * raceLaps > kMaxCheckpointDistances) return Refuse("more than 300 checkpoint distances");
     for (int32_t k = 2; k <= raceLaps; ++k)
         for (int32_t c = 0; c < perLap; ++c)
-            checkpointDistances[checkpointDistanceCount++] = checkpointDistances[c] + (k - 1) * lapLength;
+            checkpointDistances[checkpointDistanceCount++] = WrapAdd(checkpointDistances[c], WrapMul(k - 1, lapLength));
 
     for (auto& cp : checkpointNames) cp = CheckpointName{};
     int32_t names = 0;

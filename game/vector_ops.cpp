@@ -5,7 +5,6 @@
 #include "engine/core/fixed_math.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/mat3_ops.h"
-#include "engine/render3d/model_instance.h"
 #include "game/game_scene_object.h"
 
 void TransformVectorTransposed(Vec3& v, const Mat3& m) {
@@ -110,26 +109,4 @@ void RotateObjectZ(GameSceneObject& object, int32_t angle) {
     Mat3 r;
     Mat3::RotationZ(r, angle);
     TurnAboutOwnAxis(object, r);
-}
-
-int32_t IsPointInsideMesh(const GameSceneObject& object, int32_t x, int32_t y, int32_t z) {
-    const ModelInstance* instance = GetModelInstance(object.lod[0]);
-    if (!instance || !instance->model) return 0;
-    const Model& model = *instance->model;
-    for (int32_t f = 0; f < model.faceCount; ++f) {
-        const ModelFace& face = model.faces[f];
-        Vec3 w[3];
-        for (int32_t k = 0; k < 3; ++k) {
-            w[k] = model.vertices[face.corners[k].index];
-            TransformVector(w[k], object.rotation);
-            Vec3::Add(w[k], object.position);
-        }
-        Vec3 e1, e2, n, d;
-        SubtractVector(e1, w[1].x, w[1].y, w[1].z, w[0].x, w[0].y, w[0].z);
-        SubtractVector(e2, w[2].x, w[2].y, w[2].z, w[0].x, w[0].y, w[0].z);
-        CrossProduct(n, e1, e2);
-        SubtractVector(d, x, y, z, w[0].x, w[0].y, w[0].z);
-        if (DotProduct(n, d) >= 0) return 0;
-    }
-    return 1;
 }

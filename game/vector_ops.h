@@ -29,5 +29,3 @@ void SyncScenePosition(GameSceneObject& object);
 void RotateObjectX(GameSceneObject& object, int32_t angle);
 void RotateObjectY(GameSceneObject& object, int32_t angle);
 void RotateObjectZ(GameSceneObject& object, int32_t angle);
-// 1 when the world point lies strictly inside the level-0 model taken as a convex solid.
-int32_t IsPointInsideMesh(const GameSceneObject& object, int32_t x, int32_t y, int32_t z);

@@ -46,11 +46,20 @@ struct Layout {
     int64_t widest = 0;
 };
 
+// The pen's move after c. A character distance wider than the line breaks it after every
+// character whatever its size, so it counts as the wrap width: the lines and glyphs come out the
+// same, and the text's bitmap covers the glyphs, not the distance the font claims.
+int64_t LineDistance(const Font& font, int64_t wrap) { return std::min<int64_t>(font.charDistance, std::max<int64_t>(wrap, 0)); }
+
+int64_t PenAdvance(const Font& font, char16_t c, int64_t wrap) {
+    return std::max<int64_t>(0, font.GlyphWidth(c) + LineDistance(font, wrap));
+}
+
 // Lines are broken so that the running width stays below the wrap width: at the line's last
 // space, which becomes a carriage return in the text, or, in a word longer than the line, before
 // the character that reaches the width.
 void LayOut(const Font& font, char16_t* text, int64_t wrap, int64_t lineHeight, bool outline, Layout& out) {
-    const int64_t lineStart = (outline ? 2 : 0) - int64_t{font.charDistance};
+    const int64_t lineStart = (outline ? 2 : 0) - LineDistance(font, wrap);
     // Where a line begins. A wrap at a space replays the text from the current line's checkpoint:
     // the text before it is unchanged, so replaying from the first character would reach the
     // same state there.
@@ -87,7 +96,7 @@ void LayOut(const Font& font, char16_t* text, int64_t wrap, int64_t lineHeight, 
             spaceSeen = true;
             lastSpace = i;
         }
-        const int64_t advance = font.Advance(c);
+        const int64_t advance = PenAdvance(font, c, wrap);
         x += advance;
         if (x >= wrap) {
             out.lines.Append(x - advance, spaces);
@@ -246,7 +255,7 @@ Sprite* Font::RenderText(char16_t* text, int32_t wrapWidth, int32_t useColour, u
                 } else {
                     DrawGlyph(source, glyphs[c & 0xFF], *image, x, y, useColour != 0, drawColour);
                 }
-                x += Advance(c);
+                x += PenAdvance(*this, c, wrap);
             }
         }
         const uint16_t outlineColour = outline == kOutlineWhite ? 0xFFFF : outline == kOutlineContrast ? contrast : 0;

@@ -1,6 +1,7 @@
 // The menu's small 3D view: the turning icon of a main-menu button, the ship in focus, the track
 // preview or the trophy. The camera orbits the shown model, bobs, can be dragged with the pen,
 // and flies out and back in when the model changes.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/fixed_math.h"
@@ -163,7 +164,14 @@ GameSceneObject* MainMenuIcon(const MenuScreen& m, int32_t button) {
 
 void MenuScreen::Init3DView(int32_t left, int32_t top, int32_t width, int32_t height, int32_t distance) {
     GameApp& game = *TheGame;
-    // A view without area would give the renderer a zero-sized camera.
+    // The view draws inside the frame only, and one without area would give the renderer a
+    // zero-sized camera.
+    const int64_t right = std::min<int64_t>(int64_t{left} + width, display->width);
+    const int64_t bottom = std::min<int64_t>(int64_t{top} + height, display->height);
+    left = std::clamp(left, 0, display->width);
+    top = std::clamp(top, 0, display->height);
+    width = static_cast<int32_t>(std::max<int64_t>(right - left, 0));
+    height = static_cast<int32_t>(std::max<int64_t>(bottom - top, 0));
     if (view3DOpen || width <= 0 || height <= 0 || !view) return;
     LoadMenuModels();
     view3DOpen = 1;

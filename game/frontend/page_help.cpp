@@ -1,5 +1,6 @@
 // The help page: six topics, each a few pages of text from the menu's layout file. Page 0 is the
 // list of topics; the script's transitions post the events that turn the pages.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -106,11 +107,13 @@ void MenuScreen::UpdateHelp() {
 void MenuScreen::ShowHelpPage(const char16_t* text) {
     ScriptActor* holder = FindObject("HELPTEXTBG");
     if (holder) holder->ClearText();
-    // Without a width every character would stand on a line of its own.
-    const int32_t width = layout.HelpWidth > 0 ? layout.HelpWidth : display->width;
+    // Without a width every character would stand on a line of its own. Lines wider than the
+    // frame or further apart than its height would only make the text's bitmap larger.
+    const int32_t width = layout.HelpWidth > 0 ? std::min(layout.HelpWidth, display->width) : display->width;
+    const int32_t rowDistance = std::min(layout.HelpRowDist, display->height);
     if (holder && fontText && scriptLayer) {
         Sprite* s = fontText->RenderText(text ? text : u"", width, 0, 0, Font::kOutlineNone, Font::kAlignLeft,
-                                         layout.HelpRowDist);
+                                         rowDistance);
         if (s) {
             scriptLayer->AddSprite(s, 0, -1000, 0, 0, 0, 0);
             holder->textSprite = s;

@@ -8,6 +8,7 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/layout_position.h"
 #include "game/race_texts.h"
 
 namespace {
@@ -49,19 +50,19 @@ void MenuScreen::ShowRecordsPage(int32_t page) {
     for (int32_t r = 0; r < rows; ++r) {
         const int32_t t = first + r;
         if (t < 0 || t >= kTrackCount) continue;
-        const int32_t dy = r * layout.ResultsRowDY;
+        const auto y = [&](int32_t top) { return LayoutRow(top, r, layout.ResultsRowDY); };
         recordNameSprites[t] =
-            textRow(Widen(game.trackInfo[t].name, sizeof game.trackInfo[t].name), layout.ResultsRaceX, layout.ResultsRaceY + dy);
+            textRow(Widen(game.trackInfo[t].name, sizeof game.trackInfo[t].name), layout.ResultsRaceX, y(layout.ResultsRaceY));
         recordHolderSprites[t] = textRow(Widen(game.recordHolders[t], sizeof game.recordHolders[t]), layout.ResultsPlayerX,
-                                         layout.ResultsPlayerY + dy);
+                                         y(layout.ResultsPlayerY));
         // Only the six ships have a logo: any other value would pick a frame at random.
         const int32_t logo = game.recordLogos[t];
         if (logo >= 1 && logo <= kShipCount)
             recordLogoSprites[t] =
-                scriptLayer->CreateSprite(u"ui\\logos.spr", layout.ResultsLogoX, layout.ResultsLogoY + dy, kRowDepth, logo - 1, 0, 0);
+                scriptLayer->CreateSprite(u"ui\\logos.spr", layout.ResultsLogoX, y(layout.ResultsLogoY), kRowDepth, logo - 1, 0, 0);
         char time[kRaceTimeTextSize];
         FormatRaceTime(time, game.recordTimes[t]);
-        recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, layout.ResultsTimeY + dy);
+        recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, y(layout.ResultsTimeY));
     }
     char text[32];
     std::snprintf(text, sizeof text, "Page %d_/_%d", static_cast<int>(page), static_cast<int>(PageCount()));

@@ -48,9 +48,9 @@ void LoadFittedPreview(MenuScreen& menu) {
     for (int32_t i = 0; i < track.trackNodeCount; ++i) {
         const GameSceneObject* piece = track.trackNodes[i] ? track.trackNodes[i]->pieceModel : nullptr;
         if (!piece) continue;
-        const double dx = piece->position.x - menu.previewCameraPosition.x;
-        const double dy = piece->position.y - menu.previewCameraPosition.y;
-        const double dz = piece->position.z - menu.previewCameraPosition.z;
+        const double dx = static_cast<double>(piece->position.x) - menu.previewCameraPosition.x;
+        const double dy = static_cast<double>(piece->position.y) - menu.previewCameraPosition.y;
+        const double dz = static_cast<double>(piece->position.z) - menu.previewCameraPosition.z;
         farthest = std::fmax(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     const int32_t half = std::min(menu.layout.Menu3DWidth, menu.layout.Menu3DHeight) / 2;
@@ -227,7 +227,7 @@ void MenuScreen::SelectTrackSlot(int32_t slot) {
     }
     ShowTrackInfo();
     pendingModel = 0;
-    iconIndex = slot - 1;
+    iconIndex = slot > INT32_MIN ? slot - 1 : slot;  // a slot from a damaged save may be any number
     flagIndex = 0;
 }
 

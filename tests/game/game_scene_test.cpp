@@ -6,7 +6,10 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
 #include "game/game_scene.h"
+#include "engine/render3d/model.h"
+#include "engine/render3d/model_instance.h"
 #include "game/game_scene_object.h"
+#include "game/ship_collide.h"
 #include "game/vector_ops.h"
 #include "tests/game/track_test_support.h"
 
@@ -167,19 +170,45 @@ TEST(VectorOps, RotateAboutTheObjectsOwnAxis) {
     EXPECT_EQ(o.angleY >> 16, 1024);
 }
 
-class MeshInside : public track_test::TrackFixture {};
+class MeshInside : public track_test::TrackFixture {
+protected:
+    void SetUp() override {
+        TrackFixture::SetUp();
+        box.SetModels("objects/box.g3d", nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
+        box.position = Vec3{10 * kOne, 0, 0};
+        box.SetRotation(0, 300, 0, 0);
+    }
+    Model& BoxModel() { return *GetModelInstance(box.lod[0])->model; }
+    GameSceneObject box;
+};
 
 TEST_F(MeshInside, PointsInsideABoxAndOnItsFaces) {
-    GameSceneObject box;
-    box.SetModels("objects/box.g3d", nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
-    box.position = Vec3{10 * kOne, 0, 0};
-    box.SetRotation(0, 300, 0, 0);
-    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne, 0, 0), 1);
-    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne + kOne / 4, kOne / 4, 0), 1);
-    EXPECT_EQ(IsPointInsideMesh(box, 11 * kOne, 0, 0), 0);
-    EXPECT_EQ(IsPointInsideMesh(box, 10 * kOne, kOne / 2, 0), 0);  // on the face plane
+    struct Case {
+        const char* name;
+        Vec3 p;
+        int32_t inside;
+    } cases[] = {
+        {"centre", {10 * kOne, 0, 0}, 1},
+        {"off centre", {10 * kOne + kOne / 4, kOne / 4, 0}, 1},
+        {"beyond a side", {11 * kOne, 0, 0}, 0},
+        {"on a face plane", {10 * kOne, kOne / 2, 0}, 0},
+        {"far from the box", {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPointInsideMesh(box, c.p), c.inside) << c.name;
     GameSceneObject empty;
-    EXPECT_EQ(IsPointInsideMesh(empty, 0, 0, 0), 0);
+    EXPECT_EQ(IsPointInsideMesh(empty, Vec3{}), 0);
+}
+
+// A face naming a vertex the model does not have makes no contact, whatever the point.
+TEST_F(MeshInside, AFaceBeyondTheVerticesIsNoContact) {
+    Model& model = BoxModel();
+    ASSERT_EQ(IsPointInsideMesh(box, Vec3{10 * kOne, 0, 0}), 1);
+    for (int32_t bad : {model.vertexCount, -1, 1 << 20}) {
+        const int32_t kept = model.faces[model.faceCount - 1].corners[2].index;
+        model.faces[model.faceCount - 1].corners[2].index = bad;
+        EXPECT_EQ(IsPointInsideMesh(box, Vec3{10 * kOne, 0, 0}), 0) << bad;
+        model.faces[model.faceCount - 1].corners[2].index = kept;
+    }
 }
 
 TEST(TintPulse, AlternatesEveryFourSteps) {

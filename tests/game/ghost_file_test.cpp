@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +16,34 @@
 #include "game/ship.h"
 #include "platform/host/headless/headless.h"
 #include "tests/engine/core/file_test_support.h"
+
+namespace {
+
+std::mutex syncedMutex;
+std::vector<std::string> syncedFiles;  // the real paths of the files fsync was called on
+
+std::vector<std::string> TakeSyncedFiles() {
+    std::lock_guard<std::mutex> lock(syncedMutex);
+    std::vector<std::string> taken;
+    taken.swap(syncedFiles);
+    return taken;
+}
+
+}  // namespace
+
+// The test program's fsync: notes the file and passes the call on, so a test sees what reached
+// the disk.
+extern "C" int fsync(int fd) {
+    char link[64], target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target);
+    if (n > 0) {
+        std::lock_guard<std::mutex> lock(syncedMutex);
+        syncedFiles.emplace_back(target, static_cast<size_t>(n));
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real ? real(fd) : -1;
+}
 
 namespace {
 
@@ -196,6 +230,26 @@ TEST_F(GhostShipTest, MissingOrBrokenFileLeavesTheShipUnchanged) {
     EXPECT_FALSE(ship.ReadGhostFile(u"timetrial\\Login_2\\bad.vrn"));
     EXPECT_EQ(ship.isGhost, 0);
     EXPECT_EQ(ship.shipNumber, -1);
+}
+
+TEST_F(GhostShipTest, ANewGhostIsOnDiskBeforeItReplacesTheOld) {
+    std::vector<GhostSample> samples = SomeSamples(2);
+    std::vector<uint8_t> old = EncodeGhostFile(5, samples.data(), 2, "Old", 1);
+    file_test::WriteProgramFile("timetrial/Login_4/race03.vrn", std::string(old.begin(), old.end()));
+    ship.AllocGhost();
+    ship.shipNumber = 4;
+    TakeSyncedFiles();
+    ASSERT_TRUE(ship.WriteGhostFile(u"timetrial\\Login_4\\race03.vrn", "New"));
+    const std::vector<std::string> synced = TakeSyncedFiles();
+    const std::string temporary = "/timetrial/Login_4/race03.vrn.tmp";
+    EXPECT_TRUE(std::any_of(synced.begin(), synced.end(), [&](const std::string& f) {
+        return f.size() >= temporary.size() && f.compare(f.size() - temporary.size(), temporary.size(), temporary) == 0;
+    })) << "the new ghost was renamed without being flushed";
+    GhostRun run;
+    ASSERT_TRUE(LoadGhostFile(u"timetrial\\Login_4\\race03.vrn", run));
+    EXPECT_STREQ(run.name, "New");
+    EXPECT_EQ(run.shipNumber, 4);
+    EXPECT_FALSE(LoadGhostFile(u"timetrial\\Login_4\\race03.vrn.tmp", run));
 }
 
 TEST_F(GhostShipTest, FailedWriteKeepsThePreviousGhost) {

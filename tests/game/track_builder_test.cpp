@@ -88,6 +88,30 @@ TEST_F(TrackBuilder, CheckpointsRepeatPerLapAndNamesAreRead) {
     EXPECT_STREQ(track->checkpointNames[3].line1, "");
 }
 
+// Pieces whose length nears the 32-bit range: the lap and checkpoint distances wrap as the
+// node distances do.
+TEST_F(TrackBuilder, HugePieceLengthsWrapTheLapDistances) {
+    std::string tubes = track_test::SmallTubeSet();
+    for (const char* letter : {"\n\"g\"", "\n\"A\""}) {
+        const size_t line = tubes.find(letter);
+        const size_t points = tubes.find("\"4\" \"0\"  \"6\" \"0\"", line);
+        ASSERT_NE(points, std::string::npos);
+        tubes.replace(points, 16, "\"4\" \"0\"  \"1500000000\" \"0\"");
+    }
+    file_test::WriteProgramFile("race/tubeset0.txt", tubes);
+    ASSERT_TRUE(Build(RaceFile({"001" "3A3A3h0h1A1A1h2h3^0"}, 1, 3))) << track->error;
+    const int32_t lap = track->lapEndDistances[0];
+    auto wrapped = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    EXPECT_EQ(track->lapEndDistances[1], wrapped(int64_t{2} * lap));
+    EXPECT_EQ(track->lapEndDistances[2], wrapped(int64_t{3} * lap));
+    ASSERT_EQ(track->checkpointDistanceCount, 12);
+    for (int k = 0; k < 4; ++k) {
+        const int64_t first = track->checkpointDistances[k];
+        EXPECT_EQ(track->checkpointDistances[4 + k], wrapped(first + lap)) << k;
+        EXPECT_EQ(track->checkpointDistances[8 + k], wrapped(first + int64_t{2} * lap)) << k;
+    }
+}
+
 TEST_F(TrackBuilder, ForkBranchAndJoin) {
     ASSERT_TRUE(Build(RaceFile(track_test::kForkTrack))) << track->error;
     ASSERT_EQ(track->trackNodeCount, 19);

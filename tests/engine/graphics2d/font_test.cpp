@@ -257,6 +257,32 @@ TEST_F(FontTest, GlyphWritesStayInsideTheBitmap) {
     }
 }
 
+// A font that claims a character distance of millions: each character takes a line of its own,
+// as with any distance wider than the line, and the text costs no more than those lines.
+TEST_F(FontTest, ACharacterDistanceBeyondTheLineCostsOnlyTheLine) {
+    WriteFont("far", "ABe", "Mode = MAGENTA\nCharDist = 2000000\n");
+    ASSERT_EQ(font_.Load(u"far", 0), 1);
+    ASSERT_EQ(font_.charDistance, 2000000);
+    const Bitmap* b = Render(u"AB A", 10);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, 16);
+    EXPECT_EQ(b->height, 12);
+    EXPECT_EQ(InkRows(b, 3), (std::vector<std::string>{"AAA.............", "BBBB............", "AAA............."}));
+
+    std::u16string longText;
+    for (int i = 0; i < 40; ++i) longText += u"AB e";
+    for (int32_t wrap : {0, 10, 210, 1000})
+        for (int32_t alignment : {Font::kAlignLeft, Font::kAlignCentre, Font::kAlignJustify})
+            for (int32_t outline : {Font::kOutlineNone, Font::kOutlineWhite}) {
+                SCOPED_TRACE(testing::Message() << "wrap " << wrap << " alignment " << alignment << " outline " << outline);
+                b = Render(longText.c_str(), wrap, alignment, outline);
+                ASSERT_NE(b, nullptr);
+                // The line's width, the widest glyph, the outline's margins and the spare columns.
+                EXPECT_LE(b->width, wrap + 4 + 4 + 3);
+                EXPECT_LE(b->height, 161 * 4 + 4);
+            }
+}
+
 TEST_F(FontTest, InPlaceKeepsTheLineBreaksInTheCallersText) {
     ASSERT_EQ(font_.Load(u"test", 0), 1);
     char16_t copy[] = u"AA AA";

@@ -1,0 +1,138 @@
+// ui/layout_menu.ini with values far outside the frame, one key at a time: the title row, the
+// hints, the 3D views of the main, track and win pages, the records rows and the help text are
+// shown and drawn inside the frame. Under the sanitizers a write past the frame or an overflow
+// ends the test; in every build the 3D view must stay inside the frame.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render3d/camera.h"
+#include "platform/host/headless/headless.h"
+#include "tests/game/frontend/menu_pages_support.h"
+#include "tools/data/content.h"
+#include "tools/data/data_set.h"
+
+namespace {
+
+namespace hl = host::headless;
+
+const data::DataFiles& GeneratedSet() {
+    static const data::DataFiles files =
+        data::MakeDataSet(VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant());
+    return files;
+}
+
+std::string SampleMenuLayout() {
+    for (const auto& [name, bytes] : GeneratedSet())
+        if (name.size() >= 15 && name.compare(name.size() - 15, 15, "layout_menu.ini") == 0)
+            return std::string(bytes.begin(), bytes.end());
+    return "";
+}
+
+// The keys of the file that hold numbers.
+std::vector<std::string> NumberKeys(const std::string& ini) {
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    const std::regex line(R"(^\s*(\w+)\s*=\s*-?\d+\s*$)", std::regex::multiline);
+    for (auto m = std::sregex_iterator(ini.begin(), ini.end(), line); m != std::sregex_iterator(); ++m)
+        if (seen.insert((*m)[1]).second) keys.push_back((*m)[1]);
+    return keys;
+}
+
+std::string WithValue(const std::string& ini, const std::string& key, int64_t value) {
+    const std::regex line(R"(^(\s*)()" + key + R"()\s*=.*$)", std::regex::multiline);
+    return std::regex_replace(ini, line, "$1$2 = " + std::to_string(value));
+}
+
+class MenuLayoutValues : public menu_pages_test::PagesFixture {
+protected:
+    void WriteFixtures() override {
+        std::string error;
+        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+    }
+    void SetUp() override {
+        menu_pages_test::PagesFixture::SetUp();
+        RecordsPageCount = display->width == 240 ? 2 : 4;
+        TheGame->recordLogos[0] = 2;
+    }
+    void DeleteScreens() override {
+        menu_pages_test::PagesFixture::DeleteScreens();
+        RecordsPageCount = 0;
+    }
+
+    void Leave() {
+        if (CurrentScreen == menu) menu->Leave();
+        CurrentScreen = nullptr;
+    }
+    void ExpectViewInsideTheFrame() {
+        if (!menu->camera3D) return;
+        EXPECT_GE(menu->camera3D->viewX0, 0);
+        EXPECT_GE(menu->camera3D->viewY0, 0);
+        EXPECT_LE(menu->camera3D->viewX1, display->width);
+        EXPECT_LE(menu->camera3D->viewY1, display->height);
+    }
+    // Every page that reads the layout, shown and drawn.
+    void ShowPages() {
+        EnterMenu(kPageMainMenu);
+        Ticks(3);
+        ExpectViewInsideTheFrame();
+        for (int32_t mode = 0; mode < 4; ++mode) menu->ShowTitle(mode);
+        menu->ShowHint(1);
+        menu->ShowRecordsPage(1);
+        std::u16string help;
+        for (int i = 0; i < 30; ++i) help += u"HELP TEXT LINE ";
+        menu->ShowHelpPage(help.c_str());
+        RenderFrame();
+        Leave();
+
+        EnterTrackPage(kRaceFree);
+        menu->PreviewTrack(2);
+        ExpectViewInsideTheFrame();
+        Ticks(3);
+        RenderFrame();
+        Leave();
+
+        EnterMenu(kPageWin);
+        Ticks(3);
+        ExpectViewInsideTheFrame();
+        RenderFrame();
+        Leave();
+    }
+};
+
+enum Value : int64_t { kBelowFrame = -1, kAboveFrame = -2 };
+
+class MenuLayoutKey : public MenuLayoutValues, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(MenuLayoutKey, EachKeyFarOutsideTheFrame) {
+    const std::string sample = SampleMenuLayout();
+    const std::vector<std::string> keys = NumberKeys(sample);
+    ASSERT_GE(keys.size(), 30u);
+    const int64_t h = display->height;
+    const int64_t value = GetParam() == kBelowFrame ? h + 10 : GetParam() == kAboveFrame ? -h - 10 : GetParam();
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key + " = " + std::to_string(value));
+        script_test::WriteProgramFile("ui/layout_menu.ini", WithValue(sample, key, value));
+        ShowPages();
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MenuLayoutKey,
+                         ::testing::Values(int64_t{INT_MAX}, int64_t{INT_MIN}, int64_t{kBelowFrame}, int64_t{kAboveFrame},
+                                           int64_t{100000}),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case INT_MAX: return std::string("Largest");
+                                 case INT_MIN: return std::string("Smallest");
+                                 case kBelowFrame: return std::string("BelowTheFrame");
+                                 case kAboveFrame: return std::string("AboveTheFrame");
+                                 default: return std::string("FarBeyond");
+                             }
+                         });
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The race on data that claims more than it holds: race\setup.txt with fewer rows than its count,
+// a save whose season and year are at the largest number.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/render3d/camera.h"
+
+#include "tests/game/race_test_support.h"
+
+namespace {
+
+using race_test::RaceFixture;
+
+class RaceHostileData : public RaceFixture {};
+
+// A file found by hand or by fuzzing, kept beside this test.
+std::string Finding(const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "findings" / name;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The values before the camera rows, then the row count and two rows: nothing after them.
+std::string ShortSetup(const std::string& rowCount) {
+    return "\"0\" \"0\" \"0\" \"0\"  \"1.0\" \"1.0\" \"0\" \"0\"  \"1\" \"5000\" \"1\" \"0\"  \"1\"\n\"" + rowCount +
+           "\"\n\"-7.0\" \"-5.0\" \"0.5\"\n\"-9.0\" \"-6.0\" \"0.25\"\n";
+}
+
+TEST_F(RaceHostileData, RowsEndWithTheFileAndLaterValuesKeepTheirs) {
+    for (const char* count : {"300000000", "2147483647", "12"}) {
+        SCOPED_TRACE(count);
+        file_test::WriteProgramFile("race/setup.txt", ShortSetup(count));
+        for (auto& row : race->setupRows)
+            for (int32_t& v : row) v = 777;
+        race->aiSpeedLimitSetting = 888;
+        race->tubeRadiusFactor = 999;
+        race->LoadRaceSetup();
+
+        EXPECT_EQ(race->speedRowCount, 10);
+        EXPECT_EQ(race->setupRows[0][0], -7 * 65536);
+        EXPECT_EQ(race->setupRows[0][2], 32768);
+        EXPECT_EQ(race->setupRows[1][1], -6 * 65536);
+        EXPECT_EQ(race->setupRows[1][2], 16384);
+        EXPECT_EQ(race->cameraRow[0], -7 * 65536);
+        // The read that found the end gives 0; every later target keeps what it held.
+        EXPECT_EQ(race->setupRows[2][0], 0);
+        EXPECT_EQ(race->setupRows[2][1], 777);
+        for (int r = 3; r < 10; ++r)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(race->setupRows[r][c], 777) << r << "," << c;
+        EXPECT_EQ(race->aiSpeedLimitSetting, 888);
+        EXPECT_EQ(race->tubeRadiusFactor, 999);
+        EXPECT_EQ(race->autoThrottle, 1);
+    }
+}
+
+// Leaving a career race steps the season, and after the last one the year: from any stored
+// number, without passing the largest.
+TEST_F(RaceHostileData, LeavingACareerRaceStepsTheSeasonFromAnyStoredNumber) {
+    struct Case {
+        int32_t season, year;
+        int32_t nextSeason, nextYear;
+    } cases[] = {
+        {0, 2031, 1, 2031},
+        {3, 2031, 0, 2032},
+        {INT_MAX, 2031, 0, 2032},
+        {2, INT_MAX, 3, INT_MAX},
+        {3, INT_MAX, 0, INT_MAX},
+        {-7, 2031, -6, 2031},
+    };
+    TheGame->raceMode = kRaceCareer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.season) + " / " + std::to_string(c.year));
+        Profile& p = TheGame->profiles[TheGame->currentProfile];
+        p.season = c.season;
+        p.year = c.year;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        TheGame->ChangeScreen("Menu", 0);
+        EXPECT_EQ(p.season, c.nextSeason);
+        EXPECT_EQ(p.year, c.nextYear);
+    }
+}
+
+TEST_F(RaceHostileData, FoundLayoutsKeepTheCameraInTheFrame) {
+    for (const char* name : {"camerabottom_330.ini", "cameratop_intmin.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string layout = Finding(name);
+        ASSERT_FALSE(layout.empty());
+        file_test::WriteProgramFile("ui/layout_game.ini", layout);
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        EXPECT_GE(race->camera->viewY0, 0);
+        EXPECT_LE(race->camera->viewY1, display->height);
+        EXPECT_LT(race->camera->viewY0, race->camera->viewY1);
+        StartTheRace();
+        Updates(20);
+        RenderFrame();
+        TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
+TEST_F(RaceHostileData, AFoundSaveWithTheLargestSeasonStartsTheNextYear) {
+    const std::string save = Finding("season_intmax.vrn");
+    ASSERT_EQ(save.size(), 1880u);
+    file_test::WriteProgramFile("savegame.vrn", save);
+    TheGame->ReadSaveGame();
+    const Profile& p = TheGame->profiles[TheGame->currentProfile];
+    ASSERT_EQ(p.season, INT_MAX);
+    const int32_t year = p.year;
+    TheGame->raceMode = kRaceCareer;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    TheGame->ChangeScreen("Menu", 0);
+    EXPECT_EQ(p.season, 0);
+    EXPECT_EQ(p.year, year + 1);
+}
+
+}  // namespace
