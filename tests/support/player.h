@@ -38,11 +38,6 @@ namespace play {
 constexpr uint32_t kVkBack = 0x08, kVkEscape = 0x1B;
 constexpr uint32_t kVkApp1 = 0xC1, kVkApp2 = 0xC2, kVkApp4 = 0xC4;
 
-inline const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return files;
-}
-
 inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : ""; }
 
 inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }
@@ -179,7 +174,7 @@ protected:
         AppSuspended = 0;
         hl::Reset();
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+        ASSERT_TRUE(WriteGeneratedSet(&error)) << error;
     }
     void TearDown() override { CurrentScreen = nullptr; }
 

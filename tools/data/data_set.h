@@ -14,5 +14,7 @@ std::string ArchiveName(const std::string& gameName);
 std::string PackArchive(const DataFiles& files);
 // Writes data.zip and the loose files into folder; false with a message on failure.
 bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string* error);
+// The same with data.zip's bytes given (PackArchive(files)), for a set written many times.
+bool WriteDataSet(const DataFiles& files, const std::string& archive, const std::string& folder, std::string* error);
 
 }  // namespace data

@@ -25,12 +25,24 @@ constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x
 
 inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
 
+// This build's generated data set, made once per process.
+inline const data::DataFiles& GeneratedSet() {
+    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
+    return files;
+}
+
+// The generated set written into the program folder, its data.zip packed once per process; every
+// device gets a copy of its own, so what one run writes no other run sees.
+inline bool WriteGeneratedSet(std::string* error) {
+    static const std::string archive = data::PackArchive(GeneratedSet());
+    return data::WriteDataSet(GeneratedSet(), archive, hl::ProgramFolderPath(), error);
+}
+
 // A fresh device with this build's generated data in its program folder; false with a message.
 inline bool FreshDevice(std::string* error) {
     AppSuspended = 0;
     hl::Reset();
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return data::WriteDataSet(files, hl::ProgramFolderPath(), error);
+    return WriteGeneratedSet(error);
 }
 
 inline MenuScreen* Menu() {

@@ -23,8 +23,6 @@
 #include "support/player.h"
 #include "support/program.h"
 #include "tests/game/frontend/menu_pages_support.h"
-#include "tools/data/content.h"
-#include "tools/data/data_set.h"
 
 namespace {
 
@@ -32,12 +30,6 @@ namespace hl = host::headless;
 
 constexpr int32_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kEscape = 5, kAction = 6;
 constexpr size_t kSavedSettings = 872;  // musicVolume, effectsVolume, soundQuality, ...
-
-const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files =
-        data::MakeDataSet(VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant());
-    return files;
-}
 
 // Whether a text sprite shows what the font renders of `text` with these options.
 bool Shows(const Sprite* shown, Font* font, const std::string& text, int32_t wrap, int32_t alignment, int32_t spacing) {
@@ -57,7 +49,7 @@ class RecordsOptionsTest : public menu_pages_test::PagesFixture {
 protected:
     void WriteFixtures() override {
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+        ASSERT_TRUE(play::WriteGeneratedSet(&error)) << error;
     }
     void SetUp() override {
         menu_pages_test::PagesFixture::SetUp();

@@ -55,6 +55,14 @@ const std::map<bool, data::DataFiles>& Sets(double* seconds = nullptr) {
     return sets;
 }
 
+// A set's data.zip, packed once per test program.
+const std::string& Archive(bool landscape) {
+    static std::map<bool, std::string> archives;
+    auto it = archives.find(landscape);
+    if (it == archives.end()) it = archives.emplace(landscape, data::PackArchive(Sets().at(landscape))).first;
+    return it->second;
+}
+
 // The set written into the headless program folder, with the caches over it.
 class DataSetTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -64,7 +72,7 @@ protected:
         files_ = &Sets().at(GetParam());
         const std::string folder = headless::ProgramFolderPath();
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(*files_, folder, &error)) << error;
+        ASSERT_TRUE(data::WriteDataSet(*files_, Archive(GetParam()), folder, &error)) << error;
         TheFileSystem = new FileSystem;
         TheBitmapCache = new BitmapCache(TheFileSystem);
         TheSpriteDataCache = new SpriteDataCache(TheFileSystem, TheBitmapCache);
