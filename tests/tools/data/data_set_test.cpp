@@ -3,7 +3,6 @@
 // table names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -41,17 +40,13 @@ bool EndsWith(const std::string& s, const std::string& end) {
 bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
 
 // Both sets, made once per test program.
-const std::map<bool, data::DataFiles>& Sets(double* seconds = nullptr) {
-    static double elapsed = 0;
+const std::map<bool, data::DataFiles>& Sets() {
     static const std::map<bool, data::DataFiles> sets = [] {
-        const auto start = std::chrono::steady_clock::now();
         std::map<bool, data::DataFiles> out;
         out[false] = data::MakeDataSet(data::PortraitVariant());
         out[true] = data::MakeDataSet(data::LandscapeVariant());
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return out;
     }();
-    if (seconds) *seconds = elapsed;
     return sets;
 }
 
@@ -118,11 +113,10 @@ protected:
     const data::DataFiles* files_ = nullptr;
 };
 
-TEST(DataSetMaking, BothSetsAreMadeQuicklyAndAlwaysTheSame) {
-    double seconds = 0;
-    const auto& sets = Sets(&seconds);
+// How long making takes is measured in bench/data_set_bench.cpp.
+TEST(DataSetMaking, MadeAgainASetGivesTheSameBytes) {
+    const auto& sets = Sets();
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(seconds, 10.0);
     // Made again, every module gives the same bytes (too slow for the sanitizer build).
     for (const data::ContentModule& module : data::ContentModules()) {
         data::DataFiles again;
