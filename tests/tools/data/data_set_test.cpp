@@ -24,6 +24,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
 #include "tools/data/sound_names.h"
@@ -75,14 +76,7 @@ protected:
         CreateTextureCache();
     }
     void TearDown() override {
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
         AppSuspended = 0;
     }
 
