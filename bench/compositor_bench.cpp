@@ -29,6 +29,7 @@
 #include "engine/screens/screen.h"
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/display.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/zip_writer.h"
 
@@ -165,12 +166,7 @@ struct MenuScene {
         delete screen;
         display->Close();
         delete display;
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete files;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
     }
 
     // Moves the first `moving` sprites, bouncing off the frame's edges, and renders a frame.

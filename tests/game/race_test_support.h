@@ -28,6 +28,7 @@
 #include "platform/win32/ce/display.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/data/content.h"
 #include "tools/data/tracks.h"
 #include "tools/writers/bmp_writer.h"
@@ -188,14 +189,7 @@ protected:
         if (TheGame) TheGame->Close();
         delete TheGame;
         TheGame = nullptr;
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
         display->Close();
         delete display;
         CurrentScreen = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "game/track.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/g3dm_writer.h"
 
 namespace track_test {
@@ -108,10 +109,7 @@ protected:
     }
     void TearDown() override {
         track.reset();
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
     }
 
     bool Build(const std::string& raceFile, int number = 1) {

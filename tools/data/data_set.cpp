@@ -28,6 +28,10 @@ std::string PackArchive(const DataFiles& files) {
 }
 
 bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string* error) {
+    return WriteDataSet(files, PackArchive(files), folder, error);
+}
+
+bool WriteDataSet(const DataFiles& files, const std::string& archive, const std::string& folder, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -48,7 +52,7 @@ bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string
         fs::create_directories((fs::path(folder) / ArchiveName(name)).parent_path(), ec);
         if (!write(ArchiveName(name), std::string(bytes.begin(), bytes.end()))) return false;
     }
-    return write("data.zip", PackArchive(files));
+    return write("data.zip", archive);
 }
 
 bool CopyDataSet(const std::string& from, const std::string& to, std::string* error) {

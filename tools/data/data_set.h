@@ -16,5 +16,7 @@ std::string PackArchive(const DataFiles& files);
 bool WriteDataSet(const DataFiles& files, const std::string& folder, std::string* error);
 // Copies a set written by WriteDataSet from one folder into another; false with a message.
 bool CopyDataSet(const std::string& from, const std::string& to, std::string* error);
+// The same with data.zip's bytes given (PackArchive(files)), for a set written many times.
+bool WriteDataSet(const DataFiles& files, const std::string& archive, const std::string& folder, std::string* error);
 
 }  // namespace data

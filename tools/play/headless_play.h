@@ -25,14 +25,19 @@ constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x
 
 inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
 
+// This build's generated data set, made once per process, for a test that changes it.
+inline const data::DataFiles& GeneratedSet() {
+    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
+    return files;
+}
+
 // Puts this build's data set into a program folder. A build that wrote the set beside the program
 // (VORN_BUILT_DATA_DIR) has it copied, since making it again takes seconds; false with a message.
 inline bool InstallDataSet(const std::string& folder, std::string* error) {
 #ifdef VORN_BUILT_DATA_DIR
     return data::CopyDataSet(VORN_BUILT_DATA_DIR, folder, error);
 #else
-    static const data::DataFiles files = data::MakeDataSet(BuildVariant());
-    return data::WriteDataSet(files, folder, error);
+    return data::WriteDataSet(GeneratedSet(), folder, error);
 #endif
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -19,6 +18,7 @@
 #include "platform/host/common/message_loop.h"
 #include "platform/host/headless/audio_headless.h"
 #include "platform/host/headless/headless.h"
+#include "platform/host/headless/temporary_folders.h"
 #include "platform/host/host.h"
 
 namespace host::headless {
@@ -78,14 +78,6 @@ State& S() {
 }
 
 using detail::Before;
-
-std::string MakeTempFolder(const char* tag) {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/vorn-" + tag + "-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("headless: cannot make a temporary folder");
-    return std::string(buf.data()) + "/";
-}
 
 std::string WithSlash(std::string p) {
     if (p.empty() || p.back() != '/') p += '/';
@@ -160,8 +152,8 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
         s.powerStallMs = 0;
         s.powerInFlight = false;
     }
-    s.programFolder = profile.programFolder.empty() ? MakeTempFolder("program") : WithSlash(profile.programFolder);
-    s.deviceRoot = profile.deviceRoot.empty() ? MakeTempFolder("root") : WithSlash(profile.deviceRoot);
+    s.programFolder = profile.programFolder.empty() ? MakeTemporaryFolder("program") : WithSlash(profile.programFolder);
+    s.deviceRoot = profile.deviceRoot.empty() ? MakeTemporaryFolder("root") : WithSlash(profile.deviceRoot);
     detail::MakeFolders(s.programFolder);
     detail::MakeFolders(s.deviceRoot);
 

@@ -10,6 +10,7 @@
 #include "engine/graphics2d/sprite_data.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"
 
 namespace {
@@ -83,12 +84,7 @@ protected:
     void TearDown() override {
         delete sprite_;
         font_.Unload();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
         AppSuspended = 0;
     }
 

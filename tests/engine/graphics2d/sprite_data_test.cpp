@@ -8,6 +8,7 @@
 #include "engine/graphics2d/sprite.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/rle_writer.h"
 
@@ -49,10 +50,7 @@ protected:
         TheSpriteDataCache = new SpriteDataCache(fs_, TheBitmapCache);
     }
     void TearDown() override {
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
+        testing_support::DestroyEngineGlobals();
         delete fs_;
         AppSuspended = 0;
     }

@@ -9,6 +9,7 @@
 #include "tests/engine/core/file_test_support.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 #include "tests/engine/graphics2d/compositor_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"
 
 namespace {
@@ -305,10 +306,7 @@ protected:
         TheSpriteDataCache->keepReleased = true;
     }
     void TearDown() override {
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
+        testing_support::DestroyEngineGlobals();
         delete fs_;
         AppSuspended = 0;
     }

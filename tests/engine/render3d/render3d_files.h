@@ -9,6 +9,7 @@
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/texture_cache.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/g3dm_writer.h"
 
 namespace render3d_test {
@@ -30,10 +31,7 @@ protected:
         CreateTextureCache();
     }
     void TearDown() override {
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "platform/host/audio.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"
 
 namespace script_test {
@@ -112,12 +113,7 @@ protected:
     }
     void TearDown() override {
         DeleteScreens();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
         display->Close();
         delete display;
         CurrentScreen = nullptr;

@@ -15,23 +15,14 @@
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
+#include "tools/data/menus.h"
+#include "tools/play/headless_play.h"
 
 namespace {
 
 namespace hl = host::headless;
 
-const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files =
-        data::MakeDataSet(VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant());
-    return files;
-}
-
-std::string SampleMenuLayout() {
-    for (const auto& [name, bytes] : GeneratedSet())
-        if (name.size() >= 15 && name.compare(name.size() - 15, 15, "layout_menu.ini") == 0)
-            return std::string(bytes.begin(), bytes.end());
-    return "";
-}
+std::string SampleMenuLayout() { return data::menu::LayoutIni(play::BuildVariant()); }
 
 // The keys of the file that hold numbers.
 std::vector<std::string> NumberKeys(const std::string& ini) {
@@ -52,7 +43,7 @@ class MenuLayoutValues : public menu_pages_test::PagesFixture {
 protected:
     void WriteFixtures() override {
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+        ASSERT_TRUE(play::InstallDataSet(hl::ProgramFolderPath(), &error)) << error;
     }
     void SetUp() override {
         menu_pages_test::PagesFixture::SetUp();

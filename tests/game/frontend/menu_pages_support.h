@@ -130,8 +130,6 @@ protected:
         if (CurrentScreen == menu) menu->Leave();
         CurrentScreen = nullptr;
         menu_test::MenuFixture::DeleteScreens();
-        DestroyModelCache();
-        DestroyTextureCache();
     }
     void WriteFixtures() override { WritePageData(); }
 

@@ -23,8 +23,6 @@
 #include "support/player.h"
 #include "support/program.h"
 #include "tests/game/frontend/menu_pages_support.h"
-#include "tools/data/content.h"
-#include "tools/data/data_set.h"
 
 namespace {
 

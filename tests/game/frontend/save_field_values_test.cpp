@@ -17,16 +17,11 @@
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
+#include "tools/play/headless_play.h"
 
 namespace {
 
 namespace hl = host::headless;
-
-const data::DataFiles& GeneratedSet() {
-    static const data::DataFiles files =
-        data::MakeDataSet(VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant());
-    return files;
-}
 
 struct Field {
     std::string name;
@@ -51,7 +46,7 @@ class SaveFieldValues : public menu_pages_test::PagesFixture {
 protected:
     void WriteFixtures() override {
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(GeneratedSet(), hl::ProgramFolderPath(), &error)) << error;
+        ASSERT_TRUE(play::InstallDataSet(hl::ProgramFolderPath(), &error)) << error;
     }
     void SetUp() override {
         menu_pages_test::PagesFixture::SetUp();

@@ -3,7 +3,6 @@
 // table names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +24,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/win32/ce/globals.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
 #include "tools/data/sound_names.h"
@@ -41,18 +41,22 @@ bool EndsWith(const std::string& s, const std::string& end) {
 bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
 
 // Both sets, made once per test program.
-const std::map<bool, data::DataFiles>& Sets(double* seconds = nullptr) {
-    static double elapsed = 0;
+const std::map<bool, data::DataFiles>& Sets() {
     static const std::map<bool, data::DataFiles> sets = [] {
-        const auto start = std::chrono::steady_clock::now();
         std::map<bool, data::DataFiles> out;
         out[false] = data::MakeDataSet(data::PortraitVariant());
         out[true] = data::MakeDataSet(data::LandscapeVariant());
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return out;
     }();
-    if (seconds) *seconds = elapsed;
     return sets;
+}
+
+// A set's data.zip, packed once per test program.
+const std::string& Archive(bool landscape) {
+    static std::map<bool, std::string> archives;
+    auto it = archives.find(landscape);
+    if (it == archives.end()) it = archives.emplace(landscape, data::PackArchive(Sets().at(landscape))).first;
+    return it->second;
 }
 
 // The set written into the headless program folder, with the caches over it.
@@ -64,7 +68,7 @@ protected:
         files_ = &Sets().at(GetParam());
         const std::string folder = headless::ProgramFolderPath();
         std::string error;
-        ASSERT_TRUE(data::WriteDataSet(*files_, folder, &error)) << error;
+        ASSERT_TRUE(data::WriteDataSet(*files_, Archive(GetParam()), folder, &error)) << error;
         TheFileSystem = new FileSystem;
         TheBitmapCache = new BitmapCache(TheFileSystem);
         TheSpriteDataCache = new SpriteDataCache(TheFileSystem, TheBitmapCache);
@@ -72,14 +76,7 @@ protected:
         CreateTextureCache();
     }
     void TearDown() override {
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
         AppSuspended = 0;
     }
 
@@ -110,11 +107,10 @@ protected:
     const data::DataFiles* files_ = nullptr;
 };
 
-TEST(DataSetMaking, BothSetsAreMadeQuicklyAndAlwaysTheSame) {
-    double seconds = 0;
-    const auto& sets = Sets(&seconds);
+// How long making takes is measured in bench/data_set_bench.cpp.
+TEST(DataSetMaking, MadeAgainASetGivesTheSameBytes) {
+    const auto& sets = Sets();
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(seconds, 10.0);
     // Made again, every module gives the same bytes (too slow for the sanitizer build).
     for (const data::ContentModule& module : data::ContentModules()) {
         data::DataFiles again;

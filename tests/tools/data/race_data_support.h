@@ -17,6 +17,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "platform/host/headless/headless.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/data/content.h"
 #include "tools/data/race_layout.h"
 #include "tools/data/tracks.h"
@@ -53,16 +54,7 @@ public:
         CreateModelCache();
         CreateTextureCache();
     }
-    void Close() {
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
-    }
+    void Close() { testing_support::DestroyEngineGlobals(); }
 };
 
 // A layout value as the race reads it (default 0).

@@ -16,6 +16,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "game/track.h"
 #include "tests/engine/core/file_test_support.h"
+#include "tests/support/engine_globals.h"
 #include "tools/data/tracks.h"
 
 namespace track_data_test {
@@ -56,14 +57,7 @@ protected:
     }
     void TearDown() override {
         track.reset();
-        DestroyModelCache();
-        DestroyTextureCache();
-        delete TheSpriteDataCache;
-        TheSpriteDataCache = nullptr;
-        delete TheBitmapCache;
-        TheBitmapCache = nullptr;
-        delete TheFileSystem;
-        TheFileSystem = nullptr;
+        testing_support::DestroyEngineGlobals();
     }
     bool Load(int number) {
         settings.track = number;
