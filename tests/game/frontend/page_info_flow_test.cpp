@@ -278,7 +278,7 @@ TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStay
         ini.replace(at, from.size(), to);
     }
     // Beside data.zip, the loose file is the one the game reads.
-    WriteDataFile("ui/layout_menu.ini", ini);
+    testing_support::WriteDataFile("ui/layout_menu.ini", ini);
 
     ReachMainMenuAs("A");
     ChooseMainButton(5);
