@@ -39,20 +39,11 @@ std::string WithValue(const std::string& ini, const std::string& key, int64_t va
     return std::regex_replace(ini, line, "$1$2 = " + std::to_string(value));
 }
 
-class MenuLayoutValues : public menu_pages_test::PagesFixture {
+class MenuLayoutValues : public menu_pages_test::SampleDataPagesFixture {
 protected:
-    void WriteFixtures() override {
-        std::string error;
-        ASSERT_TRUE(play::InstallDataSet(hl::ProgramFolderPath(), &error)) << error;
-    }
     void SetUp() override {
-        menu_pages_test::PagesFixture::SetUp();
-        RecordsPageCount = display->width == 240 ? 2 : 4;
+        menu_pages_test::SampleDataPagesFixture::SetUp();
         TheGame->recordLogos[0] = 2;
-    }
-    void DeleteScreens() override {
-        menu_pages_test::PagesFixture::DeleteScreens();
-        RecordsPageCount = 0;
     }
 
     void Leave() {

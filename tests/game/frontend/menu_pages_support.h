@@ -10,6 +10,7 @@
 #include "engine/render3d/texture_cache.h"
 #include "tests/game/frontend/menu_test_support.h"
 #include "tests/tools/data/track_data_support.h"
+#include "tools/play/headless_play.h"
 #include "tools/writers/g3dm_writer.h"
 
 namespace menu_pages_test {
@@ -149,6 +150,23 @@ protected:
     int32_t TextColourOf(const char* element) const {
         const ScriptActor* a = menu->FindObject(element);
         return a && a->textSprite ? a->textSprite->alpha : -1;
+    }
+};
+
+// The pages on the build's whole sample data set, with as many records pages as its frame shows.
+class SampleDataPagesFixture : public PagesFixture {
+protected:
+    void WriteFixtures() override {
+        std::string error;
+        ASSERT_TRUE(play::InstallDataSet(host::headless::ProgramFolderPath(), &error)) << error;
+    }
+    void SetUp() override {
+        PagesFixture::SetUp();
+        RecordsPageCount = display->width == 240 ? 2 : 4;
+    }
+    void DeleteScreens() override {
+        PagesFixture::DeleteScreens();
+        RecordsPageCount = 0;
     }
 };
 

@@ -45,22 +45,16 @@ bool Shows(const Sprite* shown, Font* font, const std::string& text, int32_t wra
     return !a->alpha || std::memcmp(a->alpha, b->alpha, n) == 0;
 }
 
-class RecordsOptionsTest : public menu_pages_test::PagesFixture {
+class RecordsOptionsTest : public menu_pages_test::SampleDataPagesFixture {
 protected:
-    void WriteFixtures() override {
-        std::string error;
-        ASSERT_TRUE(play::InstallDataSet(hl::ProgramFolderPath(), &error)) << error;
-    }
     void SetUp() override {
-        menu_pages_test::PagesFixture::SetUp();
-        RecordsPageCount = display->width == 240 ? 2 : 4;
+        menu_pages_test::SampleDataPagesFixture::SetUp();
         TheGame->ReadSoundsFile();
     }
     void DeleteScreens() override {
         delete sound;
         if (TheGame) TheGame->soundManager = nullptr;
-        menu_pages_test::PagesFixture::DeleteScreens();
-        RecordsPageCount = 0;
+        menu_pages_test::SampleDataPagesFixture::DeleteScreens();
     }
 
     // The sound output with the game's volumes, in a sound mode.

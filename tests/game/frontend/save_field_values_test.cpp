@@ -42,21 +42,12 @@ std::vector<Field> Fields(bool profile) {
     return fields;
 }
 
-class SaveFieldValues : public menu_pages_test::PagesFixture {
+class SaveFieldValues : public menu_pages_test::SampleDataPagesFixture {
 protected:
-    void WriteFixtures() override {
-        std::string error;
-        ASSERT_TRUE(play::InstallDataSet(hl::ProgramFolderPath(), &error)) << error;
-    }
     void SetUp() override {
-        menu_pages_test::PagesFixture::SetUp();
-        RecordsPageCount = display->width == 240 ? 2 : 4;
+        menu_pages_test::SampleDataPagesFixture::SetUp();
         TheGame->ReadSoundsFile();
         SaveGameBytes(*TheGame, base);
-    }
-    void DeleteScreens() override {
-        menu_pages_test::PagesFixture::DeleteScreens();
-        RecordsPageCount = 0;
     }
     void Leave() {
         if (CurrentScreen == menu) menu->Leave();
