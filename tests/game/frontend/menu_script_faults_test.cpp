@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/headless/headless.h"
+#include "support/engine_globals.h"
 #include "support/player.h"
 #include "tools/data/data_set.h"
 
@@ -119,6 +120,8 @@ TEST(MenuScriptFaults, APageWhoseScriptCannotBeReadEndsInTheReportNamingIt) {
         ASSERT_EQ(hl::Boxes().size(), 1u);
         const std::u16string name(c.report, c.report + std::char_traits<char>::length(c.report));
         EXPECT_EQ(hl::Boxes()[0].text, u"Failed to open file:\n" + name + u"\nexiting application.");
+        // The fatal report ends the program without its teardown, as a process exit does.
+        testing_support::DestroyEngineGlobals();
     }
 }
 
