@@ -87,7 +87,8 @@ void RaceScreen::Enter(int32_t argument) {
     LoadEffectSprites();
     LoadRaceTrack();
     if (!track->firstNode) {
-        // A track that cannot be raced: no race, back to the menu.
+        // A track that cannot be raced: the player is told why, then back to the menu.
+        ReportDamagedFile(track->refusedFile, track->error);
         SwitchTo("Menu");
         return;
     }

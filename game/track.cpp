@@ -127,7 +127,10 @@ bool Track::ReadTrackFile(const char* text, int32_t size) {
     } else {
         if (tubeSet < 0 || tubeSet > 9) return Refuse("tube set " + std::to_string(tubeSet) + " is not one digit");
         LoadTubeSet(tubeSet);
-        if (materialCount > kMaxMaterials) return Refuse("more than 20 materials");
+        if (materialCount > kMaxMaterials) {
+            refusedFile = "race\\tubeset" + std::to_string(tubeSet) + ".txt";
+            return Refuse("more than 20 materials");
+        }
     }
     raceLaps = 2;
     if (!QVR::NextInt(text, size, pos, trackMusic) || !QVR::NextInt(text, size, pos, raceLaps) ||
@@ -192,9 +195,10 @@ bool Track::LoadTrack(const TrackSettings& settings) {
     previewPieceCount = 0;
     char name[32];
     std::snprintf(name, sizeof name, "race%02d.txt", settings.track);
+    refusedFile = std::string("race\\") + name;
     char* text = nullptr;
     int32_t size = 0;
-    if (!QVR::Load("race\\", name, text, size)) return Refuse(std::string("race\\") + name + " cannot be read");
+    if (!QVR::Load("race\\", name, text, size)) return Refuse("the file cannot be read");
     const bool complete = ReadTrackFile(text, size);
     QVR::FreeText(text);
     if (!error.empty()) {

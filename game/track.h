@@ -119,7 +119,8 @@ public:
     Vec3 previewCameraPosition;
     int32_t previewPieceCount = 0;
 
-    std::string error;  // why the last load was refused
+    std::string error;        // why the last load was refused
+    std::string refusedFile;  // the file that held the fault, "race\\raceNN.txt" or its tube set
 
 private:
     friend class TrackParser;

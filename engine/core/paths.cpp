@@ -87,6 +87,12 @@ void FatalFileError(const char16_t* name) {
     Report(u"Failed to open file:\n" + Text(name) + u"\nexiting application.", kFileErrorLimit, 0);
 }
 
+void ReportDamagedFile(const std::string& name, const std::string& why) {
+    const ProgramHooks& hooks = TheProgramHooks;
+    host::MessageBox(hooks.boxOwner ? hooks.boxOwner() : 0, u"Damaged file:\n" + Widen(name) + u"\n" + Widen(why),
+                     hooks.boxTitle, host::kBoxIconExclamation);
+}
+
 void FatalAssert(const char16_t* file, int32_t line, const char16_t* message, const char* extra1, const char* extra2) {
     std::u16string first = extra1 ? Widen(extra1) : u"<NULL>";
     std::u16string second = extra2 ? Widen(extra2) : u"<NULL>";

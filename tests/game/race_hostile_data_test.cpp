@@ -11,12 +11,15 @@
 #include "engine/render3d/camera.h"
 
 #include "tests/game/race_test_support.h"
+#include "tests/game/track_test_support.h"
 
 namespace {
 
 using race_test::RaceFixture;
 
 class RaceHostileData : public RaceFixture {};
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // A file found by hand or by fuzzing, kept beside this test.
 std::string Finding(const std::string& name) {
@@ -83,6 +86,43 @@ TEST_F(RaceHostileData, LeavingACareerRaceStepsTheSeasonFromAnyStoredNumber) {
         TheGame->ChangeScreen("Menu", 0);
         EXPECT_EQ(p.season, c.nextSeason);
         EXPECT_EQ(p.year, c.nextYear);
+    }
+}
+
+// A track that cannot be raced sends the player back to the menu with a box that names the file
+// and the fault; the game goes on.
+TEST_F(RaceHostileData, ATrackThatCannotBeRacedIsNamedToThePlayer) {
+    std::string manyMaterials = "\"0\" \"4.0\" \"0\" \"21\"";
+    for (int m = 0; m < 21; ++m) manyMaterials += " \"panel0.bmp\"";
+    const struct Case {
+        const char* name;
+        const char* file;      // written over the sample's file; empty: the race file is taken away
+        std::string contents;
+        const char* box;
+    } cases[] = {
+        {"closing label", "race/race01.txt", track_test::RaceFile({"0913g3h0h1g1h2h3^0"}, 4),
+         "Damaged file:\nrace\\race01.txt\nclosing label 4 is not defined"},
+        {"no race file", "", "", "Damaged file:\nrace\\race01.txt\nthe file cannot be read"},
+        {"tube set", "race/tubeset0.txt", manyMaterials,
+         "Damaged file:\nrace\\tubeset0.txt\nmore than 20 materials"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.file) {
+            file_test::WriteProgramFile(c.file, c.contents);
+        } else {
+            std::remove(ProgramFile("race/race01.txt").c_str());
+        }
+        const int menuEnters = menu->enters;
+        EnterRace();
+        EXPECT_FALSE(Racing());
+        EXPECT_EQ(menu->enters, menuEnters + 1);
+        ASSERT_EQ(host::headless::Boxes().size(), 1u);
+        EXPECT_EQ(host::headless::Boxes()[0].text, Wide(c.box));
+        EXPECT_TRUE(host::headless::Exits().empty());
+        // Each case on a fresh program folder.
+        TearDown();
+        SetUp();
     }
 }
 
