@@ -5,18 +5,27 @@ cd "$(dirname "$0")"
 tools/deps.sh test
 jobs=$(nproc)
 status=0
+phases=()
+phase_start=$SECONDS
+phase() {  # name: the time since the last phase ends under this name, printed again at the end
+  phases+=("$(printf '%-22s %5d s' "$1" $((SECONDS - phase_start)))")
+  phase_start=$SECONDS
+}
 for preset in ci-portrait ci-landscape ci-sanitize; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
+  phase "$preset build"
   if ! ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest --test-dir "build/$preset" -j"$jobs" --output-on-failure --timeout 300; then
     status=1
   fi
+  phase "$preset tests"
   # The real desktop program, where the preset builds it, in a virtual X server.
   if [ -x "build/$preset/bin/vorn" ] && ! xvfb-run -a -s "-screen 0 640x800x24" tools/sdl_smoke.sh "build/$preset"; then
     status=1
   fi
+  if [ -x "build/$preset/bin/vorn" ]; then phase "$preset window"; fi
 done
 # --- fuzz replay: every fuzz target runs once over its seed corpus and saved findings ---
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
@@ -26,6 +35,7 @@ echo "=== fuzz replay ==="
 if fuzz/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
      >build/fuzz-build.log 2>&1; then
+  phase "fuzz build"
   replay() {  # target: runs its inputs given by name, once each; the result in <target>.replay.rc
     local target=$1 name folder f inputs=()
     name=$(basename "$target")
@@ -48,5 +58,9 @@ if fuzz/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 else
   echo "fuzz build failed (build/fuzz-build.log)"; tail -30 build/fuzz-build.log; status=1
 fi
+phase "fuzz replay"
 # --- end of fuzz replay ---
+echo "=== times ($(nproc) cores) ==="
+printf '%s\n' "${phases[@]}"
+echo "total                  ${SECONDS} s"
 exit $status
