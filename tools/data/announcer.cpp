@@ -121,7 +121,9 @@ Samples Announce(Voice& voice, const std::string& text) {
     for (float v : s) top = std::max(top, std::fabs(v));
     for (float& v : s) v = static_cast<float>(std::tanh(2.2 * v / std::max(top, 1e-6f)) / std::tanh(2.2));
     Echo(s, 0.075, 0.25, 0.2);
-    Normalise(s, 0.92, 0.006);
+    // The compressor bends syllables off centre, which shows as a slow drift under the voice.
+    HighPass(s, 40);
+    Normalise(s, 0.92 * kMixHeadroom, 0.006);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
@@ -47,13 +48,46 @@ Samples Arpeggio(const std::vector<int>& notes, double step, double length, doub
 // Engines loop over half a second: every partial and every modulation is a whole number of
 // cycles in it, and the noise is filtered around the loop, so the end meets the start.
 struct EngineVoice {
-    double f0;          // Hz, a multiple of 4 (the sub-octave must loop too)
+    double f0;          // Hz, a multiple of 2
     double saw, sine;   // levels of the two bodies
     double noise, noiseCut;
     double amRate, amDepth;  // throb (Hz multiple of 2)
     double fmRate, fmDepth;  // wobble
     double whine, whineLevel;  // a turbine partial (Hz multiple of 2)
 };
+
+// The race idles an engine at 4000 Hz, 0.18 of the loop's own rate: whatever lies below this
+// in the loop sounds below 33 Hz there, a hum felt more than heard.
+constexpr double kEngineLowest = 180;
+// Five engines and the field's rumble play at once, under the music and the effects.
+constexpr double kEngineLevel = 0.4;
+
+// Takes out of a loop of n samples every partial below `hertz`: the loop's spectrum lies on
+// whole multiples of kRate / n, so each is removed exactly.
+void RemoveBelow(Samples& s, double hertz) {
+    const size_t n = s.size();
+    const double spacing = static_cast<double>(kRate) / static_cast<double>(n);
+    std::vector<double> cosine(n), sine(n);
+    for (size_t i = 0; i < n; ++i) {
+        cosine[i] = std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(n));
+        sine[i] = std::sin(kTwoPi * static_cast<double>(i) / static_cast<double>(n));
+    }
+    for (size_t k = 0; k * spacing < hertz; ++k) {
+        double a = 0, b = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (k * i) % n;
+            a += s[i] * cosine[j];
+            b += s[i] * sine[j];
+        }
+        const double scale = (k == 0 ? 1.0 : 2.0) / static_cast<double>(n);
+        a *= scale;
+        b *= scale;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (k * i) % n;
+            s[i] = static_cast<float>(s[i] - a * cosine[j] - b * sine[j]);
+        }
+    }
+}
 
 Samples Engine(const EngineVoice& v, uint32_t seed) {
     const int n = kRate / 2;
@@ -75,33 +109,37 @@ Samples Engine(const EngineVoice& v, uint32_t seed) {
         const double t = static_cast<double>(i) / kRate;
         const double phase = v.f0 * t + (v.fmRate > 0 ? v.fmDepth / (kTwoPi * v.fmRate) * std::sin(kTwoPi * v.fmRate * t) : 0);
         const double throb = 1.0 - v.amDepth * (0.5 + 0.5 * std::cos(kTwoPi * v.amRate * t));
-        double x = v.saw * Saw(phase) + v.sine * (Sine(phase) + 0.35 * Sine(phase * 2) + 0.2 * Sine(phase * 0.5));
+        double x = v.saw * Saw(phase) + v.sine * (Sine(phase) + 0.35 * Sine(phase * 2));
         x += v.whineLevel * Sine(v.whine * t);
         x += v.noise * filtered[static_cast<size_t>(i)] * 6.0;
         s[static_cast<size_t>(i)] = static_cast<float>(x * throb);
     }
+    // The noise and the throb reach down to 0 Hz.
+    RemoveBelow(s, kEngineLowest);
     // Peak level without fades: the loop must stay whole.
     float top = 0;
     for (float x : s) top = std::max(top, std::fabs(x));
-    for (float& x : s) x = x / top * 0.8f;
+    for (float& x : s) x = static_cast<float>(x / top * kEngineLevel);
     return s;
 }
 
+// Every partial, throb and wobble stays above kEngineLowest; the race plays them from 0.18 (idle)
+// to 1.8 times (top speed) their pitch here.
 const EngineVoice kEngines[7] = {
     // tame: a soft low hum
-    {84, 0.25, 1.0, 0.15, 400, 4, 0.10, 0, 0, 336, 0.05},
+    {184, 0.25, 1.0, 0.15, 400, 4, 0.10, 0, 0, 336, 0.05},
     // octane: gritty, bright
-    {112, 1.0, 0.3, 0.30, 1400, 10, 0.18, 0, 0, 440, 0.08},
+    {224, 1.0, 0.3, 0.30, 1400, 10, 0.18, 0, 0, 440, 0.08},
     // rockin: a deep throb
-    {68, 0.8, 0.7, 0.25, 700, 8, 0.45, 0, 0, 264, 0.06},
+    {196, 0.8, 0.7, 0.25, 700, 8, 0.45, 0, 0, 264, 0.06},
     // light: thin and high
-    {172, 0.45, 0.6, 0.12, 2200, 0, 0.0, 6, 4, 1020, 0.10},
+    {344, 0.45, 0.6, 0.12, 2200, 0, 0.0, 6, 4, 1020, 0.10},
     // jonesin: a nervous wobble
-    {124, 0.8, 0.4, 0.20, 1100, 12, 0.25, 6, 10, 620, 0.07},
+    {248, 0.8, 0.4, 0.20, 1100, 12, 0.25, 6, 10, 620, 0.07},
     // whiney: a turbine's whine over a low bed
-    {96, 0.4, 0.7, 0.20, 900, 0, 0.0, 0, 0, 1480, 0.35},
+    {192, 0.4, 0.7, 0.20, 900, 0, 0.0, 0, 0, 1480, 0.35},
     // millenium: the field's rumble behind the player
-    {60, 0.5, 0.6, 0.60, 500, 6, 0.20, 2, 3, 348, 0.04},
+    {188, 0.5, 0.6, 0.60, 500, 6, 0.20, 2, 3, 348, 0.04},
 };
 
 Samples Crash() {
@@ -164,17 +202,22 @@ Samples Rev(const EngineVoice& v, uint32_t seed) {
     return s;
 }
 
+// `peak` is the level against the other effects; the mix's headroom comes off it.
 void PutEffect(DataFiles& files, const std::string& file, Samples s, double peak = 0.85) {
-    Normalise(s, peak);
+    // Noise bursts and falling tones reach down to 0 Hz, a thump under the race and no sound
+    // a speaker makes.
+    HighPass(s, 50);
+    HighPass(s, 50);
+    Normalise(s, peak * kMixHeadroom);
     Put(files, "sounds\\" + file, Wav(s));
 }
 
 }  // namespace
 
 void AddSoundEffects(DataFiles& files, const Variant&) {
-    // Menu: short and soft.
-    PutEffect(files, "menumov.wav", Tone(0.05, Glide(1900, 1500, 0.05), synth::Pluck(0.002, 0.015), Sine), 0.45);
-    PutEffect(files, "menumov2.wav", Tone(0.05, Glide(1500, 1200, 0.05), synth::Pluck(0.002, 0.015), Sine), 0.45);
+    // Menu: short and soft, yet heard over the title song.
+    PutEffect(files, "menumov.wav", Tone(0.05, Glide(1900, 1500, 0.05), synth::Pluck(0.002, 0.015), Sine), 0.6);
+    PutEffect(files, "menumov2.wav", Tone(0.05, Glide(1500, 1200, 0.05), synth::Pluck(0.002, 0.015), Sine), 0.6);
     {
         Samples s = Tone(0.12, Glide(600, 950, 0.06), synth::Pluck(0.003, 0.04), Triangle);
         Mix(s, Tone(0.12, Constant(1900), synth::Pluck(0.001, 0.01), Sine), 0.4);
@@ -183,7 +226,7 @@ void AddSoundEffects(DataFiles& files, const Variant&) {
     {
         Samples s = NoiseBurst(0.04, 3, Constant(6000), synth::Pluck(0.0005, 0.006));
         Mix(s, Tone(0.04, Constant(2400), synth::Pluck(0.001, 0.01), Sine), 0.7);
-        PutEffect(files, "menuclick.wav", s, 0.55);
+        PutEffect(files, "menuclick.wav", s, 0.8);
     }
     // Jingles: laps, checkpoints, finish, win and lose.
     PutEffect(files, "racelap.wav", Arpeggio({3, 10, 15}, 0.09, 0.7, 0.25, true));
@@ -214,7 +257,8 @@ void AddSoundEffects(DataFiles& files, const Variant&) {
     // Ship confirmations: the ship's own engine revving.
     for (int ship = 1; ship <= 6; ++ship) {
         Samples s = Rev(kEngines[ship - 1], 200 + ship);
-        Normalise(s, 0.85, 0.01);
+        // Dense as an engine is: lower in peak than the jingles to sound as loud.
+        Normalise(s, 0.6 * kMixHeadroom, 0.01);
         Put(files, "sounds\\cars\\" + ShipSoundName(ship), Wav(s));
     }
 }

@@ -36,14 +36,24 @@ std::vector<int16_t> Waveform(const std::vector<int>& voices, int harmonics, dou
         }
     if (sub > 0)
         for (int i = 0; i < kLoop; ++i) v[static_cast<size_t>(i)] += sub * std::sin(kTwoPi * voices[0] / 2 * i / kLoop);
-    return ToSamples(v, 0.9);
+    return ToSamples(v, 0.9 * synth::kMixHeadroom);
 }
 
 std::vector<int16_t> Drum(double seconds, const std::function<double(double, double)>& voice) {
     std::vector<double> v(static_cast<size_t>(seconds * kDrumRate));
     synth::Noise noise(7);
     for (size_t i = 0; i < v.size(); ++i) v[i] = voice(i / kDrumRate, noise.Next());
-    return ToSamples(v, 0.95);
+    // A decaying sine does not average out to 0: each hit would leave a thump below 25 Hz.
+    // Two passes of a 30 Hz high-pass take it out and leave the kick's 45 Hz body.
+    const double a = 1.0 - std::exp(-kTwoPi * 30 / kDrumRate);
+    for (int pass = 0; pass < 2; ++pass) {
+        double low = 0;
+        for (double& x : v) {
+            low += a * (x - low);
+            x -= low;
+        }
+    }
+    return ToSamples(v, 0.95 * synth::kMixHeadroom);
 }
 
 xmwriter::Instrument Looped(const char* name, std::vector<int16_t> sample) {

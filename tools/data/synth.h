@@ -10,6 +10,9 @@
 namespace data::synth {
 
 constexpr int kRate = 22050;
+// Effects, the announcer and the songs are made this far below full scale: a race plays a song,
+// six engine loops, the announcer and a few effects at once, and their sum must not clip.
+constexpr double kMixHeadroom = 0.5;
 using Samples = std::vector<float>;
 
 inline int Frames(double seconds) { return static_cast<int>(seconds * kRate + 0.5); }

@@ -2,6 +2,8 @@
 // orders the race jumps to, effects that stay within full scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,12 +22,17 @@ std::vector<int16_t> Frames(const std::vector<uint8_t>& image) {
     return out;
 }
 
+// The looping engines: the six ships' (ids 22 to 27) and the field's (id 34).
+std::vector<std::string> EngineLoops() {
+    std::vector<std::string> names;
+    for (int id : {22, 23, 24, 25, 26, 27, 34}) names.push_back("sounds\\" + data::EffectFilesById()[static_cast<size_t>(id)]);
+    return names;
+}
+
 TEST(SoundContent, EngineLoopsMeetThemselvesWithoutAJump) {
     data::DataFiles files;
     data::AddSoundEffects(files, data::PortraitVariant());
-    for (int id = 22; id <= 34; ++id) {
-        if (id > 27 && id < 34) continue;
-        const std::string name = "sounds\\" + data::EffectFilesById()[static_cast<size_t>(id)];
+    for (const std::string& name : EngineLoops()) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(files.count(name));
         const std::vector<int16_t> s = Frames(files.at(name));
@@ -41,6 +48,35 @@ TEST(SoundContent, EngineLoopsMeetThemselvesWithoutAJump) {
         EXPECT_LE(miss(s.size()), largestMiss);
         EXPECT_LE(miss(s.size() + 1), largestMiss);
         EXPECT_GT(largestMiss, 0);
+    }
+}
+
+// The race idles every engine at 4000 Hz, far below the loop's own rate: what lies low in the
+// loop then sounds lower still, and below 25 Hz it is a hum rather than an engine.
+TEST(SoundContent, EngineLoopsIdleWithNothingBelowTwentyFiveHertz) {
+    data::DataFiles files;
+    data::AddSoundEffects(files, data::PortraitVariant());
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int32_t kIdleRate = 4000;
+    for (const std::string& name : EngineLoops()) {
+        SCOPED_TRACE(name);
+        const std::vector<int16_t> s = Frames(files.at(name));
+        ASSERT_FALSE(s.empty());
+        // The loop repeats as a whole, so its partials lie on multiples of rate / n exactly;
+        // partial k sounds at k * kIdleRate / n when idling.
+        const size_t n = s.size();
+        double strongest = 0;
+        for (size_t k = 0; k * kIdleRate < 25 * n; ++k) {
+            double re = 0, im = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const double a = 2 * kPi * static_cast<double>((k * i) % n) / static_cast<double>(n);
+                re += s[i] * std::cos(a);
+                im += s[i] * std::sin(a);
+            }
+            strongest = std::max(strongest, std::sqrt(re * re + im * im) * (k == 0 ? 1 : 2) / static_cast<double>(n));
+        }
+        // 16-bit rounding leaves a few units; a hum is thousands.
+        EXPECT_LT(strongest, 10.0);
     }
 }
 
