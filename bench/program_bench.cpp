@@ -168,4 +168,47 @@ void ProgramRaceFramesTrack1(benchmark::State& state) {
 }
 BENCHMARK(ProgramRaceFramesTrack1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The player's first lap of a free race on track n (the argument, 1 to 24), driven by the
+// computer. Collection runs only during the lap; bench/race_laps_callgrind.sh has callgrind dump
+// after every frame and so finds each frame's cost.
+void ProgramRaceLap(benchmark::State& state) {
+    const auto track = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        if (!Fresh(state)) return;
+        Stretch lap;
+        int32_t raced = 0;
+        play::Script s;
+        s.ToMainMenu();
+        s.Do("free race", [] { play::Press(play::kVkReturn); });
+        s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
+        s.Do("track", [] { play::Press(play::kVkReturn); });
+        s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
+        // Whatever the track list showed, the race is on track n.
+        s.Do("ship", [track] {
+            TheGame->currentTrack = track;
+            play::Press(play::kVkReturn);
+        });
+        s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+        s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
+        s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
+        s.Do("lap start", [&] {
+            RaceScreen& race = *play::Race();
+            race.ships[race.playerIndex]->computerDriven = 1;
+            raced = TheGame->currentTrack;
+            lap.Begin();
+        });
+        s.Then("lap", [&] {
+            const RaceScreen* race = play::Race();
+            if (!race || race->ships[race->playerIndex]->lap < 2) return false;
+            lap.End(("race lap track " + std::to_string(track)).c_str());
+            return true;
+        });
+        Finish(state, s, 900000);
+        if (raced != track) state.SkipWithError("the race was not on the asked track");
+        state.counters["frames"] = lap.frames;
+        state.counters["ms_per_frame"] = lap.MsPerFrame();
+    }
+}
+BENCHMARK(ProgramRaceLap)->DenseRange(1, 24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
