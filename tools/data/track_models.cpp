@@ -76,12 +76,21 @@ void AddTube(Mesh& mesh, F frame, int rings) {
 
 Frame StraightFrame(double length, double t) { return {{0, 0, length * t}, {1, 0, 0}, {0, 1, 0}}; }
 
-// A quarter turn of radius r toward the unit direction d (perpendicular to +z).
-Frame BendFrame(double r, P3 d, double t) {
+// A quarter turn of radius r toward +x, the floor (the texture's sides 1 and 2) rolled by `roll`
+// quarter turns about the travel direction. Every bent variant turns the same way: the piece's
+// orientation turns it into place, and the variant only says on which wall the floor must lie
+// so that it meets the floor of the pieces before and after.
+Frame BendFrame(double r, int roll, double t) {
     double th = t * kPi / 2;
-    P3 centre = Add(Add(P3{}, d, r * (1 - std::cos(th))), P3{0, 0, 1}, r * std::sin(th));
-    P3 m = Add(Add(P3{}, d, std::cos(th)), P3{0, 0, 1}, -std::sin(th));
-    return {centre, m, Cross(d, P3{0, 0, 1})};
+    P3 centre = {r * (1 - std::cos(th)), 0, r * std::sin(th)};
+    P3 right = {std::cos(th), 0, -std::sin(th)}, down = {0, 1, 0};
+    const double c = std::cos(roll * kPi / 2), s = std::sin(roll * kPi / 2);
+    return {centre, Add(Add(P3{}, right, c), down, s), Add(Add(P3{}, right, -s), down, c)};
+}
+
+Frame RolledStraightFrame(double length, int roll, double t) {
+    const double c = std::cos(roll * kPi / 2), s = std::sin(roll * kPi / 2);
+    return {{0, 0, length * t}, {c, s, 0}, {-s, c, 0}};
 }
 
 // Tube walls face their axis: they are seen from inside.
@@ -91,13 +100,15 @@ std::string Straight(double length, const std::string& material) {
     return mesh.Bytes(material);
 }
 
-const P3 kTurn[4] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};  // variants '0', '2', '4', '5'
+// Variants '0', '2', '4', '5': the floor below, above, on the outer and on the inner wall.
 const char kVariant[4] = {'0', '2', '4', '5'};
+const int kFloorRoll[4] = {0, 2, 1, -1};
 
 std::string Bend(double r, int variant, bool fork, const std::string& material) {
     Mesh mesh;
-    AddTube(mesh, [&](double t) { return BendFrame(r, kTurn[variant], t); }, r > 8 ? 8 : 5);
-    if (fork) AddTube(mesh, [&](double t) { return StraightFrame(2 * r / 2, t); }, 2);
+    const int roll = kFloorRoll[variant];
+    AddTube(mesh, [&](double t) { return BendFrame(r, roll, t); }, r > 8 ? 8 : 5);
+    if (fork) AddTube(mesh, [&](double t) { return RolledStraightFrame(r, roll, t); }, 2);
     return mesh.Bytes(material);
 }
 

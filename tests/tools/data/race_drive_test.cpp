@@ -93,8 +93,8 @@ struct GridRace {
 
 class RaceDrive : public track_data_test::TrackDataFixture {
 protected:
-    static void SetUpTestSuite() {
-        TrackDataFixture::SetUpTestSuite();
+    void SetUp() override {
+        TrackDataFixture::SetUp();
         ship_data_test::WriteShipData();
     }
 };

@@ -24,8 +24,8 @@ constexpr int kW = 240, kH = 320;
 
 class ShipFrame : public track_data_test::TrackDataFixture {
 protected:
-    static void SetUpTestSuite() {
-        TrackDataFixture::SetUpTestSuite();
+    void SetUp() override {
+        TrackDataFixture::SetUp();
         ship_data_test::WriteShipData();
     }
 

@@ -40,12 +40,11 @@ inline std::string SoundName(int track) {
 
 class TrackDataFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // Each test's program folder goes when the test ends, so each writes the data anew.
+    void SetUp() override {
         host::headless::Reset();
         InitMathTables();
         WriteTrackData();
-    }
-    void SetUp() override {
         TheFileSystem = new FileSystem;
         TheBitmapCache = new BitmapCache(TheFileSystem);
         TheSpriteDataCache = new SpriteDataCache(TheFileSystem, TheBitmapCache);

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/render3d/model_instance.h"
 #include "game/game_scene_object.h"
+#include "game/ship_math.h"
+#include "tests/game/track_geometry.h"
 #include "tools/writers/g3dm_writer.h"
 #include "tests/tools/data/track_data_support.h"
 
@@ -80,11 +83,11 @@ TEST_F(GeneratedTracks, PreviewOfEveryTrackReadsTubeSetZero) {
 }
 
 TEST_F(GeneratedTracks, SeasonTracksAndTubeSets) {
-    // The tube set without walls carries the track of long straights: computer ships lose
-    // their way in walled-off bends without it.
+    // The track of long straights has walls too: without them ships and the chase camera
+    // leave the tube on its bends.
     ASSERT_TRUE(Load(16));
-    EXPECT_EQ(track->tubeSet, 2);
-    EXPECT_NE(track->collisionsOffSetting, 0);
+    EXPECT_EQ(track->tubeSet, 1);
+    EXPECT_EQ(track->collisionsOffSetting, 0);
     EXPECT_STREQ(track->shipFileNames[0], "ship1_x.txt");
     ASSERT_TRUE(Load(5));
     EXPECT_EQ(track->tubeSet, 1);
@@ -92,6 +95,59 @@ TEST_F(GeneratedTracks, SeasonTracksAndTubeSets) {
     ASSERT_TRUE(Load(24));
     EXPECT_EQ(track->checkpointDistanceCount, 4 * track->raceLaps);
     EXPECT_STREQ(track->checkpointNames[4].line2, "Final Run");
+}
+
+// Tubes meet only where the track joins them: any two pieces that do not share an end keep
+// their centre lines a tube size apart, so no tube runs through another.
+TEST_F(GeneratedTracks, NoTubeRunsThroughAnother) {
+    using namespace track_geometry;
+    auto ends = [](const TrackNode& n) {
+        std::vector<P> out;
+        for (const Stretch& s : StretchesOf(n)) out.insert(out.end(), {s.a, s.b});
+        return out;
+    };
+    for (int t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << t << ": " << track->error;
+        const Track& k = *track;
+        const double size = k.trackTubeSize / 65536.0;
+        for (int i = 0; i < k.trackNodeCount; ++i)
+            for (int j = i + 1; j < k.trackNodeCount; ++j) {
+                const TrackNode &a = *k.trackNodes[i], &b = *k.trackNodes[j];
+                bool joined = false;
+                for (const P& p : ends(a))
+                    for (const P& q : ends(b)) joined = joined || Length(Minus(p, q)) < 0.01;
+                if (joined) continue;
+                const double closest = ClosestApproach(a, b);
+                EXPECT_GE(closest, size - 1e-6) << "track " << t << ": pieces " << i << " and " << j << " at "
+                                                << Show(a.pieceModel->position) << " and " << Show(b.pieceModel->position);
+            }
+    }
+}
+
+// Each piece's tube is drawn around the way the ships follow: every vertex of a plain or bent
+// piece lies one tube radius from the piece's centre line, whichever way the bend turns.
+TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
+    using namespace track_geometry;
+    for (int t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << t << ": " << track->error;
+        const Track& k = *track;
+        const double radius = k.trackHalfTubeSize / 65536.0;
+        for (int i = 0; i < k.trackNodeCount; ++i) {
+            const TrackNode& n = *k.trackNodes[i];
+            if (n.branchSide >= 0) continue;  // a fork's two ways overlap
+            const GameSceneObject& piece = *n.pieceModel;
+            const ModelInstance* instance = GetModelInstance(piece.lod[1]);
+            ASSERT_TRUE(instance && instance->model) << "track " << t << " piece " << i;
+            const Stretch way = StretchesOf(n)[0];
+            double worst = 0;
+            for (int32_t v = 0; v < instance->model->vertexCount; ++v) {
+                const Vec3 w = shipmath::Add(shipmath::Transform(piece.rotation, instance->model->vertices[v]), piece.position);
+                worst = std::max(worst, std::abs(way.DistanceFrom(Of(w)) - radius));
+            }
+            EXPECT_LT(worst, 0.05) << "track " << t << " piece " << i << " entered " << n.entryOrientation << " left "
+                                   << n.exitSide;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The chase camera flown over a lap of every track, as a player sees the race: the camera stays
+// inside the tube and the view shows tube, not the empty background.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render3d/camera.h"
+#include "engine/render3d/star_field.h"
+#include "game/game_scene.h"
+#include "tests/game/race_test_support.h"
+#include "tests/game/track_geometry.h"
+
+namespace {
+
+using track_geometry::DistanceFromTrack;
+using track_geometry::Of;
+
+class ChaseCameraLap : public race_test::RaceFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // The share of the 3D view that the scene leaves as background (black).
+    double BackgroundShare() {
+        const int32_t w = display->width, top = race->layout.CameraTop, bottom = race->layout.CameraBottom;
+        frame.assign(static_cast<size_t>(w) * (bottom + 1), 0);
+        DrawTarget target;
+        target.pixels = frame.data();
+        target.yPitch = w * 2;
+        target.clip = Rect{0, 0, w, bottom};
+        BeginSceneFrame(nullptr, nullptr, frame.data(), race->scene, race->camera);
+        race->scene->Render(target, nullptr);
+        int64_t black = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 0; x < w; ++x) black += frame[static_cast<size_t>(y) * w + x] == 0;
+        return static_cast<double>(black) / (static_cast<double>(w) * (bottom - top));
+    }
+    std::vector<uint16_t> frame;
+};
+
+// The computer flies the player's ship; every sixth update (a fifth of a second) the camera's
+// distance from the tube's centre line is taken and the view drawn. A camera past the wall by
+// less than the near plane's reach sees no further than the wall.
+TEST_P(ChaseCameraLap, StaysInsideTheTubeAndSeesIt) {
+    const int track = GetParam();
+    TheGame->currentTrack = track;
+    TheGame->profiles[0].cockpitView = 0;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    StartTheRace();
+    race->ships[0]->computerDriven = 1;
+    const double radius = race->track->trackHalfTubeSize / 65536.0 + 0.1;
+    int updates = 0;
+    while (Racing() && race->ships[0]->lap < 2 && updates < 6000) {
+        race->Update();
+        if (++updates % 6) continue;
+        const double distance = DistanceFromTrack(*race->track, Of(race->camera->position));
+        EXPECT_LE(distance, radius) << "update " << updates;
+        const double background = BackgroundShare();
+        EXPECT_LT(background, 0.5) << "update " << updates;
+    }
+    EXPECT_EQ(race->ships[0]->lap, 2) << "the lap was not flown";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTrack, ChaseCameraLap, ::testing::Range(1, 25));
+
+}  // namespace
