@@ -241,7 +241,7 @@ void AddMenuIcons(DataFiles& files, const Variant& v) {
     for (int f = 0; f < 20; ++f) {
         char name[40];
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
-        Put(files, name, Flag(f).Bytes("flag.bmp", size * 1.2, false));
+        Put(files, name, Flag(f).Bytes("flag.bmp", v.landscape ? size : size * 1.2, false));
     }
     // The stopwatch: a case with a rim and a glass face, ticks, the crown and its two lugs.
     {
