@@ -28,13 +28,14 @@ struct FontSpec {
     int charDist;
 };
 
-// The names are the game's; sizes follow them (points at the handheld's 96 dpi).
+// The names are the game's; sizes follow them (points at the handheld's 96 dpi). The race
+// messages share the menus' oblique face.
 const FontSpec kFonts[] = {
     {"version", style::Face::Bold, 10, 0x22D3EE, 1},
     {"arialbki11pt", style::Face::BoldOblique, 15, 0xE8F1FF, 1},
     {"arialbki9pt_a", style::Face::BoldOblique, 12, 0xE8F1FF, 1},
     {"arialbki9pt", style::Face::BoldOblique, 12, 0xE8F1FF, 1},
-    {"arialbk12pt", style::Face::Bold, 16, 0xE8F1FF, 1},
+    {"arialbk12pt", style::Face::BoldOblique, 16, 0xE8F1FF, 1},
 };
 
 // Space and '_' are gaps: present in the strip but fully transparent.

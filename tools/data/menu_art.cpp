@@ -68,6 +68,9 @@ void LoginArt(DataFiles& files, const Variant& v) {
             c.SetColour(style::kSteel, 0.45);
             cairo_set_line_width(c.cr(), 1.0);
             cairo_stroke(c.cr());
+            // What the career date under it counts: the page writes it as "year / season".
+            c.SetColour(style::kCyan, 0.8);
+            c.Text("YEAR / SEASON", s.w - 10 - c.TextWidth("YEAR / SEASON", 8, Face::Bold), top + 21, 8, Face::Bold);
         }
         PutSprite(files, "login_slot", c, s.h, "");
     }
@@ -137,7 +140,8 @@ void LoginArt(DataFiles& files, const Variant& v) {
         PutSprite(files, "cursor", c, 16, "");
     }
     {
-        const int w = g.slot.w - 14, h = 22;
+        // Clear of the slot's date caption at the right.
+        const int w = g.slot.w - 84, h = 22;
         Canvas c(w, h);
         Panel(c, 0, 0, w, h, 4, style::kBackground, 0.92, style::kAmber, 0.9);
         PutSprite(files, "char_field", c, 0, "");

@@ -134,7 +134,7 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     }
     Pill(files, "help_menu", g.menu.w, g.menu.h, "Menu", style::kMagenta, false, false);
     Pill(files, "help_back", g.back.w, g.back.h, "", style::kCyan, true, false);
-    Pill(files, "help_next", g.next.w, g.next.h, "Next", style::kAmber, false, true);
+    Pill(files, "help_next", g.next.w, g.next.h, "", style::kAmber, false, true);
 }
 
 std::string N(int i) { return std::to_string(i); }
@@ -162,6 +162,8 @@ std::string HelpScript(const Variant& v, const InfoGeometry& g) {
     s.Section("BACK").Element("SPRITE", "help_back", "BUTTONBACK", g.back.x, g.back.y, 20);
     s.At(0, "START, TEXT, \"Back\", -1, " + N(kCaptionDX) + ", " + N(captionDY));
     s.Section("NEXT").Element("SPRITE", "help_next", "BUTTONNEXT", g.next.x, g.next.y, 20);
+    // In the same type as the back button's caption, which the code writes.
+    s.At(0, "START, TEXT, \"Next\", -1, 8, " + N(captionDY));
     s.At(0, "SET, MOUSE, SCRIPT, \"ONBUTTONNEXT\"");
     // Shown on a topic's pages only.
     s.Section("TEXTBG").Element("SPRITE", "help_panel", "HELPTEXTBG", g.panel.x, g.panel.y, 10);
@@ -264,6 +266,9 @@ void WinArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     cairo_arc(cr, 0, 0, p.w * 0.34, 0, 2 * M_PI);
     cairo_restore(cr);
     art::GlowStroke(c, style::kAmber, 1.2);
+    // A solid card under the name and the two lines after it: the rays do not cross the letters.
+    const double cardTop = g.nameY - (v.landscape ? 12 : 14), cardBottom = g.restartY + g.restartPitch + 11.0;
+    Panel(c, 12, cardTop, v.width - 24, cardBottom - cardTop, 8, style::kBackground, 1.0, style::kAmber, 0.6);
     Header(c, g.header, "VORN CUP", v.landscape ? "champion of the season" : "champion");
     BottomBar(c, g.bottomBar);
     PutSprite(files, "win_bg", c, 0, "", true);

@@ -43,11 +43,12 @@ const HelpTopic kHelp[6] = {
     {"ZRA Races",
      {"Every race is sponsored by ZRA. A season runs Spring, Summer, Autumn and Winter, with a new "
       "arena for each slot.",
-      "The entry fee is paid when you start a career race. Finish first, second or third and the "
-      "prize is yours. The last arena of the year is the Vorn Cup."}},
+      "The entry fee and the ship's rent are paid when a career race starts. Win it and the prize "
+      "is yours; second place gets the fee and the rent back, third half of them. The last arena "
+      "of the year is the Vorn Cup."}},
     {"VirIDiz Ships",
-     {"VirIDiz builds six ships. A light free ship to start with, then faster, stronger ships for "
-      "the harder tubes.",
+     {"VirIDiz, the shipyard of Vorn, builds six ships. A light free ship to start with, then "
+      "faster, stronger ships for the harder tubes.",
       "In a career you rent the ship for each race. Speed, acceleration and control rise with the "
       "price: you get what you pay for."}},
     {"Using Menus",

@@ -17,9 +17,9 @@ LoginGeometry Login(const Variant& v) {
         g.slots = 4;
         g.title = {0, 0, 240, 30};
         g.next = {172, 4, 62, 22};
-        g.slot = {6, 38, 184, 42};
+        g.slot = {6, 38, 176, 42};
         g.slotPitch = 46;
-        g.edit = {194, 38, 42, 18};
+        g.edit = {186, 38, 50, 18};
         g.keyboard = {0, 238, 240, 74};
         g.confirm = {8, 226, 224, 90};
     } else {
@@ -28,7 +28,7 @@ LoginGeometry Login(const Variant& v) {
         g.next = {252, 3, 62, 20};
         g.slot = {34, 30, 196, 42};
         g.slotPitch = 44;
-        g.edit = {234, 30, 44, 18};
+        g.edit = {234, 30, 52, 18};
         g.keyboard = {40, 164, 240, 74};
         g.confirm = {36, 158, 248, 80};
     }

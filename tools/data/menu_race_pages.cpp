@@ -11,6 +11,7 @@
 #include "tools/data/art.h"
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
+#include "tools/data/menus.h"
 #include "tools/data/race_pages.h"
 #include "tools/writers/g3dm_writer.h"
 #include "tools/writers/spr_writer.h"
@@ -147,17 +148,22 @@ void RoundButton(Canvas& c, int size, char kind, style::Colour accent) {
 }
 
 // Rating bars: frame k lights k of seven cells, beside the caption the code writes.
-constexpr double kCaptionW = 64;
+// The caption is drawn see-through, so it gets a dark plate of its own.
+constexpr double kCaptionW = 62;
 void Rating(Canvas& c, int w, int h, int frames) {
     cairo_t* cr = c.cr();
     const int cells = frames - 1;
-    for (int f = 0; f < frames; ++f)
+    for (int f = 0; f < frames; ++f) {
+        c.RoundedRect(0, f * h + 0.5, kCaptionW - 3, h - 1, 3);
+        c.SetColour(style::Hex(0x070C1A));
+        cairo_fill(cr);
         for (int k = 0; k < cells; ++k) {
             const double cw = (w - kCaptionW) / cells;
             c.RoundedRect(kCaptionW + k * cw + 1, f * h + 3, cw - 2, h - 6, 1.5);
             c.SetColour(k < f ? style::kAmber : style::kSteel, k < f ? 1.0 : 0.35);
             cairo_fill(cr);
         }
+    }
 }
 
 // Six team marks, one a frame.
@@ -272,160 +278,9 @@ std::string Shade(texbmp::Rgb base, double sheen) {
     return texbmp::Bmp8(32, 32, palette, pixels);
 }
 
-using Outline = std::vector<std::array<double, 2>>;
 
-// A flat shape made of convex parts, each a fan of triangles from its middle, with a face to each
-// side. The outlines are drawn in a unit box (y down) and shrunk by `size`: the menu's camera
-// stands 0.4 to 0.5 from an icon and sees 0.45 of that depth to each side. A flat shape lies in
-// the XY plane, `depth` in front of it; a standing one (the icons the main menu stands up) in the
-// XZ plane, +Z up.
-std::string FlatParts(const std::string& material, const std::vector<Outline>& parts, double depth, double size,
-                      bool standing) {
-    auto vertex = [&](double x, double y) -> g3dm::FileVertex {
-        return standing ? g3dm::FileVertex{g3dm::Units(x * size), g3dm::Units(depth * size), g3dm::Units(-y * size)}
-                        : g3dm::FileVertex{g3dm::Units(x * size), g3dm::Units(y * size), g3dm::Units(depth * size)};
-    };
-    auto uv = [](double x, double y) {
-        return std::array<uint16_t, 2>{static_cast<uint16_t>(128 + 120 * x), static_cast<uint16_t>(128 + 120 * y)};
-    };
-    std::vector<g3dm::FileVertex> v;
-    std::vector<g3dm::Triangle> faces;
-    for (const Outline& outline : parts) {
-        const int n = static_cast<int>(outline.size());
-        double cx = 0, cy = 0;
-        for (const auto& p : outline) cx += p[0] / n, cy += p[1] / n;
-        const auto first = static_cast<uint16_t>(v.size());
-        v.push_back(vertex(cx, cy));
-        for (const auto& p : outline) v.push_back(vertex(p[0], p[1]));
-        for (int i = 0; i < n; ++i) {
-            const auto& a = outline[i];
-            const auto& b = outline[(i + 1) % n];
-            g3dm::Triangle t;
-            t.index = {first, static_cast<uint16_t>(first + 1 + i), static_cast<uint16_t>(first + 1 + (i + 1) % n)};
-            t.uv = {uv(cx, cy), uv(a[0], a[1]), uv(b[0], b[1])};
-            faces.push_back(t);
-            // The back, so the icon shows whichever way it turns.
-            std::swap(t.index[1], t.index[2]);
-            std::swap(t.uv[1], t.uv[2]);
-            faces.push_back(t);
-        }
-    }
-    return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
-}
-
-std::string FlatShape(const std::string& material, const Outline& outline, double depth = 0, double size = 0.27,
-                      bool standing = false) {
-    return FlatParts(material, {outline}, depth, size, standing);
-}
-
-std::string StandingShape(const std::string& material, const Outline& outline, double depth = 0) {
-    return FlatShape(material, outline, depth, 0.27, true);
-}
-
-// A question mark: the hook as a band of short pieces, the stem and the dot.
-std::vector<Outline> QuestionMark() {
-    std::vector<Outline> parts;
-    const double cx = 0, cy = -0.18, inner = 0.12, outer = 0.23;
-    const int steps = 12;
-    auto at = [&](double r, double degrees) {
-        const double a = degrees * M_PI / 180;
-        return std::array<double, 2>{cx + r * std::cos(a), cy + r * std::sin(a)};
-    };
-    for (int k = 0; k < steps; ++k) {
-        // From the left, over the top, round to below the middle.
-        const double a0 = 160 + 290.0 * k / steps, a1 = 160 + 290.0 * (k + 1) / steps;
-        parts.push_back({at(inner, a0), at(outer, a0), at(outer, a1), at(inner, a1)});
-    }
-    parts.push_back({{-0.055, -0.01}, {0.055, -0.01}, {0.055, 0.15}, {-0.055, 0.15}});
-    Outline dot;
-    for (int i = 0; i < 10; ++i) dot.push_back({0.075 * std::cos(i * M_PI / 5), 0.3 + 0.075 * std::sin(i * M_PI / 5)});
-    parts.push_back(dot);
-    return parts;
-}
-
-// A solid of revolution about the model's Z axis (the axis an icon stands on, -Z up): `profile`
-// gives (radius, height) from the bottom up in the same unit box as FlatShape. Every band has a face to
-// each side, so an open cup shows its inside.
-std::string Lathe(const std::string& material, const std::vector<std::array<double, 2>>& profile, int sides,
-                  double size = 0.27) {
-    std::vector<g3dm::FileVertex> v;
-    for (const auto& p : profile)
-        for (int j = 0; j < sides; ++j) {
-            const double a = j * 2 * M_PI / sides;
-            v.push_back({g3dm::Units(p[0] * std::cos(a) * size), g3dm::Units(p[0] * std::sin(a) * size),
-                         g3dm::Units(-p[1] * size)});
-        }
-    std::vector<g3dm::Triangle> faces;
-    const int rows = static_cast<int>(profile.size());
-    auto at = [sides](int i, int j) { return static_cast<uint16_t>(i * sides + j % sides); };
-    auto uv = [&](int i, int j) {
-        return std::array<uint16_t, 2>{static_cast<uint16_t>(255 * j / sides), static_cast<uint16_t>(255 * i / (rows - 1))};
-    };
-    for (int i = 0; i + 1 < rows; ++i)
-        for (int j = 0; j < sides; ++j) {
-            for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{i, j}, {i, j + 1}, {i + 1, j + 1}}},
-                                    std::array<std::array<int, 2>, 3>{{{i, j}, {i + 1, j + 1}, {i + 1, j}}}}) {
-                g3dm::Triangle t;
-                for (int k = 0; k < 3; ++k) {
-                    t.index[k] = at(tri[k][0], tri[k][1]);
-                    t.uv[k] = uv(tri[k][0], tri[k][1]);
-                }
-                faces.push_back(t);
-                std::swap(t.index[1], t.index[2]);
-                std::swap(t.uv[1], t.uv[2]);
-                faces.push_back(t);
-            }
-        }
-    return g3dm::Writer().Head().Coor(v).Tmap({material}).G3pf(faces).Bytes();
-}
-
-std::vector<std::array<double, 2>> Ring(int n, double r, double phase = 0) {
-    std::vector<std::array<double, 2>> out;
-    for (int i = 0; i < n; ++i) {
-        const double a = phase + i * 2 * M_PI / n;
-        out.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return out;
-}
-
-std::vector<std::array<double, 2>> Cog(int teeth, double r) {
-    std::vector<std::array<double, 2>> out;
-    for (int i = 0; i < teeth * 4; ++i) {
-        const double a = i * 2 * M_PI / (teeth * 4);
-        const double rr = (i % 4 < 2) ? r : r * 0.78;
-        out.push_back({rr * std::cos(a), rr * std::sin(a)});
-    }
-    return out;
-}
-
-void AddMenuModels(DataFiles& files) {
-    // A chequered flag waving: each frame bends the cloth a little further along its wave.
-    for (int f = 0; f < 20; ++f) {
-        std::vector<std::array<double, 2>> cloth;
-        for (int i = 0; i <= 8; ++i) cloth.push_back({-0.5 + i / 8.0, -0.35 + 0.06 * std::sin(f * M_PI / 10 + i * 0.8)});
-        for (int i = 8; i >= 0; --i) cloth.push_back({-0.5 + i / 8.0, 0.35 + 0.06 * std::sin(f * M_PI / 10 + i * 0.8)});
-        char name[40];
-        std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", f);
-        Put(files, name, FlatShape("flag.bmp", cloth, 0, 0.25));
-    }
-    Put(files, "models/menu/icontime1.g3d", StandingShape("clock.bmp", Ring(16, 0.4)));
-    Put(files, "models/menu/icontime2.g3d", StandingShape("stop2.bmp", {{-0.03, 0.02}, {0.0, -0.33}, {0.03, 0.02}}, -0.01));
-    Put(files, "models/menu/coins.g3d", StandingShape("coin.bmp", Ring(12, 0.38)));
-    // The cup: a foot, a stem with a knot, and an open bowl.
-    Put(files, "models/menu/iconcareer.g3d",
-        Lathe("szlap1.bmp", {{0.0, -0.7}, {0.3, -0.7}, {0.3, -0.63}, {0.1, -0.58}, {0.06, -0.43}, {0.12, -0.37},
-                             {0.06, -0.31}, {0.12, -0.23}, {0.3, -0.09}, {0.38, 0.07}, {0.4, 0.2}},
-              10, 0.2));
-    Put(files, "models/menu/kerdojel.g3d", FlatParts("kerdojel.bmp", QuestionMark(), 0, 0.27, true));
-    Put(files, "models/menu/iconcog1.g3d", FlatShape("cog.bmp", Cog(8, 0.45)));
-    Put(files, "models/menu/iconcog2.g3d", FlatShape("cog.bmp", Cog(6, 0.3)));
-    Put(files, "materials/flag.bmp", texbmp::CheckerBmp(32, 8, {232, 241, 255}, {11, 16, 32}));
-    Put(files, "materials/clock.bmp", Shade({34, 211, 238}, 0.3));
-    Put(files, "materials/stop2.bmp", Shade({255, 179, 0}, 0.2));
-    Put(files, "materials/coin.bmp", Shade({255, 179, 0}, 0.4));
-    Put(files, "materials/szlap1.bmp", Shade({255, 179, 0}, 0.35));
-    Put(files, "materials/kerdojel.bmp", Shade({34, 211, 238}, 0.4));
-    Put(files, "materials/cog.bmp", Shade({83, 114, 142}, 0.5));
+void AddMenuModels(DataFiles& files, const Variant& variant) {
+    menu::AddMenuIcons(files, variant);
     // The preview's shades: deep1 the lightest to deep8 the darkest, deep0 lighter still.
     for (int k = 0; k <= 8; ++k) {
         const double f = 1.0 - (k == 0 ? -0.1 : (k - 1) / 8.5);
@@ -442,7 +297,7 @@ RacePageGeometry RacePageLayout(const Variant& v) {
     if (v.landscape) {
         g = {52, 42, 148, 166, 19, 59, 6, 1, 149, 14, 217, 46, 173, 6, 56, 6, 72, 4, 54, 136, 226, 36, 210, 4, 286, 252, 192};
     } else {
-        g = {60, 46, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 6, 192, 6, 208, 6, 194, 112, 140, 222, 288, 4, 206, 170, 110};
+        g = {60, 40, 138, 100, 23, 76, 6, 3, -18, 14, 174, 62, 216, 6, 200, 6, 217, 6, 194, 106, 140, 222, 288, 4, 206, 170, 110};
     }
     return g;
 }
@@ -497,7 +352,7 @@ void AddMenuPages(DataFiles& files, const Variant& variant) {
     Put(files, "menu\\careertrack.cut", TrackScript(g, true));
     Put(files, "menu\\freeship.cut", ShipScript(g, false));
     Put(files, "menu\\careership.cut", ShipScript(g, true));
-    AddMenuModels(files);
+    AddMenuModels(files, variant);
 }
 
 }  // namespace data

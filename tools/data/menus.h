@@ -57,6 +57,8 @@ std::string LoginScript(const Variant& v);
 std::string MainScript(const Variant& v);
 // Every sprite of the menus: descriptions and images.
 void AddMenuArt(DataFiles& files, const Variant& v);
+// The main menu's icon models and their textures (also the win page's award).
+void AddMenuIcons(DataFiles& files, const Variant& v);
 
 }  // namespace menu
 

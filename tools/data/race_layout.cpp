@@ -23,16 +23,14 @@ int ResultStripeWidth(const Variant& v) { return ResultPanelWidth(v) - 12; }
 std::vector<LayoutValue> CommonLayout(const Variant& v) {
     const int w = v.width;
     const bool wide = Wide(v);
-    // The result table: six rows (five ships, then the record or the sponsor line) and the track
-    // title. Portrait has room for the title above the rows inside the small 3D view; the
-    // landscape frame keeps the rows inside its small view and puts the title under them (over
-    // the lower panel when that is tall: the title is drawn above the HUD).
+    // The result table: the track title at the top, then six rows (five ships, then the record
+    // or the sponsor line), all inside the panel. The panel is opaque: the race goes on behind it.
     const int backY = wide ? 123 : 138;
     const int top = backY - ResultPanelHeight(v) / 2;
-    const int rowY = top + (wide ? 11 : 58);
+    const int rowY = top + (wide ? 52 : 58);
     const int line = wide ? 15 : 18;
-    const int titleY = wide ? top + ResultPanelHeight(v) - 46 : top + 6;
-    const int prizeY = wide ? rowY + 12 : top + 62;
+    const int titleY = top + 6;
+    const int prizeY = top + (wide ? 56 : 62);
     const int left = (w - ResultPanelWidth(v)) / 2;
     const int timeX = left + ResultPanelWidth(v) - 10 - (8 * kSmallDigitWidth + 6);
     return {
@@ -40,7 +38,7 @@ std::vector<LayoutValue> CommonLayout(const Variant& v) {
         {"ResultPrizeY", prizeY}, {"ResultPrizeHeight", 24},
         {"CheckPNameX", 22}, {"CheckPNameY", kTopPanelHeight + 6}, {"CheckPNameAlpha", 22}, {"CheckPLineHeight", 14},
         {"CheckPLogoX", 4}, {"CheckPLogoY", kTopPanelHeight + 6 + 8},
-        {"ResultBackY", backY}, {"ResultBackAlpha", 14},
+        {"ResultBackY", backY}, {"ResultBackAlpha", 32},
         {"TimeSprX", 5}, {"TimeSprY", 7}, {"PosSprX", w - 64}, {"PosSprY", 7},
         {"PosNumSprX", w - 26}, {"PosNumSprY", 6}, {"TimeX", 52}, {"TimeY", 6},
         {"ResultTimeX", timeX}, {"ResultTimeY", rowY}, {"ResultTimeLine", line},

@@ -1,5 +1,5 @@
 // The result table's art (also the start panel before the countdown): the panel, the row stripes
-// and the six ships' logos. Panel and stripes are drawn translucent by the race and zoom in.
+// and the six ships' logos. The race zooms them in; the start panel shows translucent.
 #include <string>
 
 #include "tools/data/art.h"
@@ -15,9 +15,7 @@ const style::Colour kShipColours[6] = {style::Hex(0xA9BCD0), style::Hex(0x22D3EE
 void AddResultArt(DataFiles& files, const Variant& v) {
     const int pw = ResultPanelWidth(v), ph = ResultPanelHeight(v);
     const std::string zoomed = "ALPHA_PIXEL | ALPHA_LAYER | GRAB_CENTER | RZ_ZOOMED";
-    // The title's band: above the rows in portrait, under them in landscape.
-    const double band = v.landscape ? ph - 46 : 6;
-    PutStrip(files, "ui/result_back.spr", pw, ph, SpriteArt{zoomed}, [pw, ph, band](Canvas& c, int) {
+    PutStrip(files, "ui/result_back.spr", pw, ph, SpriteArt{zoomed}, [pw, ph](Canvas& c, int) {
         cairo_t* cr = c.cr();
         c.RoundedRect(1, 1, pw - 2, ph - 2, 10);
         c.SetColour(style::Hex(0x070C1A));
@@ -25,12 +23,16 @@ void AddResultArt(DataFiles& files, const Variant& v) {
         c.SetColour(style::kCyan);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        // A header band for the track title, cut at an angle.
-        Polygon(c, {6, band, pw * 0.72, band, pw * 0.72 - 10, band + 36, 6, band + 36});
-        c.SetColour(style::kPanel);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 6, band > 6 ? band - 3 : band + 37, pw * 0.72 - 16, 2);
-        c.SetColour(style::kMagenta);
+        // A chequered flag in the corner: the start and the finish, with or without a track title.
+        const double x0 = pw - 30, y0 = 8, cell = 4;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col) {
+                cairo_rectangle(cr, x0 + col * cell, y0 + row * cell, cell, cell);
+                c.SetColour((row + col) % 2 ? style::Hex(0x16213A) : style::kText);
+                cairo_fill(cr);
+            }
+        cairo_rectangle(cr, x0 - 2.5, y0, 1.5, 26);
+        c.SetColour(style::kAmber);
         cairo_fill(cr);
     });
     const int sw = ResultStripeWidth(v), sh = kResultStripeHeight;

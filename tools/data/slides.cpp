@@ -1,5 +1,6 @@
 // The loading slides (title, then the second loading picture) and the exit slide, each the size
-// of the frame. The top-right corner stays quiet: the loading label is drawn there.
+// of the frame. The top-right corner stays quiet: the loading label is drawn there; the version
+// stands in the bottom-right one.
 #include <cmath>
 #include <string>
 
@@ -38,7 +39,7 @@ void TitleSlide(Canvas& c) {
     cairo_line_to(c.cr(), w / 2 + 60, titleY + 28);
     art::GlowStroke(c, style::kCyan, 1.0);
     c.SetColour(style::kSteel);
-    c.CentredText("ZRA TUBE RACING", w / 2, h - 14, 9, style::Face::Bold);
+    c.CentredText("ZRA TUBE RACING", w / 2, titleY + 44, 9, style::Face::Bold);
 }
 
 void LoadingSlide(Canvas& c) {
@@ -58,8 +59,8 @@ void LoadingSlide(Canvas& c) {
         cairo_stroke(cr);
     }
     art::Ship(c, w * 0.45, h * (wide ? 0.66 : 0.62), wide ? 110 : 100, 0.22, style::Hex(0x3A1450), style::kMagenta);
-    // A panel with the season's promise.
-    const double pw = w - 24, ph = 46, px = 12, py = h - ph - 12;
+    // A panel with the season's promise, clear of the version label in the bottom-right corner.
+    const double pw = w - 24, ph = 46, px = 12, py = h - ph - 26;
     c.RoundedRect(px, py, pw, ph, 8);
     c.SetColour(style::kPanel, 0.85);
     cairo_fill_preserve(cr);

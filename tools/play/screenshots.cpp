@@ -2,7 +2,11 @@
 // and saves the device screen as PNGs into a folder: the pilots page, the first pilot being
 // named and named, the main menu, the free race's track page, the grid, a race under way, the
 // race paused and its settings overlay. With --menu it stops at the main menu (the window's
-// smoke run compares its own screen with those frames).
+// smoke run compares its own screen with those frames). With --tour=NAME it takes the pages a
+// player looks at after the first race instead: "start" the loading slides, "icons" the main
+// menu's icons as they turn, "pages" the ship, records, help, credits and options pages,
+// "results" a free race's result table, "career" a won career race and its message, "win" the
+// career's win page.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,21 +27,135 @@ std::function<bool()> After(uint32_t ms) {
     };
 }
 
+// Moves the focus down to an element by keys, then chooses it with Return.
+void Choose(play::Script& s, const char* element) {
+    s.Then(std::string("focus ") + element, [element, last = uint32_t{0}]() mutable {
+        const MenuScreen* m = play::Menu();
+        if (m && m->focusIndex >= 0 && m->focusIndex == m->FindObjectIndex(element)) return true;
+        if (host::TickCount() - last >= 300) {
+            last = host::TickCount();
+            play::Press(play::kVkDown);
+        }
+        return false;
+    });
+    s.Do(std::string("choose ") + element, [] { play::Press(play::kVkReturn); });
+}
+
+bool PlayerFinished() {
+    const RaceScreen* r = play::Race();
+    return r && r->ships[r->playerIndex] && r->ships[r->playerIndex]->finished;
+}
+
+const char* const kButtons[6] = {"BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4", "BUTTON5", "BUTTON6"};
+
+template <typename Shot>
+bool Tour(const std::string& name, play::Script& s, Shot& shot) {
+    auto snap = [&s, &shot](const std::string& file, uint32_t wait) {
+        s.Then(file + " at rest", After(wait));
+        s.Do(file + " shot", [&shot, file] { shot(file.c_str()); });
+    };
+    auto race = [&s, &snap](const char* what) {
+        s.Do("autopilot", [] { play::Race()->ships[play::Race()->playerIndex]->computerDriven = 1; });
+        s.Then("finished", PlayerFinished);
+        for (int k : {1, 2, 4, 7}) snap(std::string(what) + "_" + std::to_string(k), 1000);
+    };
+    if (name == "start") {
+        for (int k = 0; k < 6; ++k) snap("start_" + std::to_string(k), 400);
+        return true;
+    }
+    s.ToMainMenu();
+    if (name == "icons") {
+        s.Then("main menu at rest", After(2500));
+        for (int b = 1; b <= 7; ++b) {
+            if (b > 1) s.Do("down", [] { play::Press(play::kVkDown); });
+            for (int k = 0; k < 3; ++k) snap("icon" + std::to_string(b) + "_" + std::to_string(k), k ? 700 : 2000);
+        }
+    } else if (name == "pages") {
+        s.Do("free race", [] { play::Press(play::kVkReturn); });
+        s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
+        s.Do("track", [] { play::Press(play::kVkReturn); });
+        s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
+        snap("ship", 3000);
+        s.Do("back", [] { play::Press(play::kVkLeft); });
+        s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
+        s.Do("back", [] { play::Press(play::kVkLeft); });
+        s.Then("main menu", [] { return play::OnPage(kPageMainMenu); });
+        Choose(s, "BUTTON4");
+        s.Then("records", [] { return play::Menu() && TheGame->menuPage == kPageRecords; });
+        for (int page = 1; page <= 4; ++page) {
+            snap("records_" + std::to_string(page), 1500);
+            s.Do("next", [] {
+                if (!play::OnPage(kPageMainMenu)) play::Press(play::kVkDown);
+            });
+        }
+        s.Then("main menu", [] { return play::OnPage(kPageMainMenu); });
+        Choose(s, "BUTTON5");
+        s.Then("help", [] { return play::Menu() && TheGame->menuPage == kPageHelp; });
+        snap("help", 1500);
+        for (int topic = 1; topic <= 6; ++topic) {
+            const std::string t = std::to_string(topic);
+            Choose(s, kButtons[topic - 1]);
+            snap("help" + t + "_1", 1500);
+            s.Do("next", [] { play::Press(play::kVkRight); });
+            snap("help" + t + "_2", 1500);
+            // Page on to the topic list, a page turn at a time.
+            s.Then("list", [last = uint32_t{0}]() mutable {
+                if (play::Menu() && play::Menu()->pageNumber == 0 && play::Menu()->helpInputState) return true;
+                if (host::TickCount() - last >= 1500) {
+                    last = host::TickCount();
+                    play::Press(play::kVkRight);
+                }
+                return false;
+            });
+        }
+    } else if (name == "results") {
+        s.ToFreeRace();
+        race("results");
+    } else if (name == "career") {
+        s.Do("down", [] { play::Press(play::kVkDown); });
+        s.Do("down", [] { play::Press(play::kVkDown); });
+        s.Then("career", After(1500));
+        s.Do("career", [] { play::Press(play::kVkReturn); });
+        s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
+        snap("careertrack", 3000);
+        s.Do("track", [] { play::Press(play::kVkReturn); });
+        s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
+        snap("careership", 2500);
+        s.Do("ship", [] { play::Press(play::kVkReturn); });
+        s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+        s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
+        s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
+        race("career");
+        for (int k = 0; k < 4; ++k) snap("career_msg" + std::to_string(k), 1500);
+    } else if (name == "win") {
+        s.Do("win page", [] {
+            TheGame->SetMenuPage(kPageWin);
+            play::Menu()->application->ChangeScreen("Menu", 0);
+        });
+        for (int k = 0; k < 6; ++k) snap("win_" + std::to_string(k), 800);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool menuOnly = false;
-    std::string folder;
+    std::string folder, tour;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--menu") == 0)
             menuOnly = true;
+        else if (std::strncmp(argv[i], "--tour=", 7) == 0)
+            tour = argv[i] + 7;
         else if (folder.empty() && argv[i][0] != '-')
             folder = argv[i];
         else
             folder.clear(), i = argc;
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: vorn_screenshots [--menu] FOLDER\n");
+        std::fprintf(stderr, "usage: vorn_screenshots [--menu | --tour=NAME] FOLDER\n");
         return 2;
     }
     std::string error;
@@ -55,6 +173,19 @@ int main(int argc, char** argv) {
     };
     // Fades and pop-ins end well within the waits before each shot.
     play::Script s;
+    if (!tour.empty()) {
+        if (!Tour(tour, s, shot)) {
+            std::fprintf(stderr, "vorn_screenshots: no tour %s\n", tour.c_str());
+            return 2;
+        }
+        std::string stuck;
+        const int code = s.Run(600000, &stuck);
+        if (!stuck.empty()) {
+            std::fprintf(stderr, "vorn_screenshots: stuck at: %s\n", stuck.c_str());
+            return 1;
+        }
+        return saved && code == 0 ? 0 : 1;
+    }
     s.Then("pilots page", [] { return play::OnPage(kPageProfiles); });
     s.Then("pilots page at rest", After(600));
     s.Do("pilots shot", [&] { shot("pilots"); });

@@ -304,21 +304,24 @@ TEST_P(RaceData, ResultTableFitsItsPanelInsideTheLargeView) {
         EXPECT_LT(Common("ResultNameX") + width, Common("ResultTimeX")) << pilot;
     }
     EXPECT_LE(Common("ResultTimeX") + 8 * digit.width + 6, (w_ + stripe.width) / 2);
-    // The track title (two lines) above or under the rows inside the panel; the three message
-    // lines inside the panel.
+    // The track title (two lines) above the rows inside the panel, the first stripe clear of the
+    // panel's border; the three message lines inside the panel.
     const int32_t titleTop = Common("RaceDataY"), titleBottom = titleTop + 36;
-    const int32_t rowsTop = Common("ResultTimeY") - line / 2, rowsBottom = Common("ResultTimeY") + 5 * line + line / 2;
-    EXPECT_GE(titleTop, topY);
-    EXPECT_LE(titleBottom, bottomY);
-    EXPECT_TRUE(titleBottom <= rowsTop || titleTop >= rowsBottom);
+    const int32_t rowsTop = Common("ResultTimeY") - line / 2;
+    EXPECT_GE(titleTop, topY + 4);
+    EXPECT_LE(titleBottom, rowsTop);
+    EXPECT_GE(Common("ResultTimeY") - stripe.height / 2, topY + 8);
     EXPECT_GE(Common("RaceDataX"), left);
     EXPECT_GE(Common("ResultPrizeY") - 10, topY);
     EXPECT_LE(Common("ResultPrizeY") + 2 * Common("ResultPrizeHeight") + 10, bottomY);
     EXPECT_LE(right, w_);
-    // The messages fade the panel up to alpha 16.
-    EXPECT_LE(Common("ResultBackAlpha"), 16);
-    // The rows' times lie under the lower panel: every row inside the small 3D view too.
-    EXPECT_LE(Common("ResultTimeY") + 5 * line + stripe.height / 2, Sized(true, "CameraBottom"));
+    // Opaque: the race behind does not cross the names and times.
+    EXPECT_EQ(Common("ResultBackAlpha"), 32);
+    // The rows' times lie under the lower panel: on the tall frame every row is inside the small
+    // 3D view too (the wide frame's small view has no room for the title above six rows).
+    if (h_ > w_) {
+        EXPECT_LE(Common("ResultTimeY") + 5 * line + stripe.height / 2, Sized(true, "CameraBottom"));
+    }
     EXPECT_GE(Common("ResultTimeY") - stripe.height / 2, Sized(true, "CameraTop"));
 }
 

@@ -85,8 +85,9 @@ TEST_P(RacePagesFit, EveryNameFitsItsButtonBesideTheLogo) {
 
 TEST_P(RacePagesFit, CaptionsRentAndInfoKeepClearOfTheListAndTheRoundButtons) {
     const data::RacePageGeometry g = data::RacePageLayout(variant_);
-    const Box trackList{g.listX, g.firstRow, variant_.width, g.firstRow + 6 * g.rowH};
-    const Box shipList{g.listX + std::min(0, g.logoX), g.firstRow, variant_.width, g.firstRow + 6 * g.rowH};
+    // The lists' panels as the backdrops draw them, 5 pixels round the buttons and logos.
+    const Box trackList{g.listX - 5, g.firstRow - 5, variant_.width, g.firstRow + 6 * g.rowH + 3};
+    const Box shipList{g.listX + std::min(0, g.logoX) - 5, g.firstRow - 5, variant_.width, g.firstRow + 6 * g.rowH + 3};
     const Box band{0, 0, variant_.width, g.bandH};
     const Box ring{74 - g.ringR, 136 - g.ringR, 74 + g.ringR, 136 + g.ringR};
     std::vector<Box> round;
