@@ -58,6 +58,10 @@ void PostMessage(WindowHandle window, uint32_t msg, uintptr_t wParam, intptr_t l
 void PostQuitMessage(int code);
 void SetTimer(WindowHandle window, uint32_t id, uint32_t periodMs);
 void KillTimer(WindowHandle window, uint32_t id);
+// Tells the loop how long from `now` a message of timer `id` would find nothing to do (0: it
+// has work now). A host that wakes at a cost may then keep the timer's beat without waking for
+// those messages; the first one with work comes on the same beat as before.
+void SetTimerQuietProbe(uint32_t id, uint32_t (*quietFor)(uint32_t now));
 
 // The one main window. Creation sends kMsgCreate to the procedure before it returns, and
 // destruction sends kMsgDestroy.

@@ -1,5 +1,6 @@
 #include "platform/host/common/message_loop.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -11,6 +12,10 @@ namespace {
 struct Timer {
     uint32_t period;
     uint32_t due;
+    // Before the loop last waited, the timer's messages were known to find nothing to do until
+    // then; the beats it slept through before that passed unseen.
+    bool quietKnown = false;
+    uint32_t quietUntil = 0;
 };
 
 struct Loop {
@@ -21,6 +26,9 @@ struct Loop {
     WindowHandle window = 0;
     WindowHandle nextWindow = 1;
     std::map<uint32_t, Timer> timers;
+    uint32_t quietId = 0;
+    uint32_t (*quietFor)(uint32_t now) = nullptr;
+    bool skipQuiet = false;
 };
 
 Loop& L() {
@@ -37,25 +45,74 @@ bool TakePosted(Message& out, bool remove) {
     return true;
 }
 
+// Longest a quiet timer is passed over at once: the probe is asked again after it.
+constexpr uint32_t kLongestQuiet = 1000;
+
+// How long from now the timer's messages find nothing to do; 0 when it is not probed.
+uint32_t QuietFor(uint32_t id, uint32_t now) {
+    Loop& l = L();
+    if (!l.skipQuiet || !l.quietFor || id != l.quietId) return 0;
+    return std::min(l.quietFor(now), kLongestQuiet);
+}
+
+// The first beat of the timer (due + n periods) at or after `from`.
+uint32_t BeatFrom(const Timer& t, uint32_t from) {
+    if (!Before(t.due, from)) return t.due;
+    const uint32_t period = std::max<uint32_t>(t.period, 1);
+    return t.due + (from - t.due + period - 1) / period * period;
+}
+
+// A due timer whose message would find nothing to do is handled as that message would leave
+// it: due again on its next beat.
+void PassOverQuietTimers(uint32_t now) {
+    Loop& l = L();
+    if (!l.skipQuiet || !l.quietFor) return;
+    auto found = l.timers.find(l.quietId);
+    if (found == l.timers.end()) return;
+    Timer& t = found->second;
+    if (Before(now, t.due)) return;
+    if (t.quietKnown) {
+        t.quietKnown = false;
+        const uint32_t slept = Before(t.quietUntil, now) ? t.quietUntil : now;
+        t.due = BeatFrom(t, slept);
+        if (Before(now, t.due)) return;
+    }
+    if (QuietFor(found->first, now) > 0) t.due = BeatFrom(t, now + 1);
+}
+
 // The timer due longest, if any is due; taking it makes it due a period from now.
 bool TakeDueTimer(Message& out, bool remove) {
     Loop& l = L();
     const uint32_t now = TickCount();
+    if (remove) PassOverQuietTimers(now);
     const std::pair<const uint32_t, Timer>* best = nullptr;
     for (auto& t : l.timers) {
         if (Before(now, t.second.due)) continue;
+        if (!remove && QuietFor(t.first, now) > 0) continue;
         if (!best || Before(t.second.due, best->second.due)) best = &t;
     }
     if (!best) return false;
     out = Message{l.window, kMsgTimer, best->first, 0};
-    if (remove) l.timers[best->first].due = now + best->second.period;
+    if (remove) {
+        Timer& taken = l.timers[best->first];
+        taken.due = now + taken.period;
+        taken.quietKnown = false;
+    }
     return true;
 }
 
+// When the next timer message with work is due: a quiet timer's first beat after its quiet time.
 bool NextTimer(uint32_t& due) {
     bool any = false;
+    const uint32_t now = TickCount();
     for (auto& t : L().timers) {
-        if (!any || Before(t.second.due, due)) due = t.second.due;
+        uint32_t d = t.second.due;
+        if (const uint32_t quiet = QuietFor(t.first, now); quiet > 0) {
+            d = BeatFrom(t.second, now + quiet);
+            t.second.quietKnown = true;
+            t.second.quietUntil = now + quiet;
+        }
+        if (!any || Before(d, due)) due = d;
         any = true;
     }
     return any;
@@ -63,7 +120,12 @@ bool NextTimer(uint32_t& due) {
 
 }  // namespace
 
-void SetLoopHost(const LoopHost& loopHost) { L().host = loopHost; }
+void SetLoopHost(const LoopHost& loopHost) {
+    L().host = loopHost;
+    L().skipQuiet = loopHost.skipQuietTimers;
+}
+
+void SkipQuietTimers(bool skip) { L().skipQuiet = skip; }
 
 void ResetLoop() {
     Loop& l = L();
@@ -75,6 +137,8 @@ void ResetLoop() {
     l.window = 0;
     l.nextWindow = 1;
     l.timers.clear();
+    l.quietFor = nullptr;
+    l.skipQuiet = l.host.skipQuietTimers;
 }
 
 WindowHandle OpenLoopWindow(WindowProc proc) {
@@ -142,5 +206,10 @@ void SetTimer(WindowHandle window, uint32_t id, uint32_t periodMs) {
 }
 
 void KillTimer(WindowHandle, uint32_t id) { L().timers.erase(id); }
+
+void SetTimerQuietProbe(uint32_t id, uint32_t (*quietFor)(uint32_t now)) {
+    L().quietId = id;
+    L().quietFor = quietFor;
+}
 
 }  // namespace host

@@ -17,7 +17,12 @@ struct LoopHost {
     void (*wait)(bool hasTimer, uint32_t due) = nullptr;
     // A message was posted, perhaps from another thread.
     void (*wake)() = nullptr;
+    // Timer messages that a quiet probe says find nothing to do are passed over, not delivered.
+    bool skipQuietTimers = false;
 };
+
+// Skipping quiet timer messages on a host that does not ask for it (tests compare both ways).
+void SkipQuietTimers(bool skip);
 
 void SetLoopHost(const LoopHost& loopHost);
 // Forgets the queue, the timers and the window, and numbers windows from 1 again.

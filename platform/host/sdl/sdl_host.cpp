@@ -44,8 +44,14 @@ struct State {
     int screenWidth = 240;
     int screenHeight = 320;
     SDL_Window* sdlWindow = nullptr;
+    // Where a GPU draws, SDL's renderer scales the screen; elsewhere (software GL would cost more
+    // than the game) the host writes the scaled rows into the window's own surface.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool surfacePath = false;
+    std::vector<uint32_t> surfaceRow;      // one scaled row in the surface's pixel format
+    std::vector<uint32_t> surfaceColours;  // by screen colour
+    Uint32 surfaceColoursFormat = 0;
     int scale = 2;
     Uint32 wakeEvent = 0;
 
@@ -98,9 +104,64 @@ std::string Absolute(const std::string& p) {
     return std::string(cwd) + "/" + p;
 }
 
-void Upload(bool force = true) {
+// Writes screen rows [first, last] into the window surface, each pixel a scale x scale block.
+// False when the surface's format is one the host does not write itself.
+bool DrawSurfaceRows(SDL_Surface* surface, int first, int last) {
     State& s = S();
-    if (!s.texture) return;
+    const SDL_PixelFormat* f = surface->format;
+    const int scale = s.scale;
+    const int width = s.screenWidth;
+    if (surface->w < width * scale || surface->h < (last + 1) * scale) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const int pitch = surface->pitch;
+    if (f->BytesPerPixel == 2 && f->format == SDL_PIXELFORMAT_RGB565 && scale == 1) {
+        for (int y = first; y <= last; ++y)
+            std::memcpy(pixels + static_cast<size_t>(y) * pitch, s.screen.data() + static_cast<size_t>(y) * width,
+                        static_cast<size_t>(width) * 2);
+    } else if (f->BytesPerPixel == 4) {
+        // Every screen colour as SDL converts it into the surface's format, looked up per pixel.
+        if (s.surfaceColours.empty() || s.surfaceColoursFormat != f->format) {
+            std::vector<uint16_t> all(65536);
+            for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+            s.surfaceColours.resize(all.size());
+            if (SDL_ConvertPixels(256, 256, SDL_PIXELFORMAT_RGB565, all.data(), 512, f->format, s.surfaceColours.data(),
+                                  1024) != 0) {
+                s.surfaceColours.clear();
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                return false;
+            }
+            s.surfaceColoursFormat = f->format;
+        }
+        const uint32_t* colour = s.surfaceColours.data();
+        s.surfaceRow.resize(static_cast<size_t>(width) * scale);
+        uint32_t* row = s.surfaceRow.data();
+        for (int y = first; y <= last; ++y) {
+            const uint16_t* src = s.screen.data() + static_cast<size_t>(y) * width;
+            uint32_t* out = row;
+            for (int x = 0; x < width; ++x) {
+                const uint32_t c = colour[src[x]];
+                for (int i = 0; i < scale; ++i) *out++ = c;
+            }
+            for (int i = 0; i < scale; ++i)
+                std::memcpy(pixels + static_cast<size_t>(y * scale + i) * pitch, row, s.surfaceRow.size() * 4);
+        }
+    } else {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return false;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+void Upload(bool force = true);
+
+// Leaves the window surface for SDL's renderer, which writes any pixel format.
+void UseRenderer();
+
+void Upload(bool force) {
+    State& s = S();
+    if (!s.texture && !s.surfacePath) return;
     const size_t rowPixels = static_cast<size_t>(s.screenWidth);
     const int rows = s.screenHeight;
     int first = 0, last = rows - 1;
@@ -119,8 +180,22 @@ void Upload(bool force = true) {
     const size_t from = static_cast<size_t>(first) * rowPixels;
     const size_t count = static_cast<size_t>(last - first + 1) * rowPixels;
     std::memcpy(s.shown.data() + from, s.screen.data() + from, count * 2);
+    if (s.surfacePath) {
+        SDL_Surface* surface = SDL_GetWindowSurface(s.sdlWindow);
+        if (surface && DrawSurfaceRows(surface, first, last)) {
+            SDL_Rect rows{0, first * s.scale, s.screenWidth * s.scale, (last - first + 1) * s.scale};
+            SDL_UpdateWindowSurfaceRects(s.sdlWindow, &rows, 1);
+            s.lastUpload = host::TickCount();
+            return;
+        }
+        UseRenderer();
+        if (!s.texture) return;
+        first = 0;
+        last = rows - 1;
+    }
+    const size_t sent = static_cast<size_t>(first) * rowPixels;
     SDL_Rect changed{0, first, s.screenWidth, last - first + 1};
-    SDL_UpdateTexture(s.texture, &changed, s.screen.data() + from, s.screenWidth * 2);
+    SDL_UpdateTexture(s.texture, &changed, s.screen.data() + sent, s.screenWidth * 2);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
@@ -294,6 +369,8 @@ void Pump() {
 // Blocks until the next timer, an input event or a posted message (a front request wakes it too).
 void Wait(bool hasTimer, uint32_t due) {
     State& s = S();
+    // The raw frame buffer was drawn by the work that just ended; show it before sleeping.
+    if (s.rawUsed) Upload(false);
     int wait = 1000;
     if (hasTimer) wait = std::min<int>(wait, std::max<int>(0, static_cast<int32_t>(due - host::TickCount())));
     SDL_Event e;
@@ -339,6 +416,37 @@ void FindDisplayConnection() {
     CatchStopSignals(fd);
 }
 
+// Whether SDL's renderer is worth its start-up: a renderer named in SDL_RENDER_DRIVER is used as
+// asked; on X11 a GPU is assumed only where the server offers direct rendering and the machine
+// has a render node, since elsewhere (Xvfb, a remote display, no GPU) GL runs in software, and
+// its threads cost more than the scaled rows cost the host. Other window systems keep SDL's
+// choice.
+bool RendererHelps() {
+    State& s = S();
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && *named) return true;
+    if (!s.xDisplay) return true;
+    int opcode, event, error;
+    if (!XQueryExtension(s.xDisplay, "DRI3", &opcode, &event, &error) &&
+        !XQueryExtension(s.xDisplay, "DRI2", &opcode, &event, &error))
+        return false;
+    for (int node = 128; node < 136; ++node)
+        if (access(("/dev/dri/renderD" + std::to_string(node)).c_str(), R_OK | W_OK) == 0) return true;
+    return false;
+}
+
+void UseRenderer() {
+    State& s = S();
+    s.surfacePath = false;
+    if (s.renderer) return;
+    s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, 0);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, s.screenWidth,
+                                  s.screenHeight);
+}
+
 void Wake() {
     if (S().wakeFd >= 0) {
         const uint64_t one = 1;
@@ -381,12 +489,15 @@ WindowHandle CreateMainWindow(WindowProc proc, int, int, int, int) {
             std::fprintf(stderr, "vorn: cannot open a window: %s\n", SDL_GetError());
             std::exit(1);
         }
-        s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, 0);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, s.screenWidth,
-                                      s.screenHeight);
         FindDisplayConnection();
+        if (RendererHelps()) {
+            UseRenderer();
+        } else {
+            // SDL would otherwise put the surface on a GL texture of its own.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            s.surfacePath = SDL_GetWindowSurface(s.sdlWindow) != nullptr;
+            if (!s.surfacePath) UseRenderer();
+        }
     } else {
         SDL_ShowWindow(s.sdlWindow);
     }
@@ -619,7 +730,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     s.wakeEvent = SDL_RegisterEvents(1);
-    host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake});
+    host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake, true});
     std::u16string cmd;
     int rc = MyWinMain(nullptr, nullptr, cmd.c_str(), 1);
     SDL_Quit();

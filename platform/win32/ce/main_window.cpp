@@ -81,6 +81,20 @@ int RunClock(uint32_t now, bool draw) {
     return steps;
 }
 
+// How long from now a tick would run no step: until a clock's deadline has passed.
+uint32_t TickQuietFor(uint32_t now) {
+    constexpr uint32_t kLong = 0x10000;
+    if (AppSuspended || !CurrentScreen) return kLong;
+    if (MemoryManager::LowMemory) return 0;
+    uint32_t quiet = kLong;
+    for (uint32_t deadline : {CurrentScreen->updateDeadline, CurrentScreen->drawDeadline}) {
+        // A clock never run, or too far behind, starts over at the next tick.
+        if (deadline == 0 || Before(deadline, now)) return 0;
+        quiet = std::min(quiet, deadline - now + 1);
+    }
+    return quiet;
+}
+
 void MakeFullScreen(host::WindowHandle window) {
     host::SetWindowPos(window, 0, 0, host::ScreenWidth(), host::ScreenHeight());
     host::FullScreen(window, kFullScreenFlags);
@@ -100,6 +114,7 @@ intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
             return 0;
         }
         host::SetTimer(window, TickTimer, 5);
+        host::SetTimerQuietProbe(TickTimer, TickQuietFor);
         KeyMap::Load();
         return 0;
     }

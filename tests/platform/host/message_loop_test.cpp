@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/host/common/message_loop.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/host.h"
 
@@ -94,6 +95,67 @@ TEST_F(MessageLoopTest, DispatchReachesOnlyTheMainWindow) {
     EXPECT_EQ(host::SendMessage(window + 1, kUser, 0, 0), 0);
     EXPECT_EQ(host::DispatchMessage(host::Message{0, kUser, 0, 0}), 0);
     EXPECT_EQ(seen, (std::vector<uint32_t>{host::kMsgCreate, kUser}));
+}
+
+// A timer whose messages have no work before `workAt`, as the game's tick tells the loop.
+uint32_t workAt = 0;
+uint32_t QuietUntilWork(uint32_t now) { return host::detail::Before(now, workAt) ? workAt - now : 0; }
+
+class QuietTimerTest : public MessageLoopTest {
+protected:
+    void TearDown() override { host::detail::SkipQuietTimers(false); }
+};
+
+TEST_F(QuietTimerTest, QuietMessagesArePassedOverAndTheFirstWithWorkComesOnTheBeat) {
+    struct Case {
+        bool skip;
+        uint32_t workAt;
+        std::vector<uint32_t> times;  // of the first three messages of the 5 ms timer
+    };
+    const Case cases[] = {
+        {true, 0, {1005, 1010, 1015}},     // never quiet
+        {true, 1012, {1015, 1020, 1025}},  // 1005 and 1010 pass unseen
+        {true, 1015, {1015, 1020, 1025}},  // work from a beat on: that beat
+        {true, 1016, {1020, 1025, 1030}},
+        {true, 3000, {3000, 3005, 3010}},  // a long quiet is asked about again after a second
+        {false, 1012, {1005, 1010, 1015}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "skip " << c.skip << ", work at " << c.workAt);
+        hl::Reset(hl::DeviceProfile{}, 1000);
+        window = host::CreateMainWindow(Quiet, 0, 0, 10, 10);
+        host::detail::SkipQuietTimers(c.skip);
+        workAt = c.workAt;
+        host::SetTimer(window, 275, 5);
+        host::SetTimerQuietProbe(275, QuietUntilWork);
+        std::vector<uint32_t> times;
+        host::Message m;
+        while (times.size() < c.times.size() && host::GetMessage(m)) {
+            EXPECT_EQ(m.msg, host::kMsgTimer);
+            times.push_back(host::TickCount());
+            workAt = 0;
+        }
+        EXPECT_EQ(times, c.times);
+    }
+}
+
+TEST_F(QuietTimerTest, InputBetweenBeatsKeepsTheBeatAndOtherTimersComeAsSet) {
+    host::detail::SkipQuietTimers(true);
+    workAt = 1040;
+    host::SetTimer(window, 275, 5);
+    host::SetTimerQuietProbe(275, QuietUntilWork);
+    host::SetTimer(window, 2, 12);  // not probed
+    hl::At(1017, [this] { host::PostMessage(window, kUser, 1, 0); });
+    std::vector<Got> got;
+    host::Message m;
+    while (got.size() < 4 && host::GetMessage(m)) {
+        got.push_back(Got{m.msg, m.wParam, host::TickCount()});
+        // The input makes work due sooner, as a key that switches screens does.
+        if (m.msg == kUser) workAt = 1021;
+    }
+    const std::vector<Got> expected{{host::kMsgTimer, 2, 1012}, {kUser, 1, 1017}, {host::kMsgTimer, 2, 1024},
+                                    {host::kMsgTimer, 275, 1025}};
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
