@@ -57,8 +57,9 @@ struct EngineVoice {
 };
 
 // The race idles an engine at 4000 Hz, 0.18 of the loop's own rate: whatever lies below this
-// in the loop sounds below 33 Hz there, a hum felt more than heard.
-constexpr double kEngineLowest = 180;
+// in the loop sounds below 45 Hz there, a hum felt more than heard, and a volume step spreads
+// it lower still.
+constexpr double kEngineLowest = 250;
 // Five engines and the field's rumble play at once, under the music and the effects.
 constexpr double kEngineLevel = 0.4;
 
