@@ -355,8 +355,10 @@ TEST_F(WholeCareerSeason, FourSeasonsRacedThenTheCupWonAndTheWinPage) {
     TakeMainMenuButton(3);
     WaitForPage("career track page", kPageTrackChoice);
     // Spring to Winter: each season offers tracks s+1, s+5, ... s+21. The money of each win pays
-    // the next entry, and the cup's entry and the fourth ship's rent after three wins.
-    const struct { int32_t slot, track, ship; } route[4] = {{1, 1, 1}, {3, 10, 1}, {3, 11, 1}, {6, 24, 4}};
+    // the next entry and a ship that can win it: the free ship on the first track, then the
+    // second ship on Hairpin, the fourth on Blitz (offered this year), and the cup's entry and the
+    // sixth ship after three wins.
+    const struct { int32_t slot, track, ship; } route[4] = {{1, 1, 1}, {4, 14, 2}, {5, 19, 4}, {6, 24, 6}};
     for (int32_t season = 0; season < 4; ++season) {
         const auto& r = route[season];
         RaceOfTheSeason(season, r.slot, r.track, r.ship, books);

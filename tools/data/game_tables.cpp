@@ -11,14 +11,18 @@ const Setup& SampleSetup() {
 
 // Each ship is a step up in speed and grip; ship 5 trades grip for speed, ship 6 has it all.
 // Rents grow faster than the ships do, so a better ship pays off only on the tracks it is for.
+// Computer pilots race 9.3 below their ship's top speed, so a ship one or two steps up is what
+// an opponent needs to keep up with a player who lets the walls steer. Acceleration is low so
+// that a wall hit costs time and a clean line pays; speed kept in a steered turn is high so
+// that steering round a bend costs less than bouncing off its wall.
 const std::vector<ShipStats>& SampleShips() {
     static const std::vector<ShipStats> ships = {
-        {"Hopper", 30.0, 0.40, 0.985, 0.010, 1, 1, 2, 0},
-        {"Swift", 33.0, 0.46, 0.988, 0.011, 2, 2, 2, 30},
-        {"Kestrel GT", 36.0, 0.52, 0.990, 0.012, 3, 3, 3, 90},
-        {"Bulwark", 38.0, 0.62, 0.992, 0.012, 3, 4, 4, 190},
-        {"Viper X", 43.0, 0.58, 0.986, 0.013, 5, 4, 3, 350},
-        {"Zenith", 45.0, 0.70, 0.995, 0.014, 5, 5, 5, 590},
+        {"Hopper", 40.0, 0.06, 0.997, 0.010, 1, 1, 2, 0},
+        {"Swift", 44.0, 0.07, 0.997, 0.011, 2, 2, 2, 30},
+        {"Kestrel GT", 46.5, 0.08, 0.997, 0.012, 3, 3, 3, 90},
+        {"Bulwark", 49.0, 0.09, 0.998, 0.012, 3, 4, 4, 190},
+        {"Viper X", 51.5, 0.09, 0.997, 0.013, 5, 4, 3, 350},
+        {"Zenith", 54.0, 0.11, 0.998, 0.014, 5, 5, 5, 590},
     };
     return ships;
 }

@@ -110,9 +110,11 @@ const TrackDef kTracks[24] = {
 };
 
 // The menu's values, then the race's: tube set, music, laps, an unused value, the opponent
-// class, the piece strings, the closing label and the checkpoint names.
+// class, the piece strings, the closing label and the checkpoint names. The first groups race
+// the second ship's class, which mixes in first ships: a pack the free ship can keep up with.
 std::string RaceFile(int number, const TrackDef& t) {
     const int group = (number - 1) / 4;
+    const int opponentClass = group < 1 ? 2 : group + 1;
     std::string s = Q(t.name) + " " + Q(group + 1) + " " + Q(0) + "\nseasons\n";
     for (int season = 0; season < 4; ++season) {
         // Each season offers six tracks; 17 to 20 are offered in every season of alternate years.
@@ -120,7 +122,7 @@ std::string RaceFile(int number, const TrackDef& t) {
         s += Q(offered ? 1 : 0) + " ";
     }
     s += "\ntube set, music, laps, unused, opponent class\n" + Q(t.tubeSet) + " " + Q(1 + (number - 1) % 4) + " " +
-         Q(t.laps) + " " + Q(0) + " " + Q(group + 1) + "\npieces\n" + Q(static_cast<int>(t.strings.size())) + "\n";
+         Q(t.laps) + " " + Q(0) + " " + Q(opponentClass) + "\npieces\n" + Q(static_cast<int>(t.strings.size())) + "\n";
     for (const std::string& piece : t.strings) s += Q(piece) + "\n";
     s += "closing label\n" + Q(1) + "\ncheckpoints\n" + Q(static_cast<int>(t.checkpoints.size() / 2)) + "\n";
     for (const std::string& line : t.checkpoints) s += Q(line) + " ";
