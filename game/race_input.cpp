@@ -1,14 +1,14 @@
 #include "engine/core/sound_manager.h"
 #include "engine/render3d/camera.h"
+#include "engine/screens/game_key.h"
 #include "game/game_app.h"
 #include "game/race_screen.h"
 
 namespace {
 
-// The device's keys as the race reads them.
-constexpr int32_t kKeyReturn = 6;
-constexpr int32_t kKeyBoost = 8;
-constexpr int32_t kKeyPause = 11;
+// The keys the race gives a role of its own.
+constexpr int32_t kKeyBoost = kGameKeyApp1;
+constexpr int32_t kKeyPause = kGameKeyApp4;
 
 }  // namespace
 
@@ -121,7 +121,7 @@ int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
         key = kKeyPause;
     }
     const bool finished = ships[playerIndex]->Finished();
-    if (key == kKeyReturn && type == kKeyDown && finished) {
+    if (key == kGameKeyReturn && type == kKeyDown && finished) {
         paused = 1;
         UseBoostOrLeave();
         return 1;
@@ -140,6 +140,6 @@ int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
         UseBoostOrLeave();
         return 1;
     }
-    if (raceStarted && key >= 0 && key <= 3) steerHeldTicks = 0;
+    if (raceStarted && key >= kGameKeyLeft && key <= kGameKeyDown) steerHeldTicks = 0;
     return 1;
 }

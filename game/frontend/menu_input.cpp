@@ -4,6 +4,7 @@
 
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 
@@ -33,13 +34,13 @@ void MenuScreen::RepeatHeldKey() {
 }
 
 void MenuScreen::PlayMoveSound(int32_t type, int32_t key) {
-    if (type == kKeyDown && (key == 2 || key == 3)) TheGame->PlaySound(2, 255, -1, 0);
+    if (type == kKeyDown && (key == kGameKeyUp || key == kGameKeyDown)) TheGame->PlaySound(2, 255, -1, 0);
 }
 
 int32_t MenuScreen::OnKey(int32_t type, int32_t key, int32_t virtualKey) {
     if (type == kKeyDown && !inputEnabled) return 1;
     if (!menuInputEnabled) return 1;
-    if (key == 0 && virtualKey == 0 && !repeatingKey_) return 1;
+    if (key == kGameKeyLeft && virtualKey == 0 && !repeatingKey_) return 1;
     if (type == kKeyDown) {
         heldKey = key;
         repeatCounter = 0;

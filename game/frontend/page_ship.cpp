@@ -8,6 +8,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/game_scene.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
-                  kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 50;
@@ -221,7 +219,7 @@ void MenuScreen::UpdateShipChoice() {
 }
 
 void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kAppKey2) {
+    if (type == kKeyDown && key == kGameKeyApp2) {
         heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
@@ -238,11 +236,11 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
         }
         return;
     }
-    if (key == kGameKeyLeft || key == kAppKey1 || key == kGameKeyEscape) {
+    if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
         StartScript("ONBUTTONBACK");
         return;
     }
-    if (key == kGameKeyRight || key == kAppKey4 || key == kGameKeyAction) {
+    if (key == kGameKeyRight || key == kGameKeyApp4 || key == kGameKeyReturn) {
         Click();
         if (!focused || !actors[focusIndex]->sprite) return;
         focusBeforeTap = focusIndex;

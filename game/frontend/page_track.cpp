@@ -10,6 +10,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/race_texts.h"
 #include "game/game_app.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
-                  kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
 constexpr int32_t kPreviewScale = 66;
 constexpr int32_t kWhite = 0xFFFFFF;
 
@@ -323,7 +321,7 @@ void MenuScreen::OnTrackChoicePointer(int32_t type, int32_t x, int32_t y) {
 }
 
 int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kAppKey2) {
+    if (type == kKeyDown && key == kGameKeyApp2) {
         heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
@@ -351,11 +349,11 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
         }
         return 0;
     }
-    if (key == kGameKeyLeft || key == kAppKey1 || key == kGameKeyEscape) {
+    if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
         StartScript("ONBUTTONBACK");
         return 1;
     }
-    if (key == kAppKey4 || key == kGameKeyRight || key == kGameKeyAction) {
+    if (key == kGameKeyApp4 || key == kGameKeyRight || key == kGameKeyReturn) {
         Click();
         if (!focused || !actors[focusIndex]->sprite) return 1;
         focusBeforeTap = focusIndex;
