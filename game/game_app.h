@@ -24,7 +24,6 @@ inline constexpr int32_t kDescriptionCount = kTrackCount + kShipCount;
 inline constexpr int32_t kMusicPathCount = 20;
 inline constexpr int32_t kEffectPathCount = 100;
 inline constexpr int32_t kSoundPathSize = 64;
-inline constexpr int32_t kSoundEffectCount = 57;
 
 struct TrackCareer {
     int32_t entryFee = 0;

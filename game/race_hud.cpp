@@ -16,6 +16,7 @@
 #include "game/race_screen.h"
 #include "game/race_texts.h"
 #include "game/ship.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
 
 using namespace SpriteFlags;
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kCareerFinalTrack = 24;
 constexpr int32_t kViewTop = 45;
-constexpr int32_t kArrowSound = 36;
 constexpr int64_t kArrowRange = 3 * 65536;
 
 struct LowerPanelFiles {
@@ -306,7 +306,7 @@ void RaceScreen::UpdateTurnArrow() {
         hud.turnArrowDir = 0;
         return;
     }
-    if (hud.turnArrowDir == 0) TheGame->PlaySound(kArrowSound, 100, -1, 0);
+    if (hud.turnArrowDir == 0) TheGame->PlaySound(kSfxDirectionBeep, 100, -1, 0);
     hud.turnArrowDir = dir;
     hud.turnArrowShown = 1;
     const int32_t w = display->width;

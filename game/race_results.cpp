@@ -15,6 +15,7 @@
 #include "game/race_money.h"
 #include "game/race_screen.h"
 #include "game/ship.h"
+#include "game/sound_effects.h"
 #include "platform/host/host.h"
 
 using namespace SpriteFlags;
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kPageTrackChoice = 2;
 constexpr int32_t kPageWin = 10;
 constexpr int32_t kCareerFinalTrack = 24;
-constexpr int32_t kResultSound = 56;
 constexpr int32_t kFadeSteps = 32;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int32_t kRowsFrom = 15;  // rows appear once the panel step is above this
@@ -84,7 +84,7 @@ void RaceScreen::ShowResults() {
     const int32_t track = CheckedTrack(game.currentTrack) - 1;
     const int32_t w = display->width;
     if (!hud.resultPanel) {
-        game.PlaySound(kResultSound, 70, -1, 0);
+        game.PlaySound(kSfxLoseRace2, 70, -1, 0);
         if (career) ShowTrackTitle();
         for (int32_t i = 0; i < RaceHud::kRows; ++i) {
             hudLayer->DeleteSprite(hud.rowNames[i]);

@@ -16,6 +16,7 @@
 #include "game/race_screen.h"
 #include "game/random.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
 
 using namespace shipmath;
@@ -59,7 +60,7 @@ void RaceScreen::Update() {
         const int32_t since = t - countdownStartClock;
         if (since == 32) {
             SetFrame(countdownSprite, 1);
-            Play(30, 256);
+            Play(kSfxSpeedUp2, 256);
         } else if (since == 64) {
             StartRace();
             // The start update is update 0 of the race.
@@ -176,9 +177,9 @@ void RaceScreen::StartCountdown() {
     } else if (sound) {
         sound->StopMusic();
     }
-    Play(Random() % 3 + 4, 255);
+    Play(kSfxReady + Random() % 3, 255);
     countdownStartClock = g.raceClock;
-    Play(30, 256);
+    Play(kSfxSpeedUp2, 256);
     RemoveStartPanel();
     if (hudLayer) countdownSprite = hudLayer->CreateSprite(u"gamescreen\\countdown.spr", FrameWidth() / 2, layout.CountdownY, 5500, 0, 0, 0);
 
@@ -223,8 +224,8 @@ void RaceScreen::StartRace() {
     g.saveNeeded = 0;
     if (raceStarted) return;
     raceStarted = 1;
-    Play(Random() % 3 + 7, 255);
-    Play(29, 255);
+    Play(kSfxRaceStart + Random() % 3, 255);
+    Play(kSfxSpeedUp, 255);
     player.throttle = 1;
     hoodView = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].cockpitView;
     for (int32_t i = 0; i < shipCount; ++i) {
@@ -262,10 +263,10 @@ void RaceScreen::TogglePause() {
     SetFrame(hud.pauseButton, 0);
     SetFrame(hud.boostButton, 0);
     if (g.playerEngineOnly) {
-        g.PlaySound(ships[0]->shipNumber + 21, 40, 40, 1);
+        g.PlaySound(kSfxEngineBase + ships[0]->shipNumber, 40, 40, 1);
     } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(ships[i]->shipNumber + 21, 40, 40 + i, 1);
-        g.PlaySound(34, 100, 40 + shipCount, 1);
+        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, 40 + i, 1);
+        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
     }
 }
 
@@ -277,8 +278,8 @@ void RaceScreen::UseBoostOrLeave() {
         --player.boosts;
         player.boostTime = 96;
         StartFlash(0x07E0, 96);
-        Play(33, 255);
-        Play(32, 255);
+        Play(kSfxBoost, 255);
+        Play(kSfxPickup, 255);
         SetFrame(hud.boostButton, 1);
         return;
     }
@@ -328,8 +329,8 @@ void RaceScreen::UpdateCheckpointList(int32_t i) {
         ShowCheckpointEntry(i);
         lastCheckpointClock = t;
         if (i == playerIndex && t - s.lapStartTime > 0) {
-            Play(Random() % 3 + 11, 255);
-            Play(35, 255);
+            Play(kSfxCheckpoint + Random() % 3, 255);
+            Play(kSfxCheckBeep, 255);
         }
     }
     if (t - lastCheckpointClock >= 91 && checkpointListCount >= shipCount && !ships[playerIndex]->Finished()) {
@@ -348,40 +349,40 @@ void RaceScreen::UpdateAnnouncer() {
     if (p.Finished() || waitingForStart) return;
     const int32_t place = p.racePosition, lapStart = p.lapStartTime;
     if (t - lapStart == 30 && p.lap >= 2 && p.lap <= raceLaps) {
-        g.PlaySound(Random() % 3 + 51, 256, 37, 0);
+        g.PlaySound(kSfxNextLap + Random() % 3, 256, 37, 0);
         return;
     }
     if (lastStretchNode != 0 && p.laps <= p.lap && p.currentNode) {
         const int32_t sequence = p.currentNode->nodeSequence;
         if (sequence >= lastStretchNode - 10 && sequence <= lastStretchNode - 5) {
             lastStretchNode = 0;
-            PostAnnouncement(50, 0);
+            PostAnnouncement(kSfxLastStretch, 0);
             return;
         }
     }
     const bool finalTrack = g.currentTrack == 24;
     if (finalTrack) {
         if (t == lapStart + 60 && p.lap == 1) {
-            const int32_t id = Random() % 2 == 0 ? 49 : 39 + Random() % 2;
+            const int32_t id = Random() % 2 == 0 ? kSfxSilent49 : kSfxSilent39 + Random() % 2;
             PostAnnouncement(id, 1);
             return;
         }
         if (t == lapStart + 240 && p.lap == 1 && place < 3) {
-            PostAnnouncement(48, 0);
+            PostAnnouncement(kSfxGoodStart, 0);
             return;
         }
         if (place == 1 && place < p.previousPosition && t - positionChangeClock > 120 && t > lapStart + 180 &&
             p.currentNode && p.currentNode->linkKind != 0) {
-            PostAnnouncement(44 + Random() % 2, 1);
+            PostAnnouncement(kSfxLead + Random() % 2, 1);
             return;
         }
         if (t - positionChangeClock == 1800 && place == 1) {
-            PostAnnouncement(43, 0);
+            PostAnnouncement(kSfxTooEasy, 0);
             return;
         }
         if (t - window == 900) {
-            if (place == 1) PostAnnouncement(42, 0);
-            if (place == 2) PostAnnouncement(41, 0);
+            if (place == 1) PostAnnouncement(kSfxKilling, 0);
+            if (place == 2) PostAnnouncement(kSfxExceptional, 0);
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "game/race_screen.h"
 #include "game/random.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
 
 using namespace shipmath;
@@ -235,15 +236,15 @@ void RaceScreen::FinishSequence(Ship* s) {
     SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
     if (t == finishClock) {
         if (sound) sound->StopMusic();
-        Play(14 + Random() % 2);
+        Play(kSfxRaceEnd + Random() % 2);
         if (won)
-            Play(54, 255);
+            Play(kSfxWinRace, 255);
         else
-            Play(55);
+            Play(kSfxLoseRace);
     }
     if (t == finishClock + 40) {
-        if (won) Play(16 + finishVoice);
-        if (s->finishPlace == 4) Play(19 + finishVoice);
+        if (won) Play(kSfxWin + finishVoice);
+        if (s->finishPlace == 4) Play(kSfxLose + finishVoice);
     }
     if (t == finishClock + 90) {
         g.PlayMusic(7, 255);
@@ -257,13 +258,13 @@ void RaceScreen::FinishSequence(Ship* s) {
                 if (hud.winnerTime != -1 && hud.secondTime != -1 && g.announcerOn) {
                     const int32_t gap = hud.secondTime - hud.winnerTime;
                     const bool close = gap < 45;
-                    if ((!close || !won) && close && s->finishPlace == 1) Play(46 + Random() % 2, 255);
-                    if (close && won && Random() % 2 == 0) Play(47, 255);
+                    if ((!close || !won) && close && s->finishPlace == 1) Play(kSfxClose + Random() % 2, 255);
+                    if (close && won && Random() % 2 == 0) Play(kSfxCloseRace, 255);
                 }
             } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == 24) {
-                Play(37 + Random() % 2);
+                Play(kSfxAmazing + Random() % 2);
             } else {
-                Play(21);
+                Play(kSfxPersonalRecord);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track_node.h"
 
 using namespace shipmath;
@@ -265,7 +266,7 @@ void Ship::CountLapLine(bool lapSound) {
     switch (LapLineCrossing(position.z, velocity.z)) {
         case 1:
             if (lap < laps) {
-                if (lapSound && environment && environment->playSound) environment->playSound(10, 255, -1, 0);
+                if (lapSound && environment && environment->playSound) environment->playSound(kSfxLap, 255, -1, 0);
                 ++checkpointCount;
             }
             ++lap;

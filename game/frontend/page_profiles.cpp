@@ -9,6 +9,7 @@
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/sound_effects.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -36,7 +37,7 @@ void MenuScreen::FillProfileElementNames() {
 
 char* MenuScreen::CurrentProfileName() { return Current().name; }
 
-void MenuScreen::Click() { TheGame->PlaySound(3, 255, -1, 0); }
+void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
 
 void MenuScreen::SelectProfile(int32_t index) {
     GameApp& game = *TheGame;
@@ -249,7 +250,7 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
         if (profilePageMode == kModeChoosing && !renaming) ScriptScreen::OnKey(type, key, virtualKey);
         return 1;
     }
-    game.PlaySound(2, 255, -1, 0);
+    game.PlaySound(kSfxMenuMove, 255, -1, 0);
     const int32_t fieldWidth = nameFieldSprite ? nameFieldSprite->width : 0;
 
     if (profilePageMode != kModeConfirmDelete && keySelectSprite) {
