@@ -18,6 +18,7 @@
 #include "game/ship.h"
 #include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/tube_side.h"
 
 using namespace SpriteFlags;
 
@@ -84,8 +85,8 @@ int32_t TurnDirection(const TrackNode* n, const Turn& t) {
     }
     if (t.from == 4 && t.to != 4) dir = 8;
     if (t.from == 5 && t.to != 5) dir = 4;
-    if (n->exitSide == 5 && n->entryOrientation != 5) dir = 8;
-    if (n->exitSide == 4 && n->entryOrientation != 4) dir = 4;
+    if (n->exitSide == kSidePlusY && n->entryOrientation != kSidePlusY) dir = 8;
+    if (n->exitSide == kSideMinusY && n->entryOrientation != kSideMinusY) dir = 4;
     return dir;
 }
 

@@ -14,6 +14,7 @@
 #include "game/ship_math.h"
 #include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
@@ -301,10 +302,10 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {
-            case 1:
-            case 3: axis.x = piece.x; axis.y = piece.y; break;
-            case 0:
-            case 2: axis.y = piece.y; axis.z = piece.z; break;
+            case kSideMinusZ:
+            case kSidePlusZ: axis.x = piece.x; axis.y = piece.y; break;
+            case kSidePlusX:
+            case kSideMinusX: axis.y = piece.y; axis.z = piece.z; break;
             default: axis.x = piece.x; axis.z = piece.z; break;
         }
     } else {

@@ -8,6 +8,7 @@
 
 #include "game/game_scene_object.h"
 #include "game/ghost_file.h"
+#include "game/tube_side.h"
 
 struct TrackNode;
 
@@ -145,7 +146,7 @@ public:
     int32_t previousPosition = 0;
     int32_t finishPlace = 0;
     int32_t onBend = 0;
-    int32_t travelSide = 3;
+    int32_t travelSide = kSidePlusZ;
     int32_t speedRating = 0;
     int32_t accelRating = 0;
     int32_t controlRating = 0;

@@ -7,6 +7,7 @@
 #include "game/ship_math.h"
 #include "game/sound_effects.h"
 #include "game/track_node.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
@@ -195,11 +196,11 @@ void Ship::MovePlayer() {
     const bool pitchBits = (controlBits & 12) != 0;
     const int32_t climb = n ? n->climbKind : 0;
     bool level = climb == 0;
-    if (!level && n->branch && n->branchSide >= 0 && n->branchSide <= 3 && onBend == 0) level = true;
+    if (!level && n->branch && IsLevelSide(n->branchSide) && onBend == 0) level = true;
 
     if (!level) {
         bool straightClimb = n->entryOrientation == n->exitSide;
-        bool pull = straightClimb || (n->branch && (n->branchSide == 4 || n->branchSide == 5) && onBend == 0);
+        bool pull = straightClimb || (n->branch && IsVerticalSide(n->branchSide) && onBend == 0);
         if (pull && !pitchBits) {
             if (pitch < 0) pitch += (-1024 - pitch) >> 2;
             if (pitch > 0) pitch += (1024 - pitch) >> 2;
@@ -236,10 +237,10 @@ void Ship::MovePlayer() {
     Mat3::RotationZ(r3, roll);
     Mat3 m;
     if (climb == 1) {
-        Mat3::RotationZ(r1, waypointLane == 2 ? -pitch : pitch);
+        Mat3::RotationZ(r1, waypointLane == kSideMinusX ? -pitch : pitch);
         m = Product(Product(r1, r2), r3);
     } else if (climb == 2) {
-        Mat3::RotationX(r1, waypointLane == 3 ? pitch : -pitch);
+        Mat3::RotationX(r1, waypointLane == kSidePlusZ ? pitch : -pitch);
         m = Product(Product(r1, r2), r3);
     } else {
         m = YawPitchRoll(yaw, pitch, roll);
