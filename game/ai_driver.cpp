@@ -107,7 +107,7 @@ void Ship::DriveAI() {
     if (o && o->climbKind == 0) {
         const GameSceneObject& object = *o->nodeObject;
         bool still = object.velocity == Vec3{} && object.spinStep == 0;
-        if ((o->nodeObjectType == 1 || o->nodeObjectType == 2) && still &&
+        if ((o->nodeObjectType == kNodeObjectObstacle || o->nodeObjectType == kNodeObjectBrake) && still &&
             static_cast<int64_t>(object.position.y) - 32768 < position.y &&
             position.y < static_cast<int64_t>(object.position.y) + 32768) {
             if (object.position.y > position.y) pitch = -204;

@@ -31,15 +31,15 @@ void ShipStepper::Step(int32_t i) {
         ship.previousNodeEffect = ship.nodeEffect;
         ship.nodeEffect = kEffectNone;
         switch (ship.currentNode->nodeObjectType) {
-            case 2:
+            case kNodeObjectBrake:
                 ship.nodeEffect = kEffectSlowed;
                 if (ship.speed > 0) ship.speed = MulShift16(ship.speed, 52429);
                 break;
-            case 3:
+            case kNodeObjectBooster:
                 ship.nodeEffect = kEffectSpedUp;
                 ship.speed = MulShift16(ship.speed, 81920);
                 break;
-            case 4:
+            case kNodeObjectPickup:
                 ship.nodeEffect = kEffectPickup;
                 break;
             default:
