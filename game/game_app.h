@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/application.h"
+#include "game/game_ranges.h"
 #include "game/profile.h"
 
 class Display;
@@ -16,9 +17,6 @@ class Texture;
 
 enum RaceMode : int32_t { kRaceFree = 0, kRaceTimeTrial = 1, kRaceCareer = 2 };
 
-inline constexpr int32_t kTrackCount = 24;
-inline constexpr int32_t kShipCount = 6;
-inline constexpr int32_t kSeasonCount = 4;
 inline constexpr int32_t kPilotNameCount = 30;
 inline constexpr int32_t kDescriptionCount = kTrackCount + kShipCount;
 inline constexpr int32_t kMusicPathCount = 20;

@@ -10,6 +10,7 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/layout_position.h"
 #include "game/number_sprite.h"
 #include "game/race_hud_text.h"
@@ -24,7 +25,6 @@ using namespace SpriteFlags;
 
 namespace {
 
-constexpr int32_t kCareerFinalTrack = 24;
 constexpr int32_t kViewTop = 45;
 constexpr int64_t kArrowRange = 3 * 65536;
 
@@ -139,7 +139,7 @@ void RaceScreen::CreateHud() {
     hud.boostButton = hudLayer->CreateSprite(files.boostButton, layout.ButtonBoostX, layout.ButtonBoostY, 5500, 3, 0, 0);
 
     const int32_t w = display->width;
-    if (game.raceMode == kRaceCareer && game.currentTrack == kCareerFinalTrack) {
+    if (game.raceMode == kRaceCareer && game.currentTrack == kFinalTrack) {
         Sprite* logo = hudLayer->CreateSprite(u"gamescreen/tvlogo.spr", 0, 0, 300, 0, 0, 0);
         logo->x = w - 3 * logo->width / 4;
         logo->y = hud.topPanel->height + 3 * logo->height / 4;

@@ -8,6 +8,7 @@
 #include "engine/graphics2d/view.h"
 #include "engine/screens/screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/ghost_name.h"
 #include "game/layout_position.h"
 #include "game/number_sprite.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kPageTrackChoice = 2;
 constexpr int32_t kPageWin = 10;
-constexpr int32_t kCareerFinalTrack = 24;
 constexpr int32_t kFadeSteps = 32;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int32_t kRowsFrom = 15;  // rows appear once the panel step is above this
@@ -206,7 +206,7 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
         switch (hud.paidPlace) {
             case 1:
                 lines[0] = "Congratulations!";
-                if (track == kCareerFinalTrack) {
+                if (track == kFinalTrack) {
                     lines[1] = "You won!";
                     game.menuPage = kPageWin;
                 } else {
@@ -269,7 +269,7 @@ void RaceScreen::LeaveRace() {
         player->WriteGhostFile(Widen(path), game.profiles[game.currentProfile].name);
     }
     SilenceEngines();
-    const bool win = career && game.currentTrack == kCareerFinalTrack && playerWon;
+    const bool win = career && game.currentTrack == kFinalTrack && playerWon;
     // Only the page: the one before it still picks the menu's page-opening scripts.
     game.menuPage = win ? kPageWin : kPageTrackChoice;
     if (game.soundMode != 0 && game.soundManager) {

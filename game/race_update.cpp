@@ -12,6 +12,7 @@
 #include "engine/screens/frame_surface.h"
 #include "game/attached_sprite.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_screen.h"
 #include "game/random.h"
@@ -54,7 +55,7 @@ void RaceScreen::Update() {
     ReadSteeringKeys();
     int32_t t = ++g.raceClock;
     shipEnvironment.raceClock = t;
-    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && !raceStarted && t == 6 && g.soundManager)
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
         g.soundManager->Play(u"sounds\\welcome2.wav", 256);
     if (countdownStartClock != 0) {
         const int32_t since = t - countdownStartClock;
@@ -168,7 +169,7 @@ void RaceScreen::StartCountdown() {
     SetFrame(hud.pauseButton, 0);
     SoundManager* sound = RaceSound();
     if (g.inGameMusic) {
-        trackMusic = g.currentTrack == 24 ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
+        trackMusic = g.currentTrack == kFinalTrack ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
         g.PlayMusic(trackMusic, 255);
         if (sound) {
             if (trackMusic == 3) sound->SetMusicOrder(16);
@@ -289,7 +290,7 @@ void RaceScreen::UseBoostOrLeave() {
     const int32_t generation = raceGeneration;
     LeaveRace();
     if (RaceGone(generation)) return;
-    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && playerWon) g.menuPage = kPageWin;
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && playerWon) g.menuPage = kPageWin;
     SwitchTo("Menu");
 }
 
@@ -360,7 +361,7 @@ void RaceScreen::UpdateAnnouncer() {
             return;
         }
     }
-    const bool finalTrack = g.currentTrack == 24;
+    const bool finalTrack = g.currentTrack == kFinalTrack;
     if (finalTrack) {
         if (t == lapStart + 60 && p.lap == 1) {
             const int32_t id = Random() % 2 == 0 ? kSfxSilent49 : kSfxSilent39 + Random() % 2;

@@ -8,6 +8,7 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_screen.h"
 #include "game/random.h"
@@ -262,7 +263,7 @@ void RaceScreen::FinishSequence(Ship* s) {
                     if ((!close || !won) && close && s->finishPlace == 1) Play(kSfxClose + Random() % 2, 255);
                     if (close && won && Random() % 2 == 0) Play(kSfxCloseRace, 255);
                 }
-            } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == 24) {
+            } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == kFinalTrack) {
                 Play(kSfxAmazing + Random() % 2);
             } else {
                 Play(kSfxPersonalRecord);

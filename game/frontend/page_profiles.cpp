@@ -9,6 +9,7 @@
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/sound_effects.h"
 #include "platform/host/host.h"
 
@@ -151,8 +152,8 @@ void MenuScreen::EndRename() {
     if (std::strcmp(CurrentProfileName(), kCheatName) == 0) {
         Profile& profile = Current();
         profile.money = 1000000;
-        for (int32_t t = 0; t < 24; ++t) profile.tracksUnlocked[t] = 1;
-        for (int32_t s = 1; s <= 6; ++s) profile.shipsUnlocked[s] = 1;
+        for (int32_t t = 0; t < kTrackCount; ++t) profile.tracksUnlocked[t] = 1;
+        for (int32_t s = 1; s <= kShipCount; ++s) profile.shipsUnlocked[s] = 1;
         SetMoneyText(profileElementNames[8 + game.currentProfile], profile.money, 255);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_texts.h"
 #include "game/ship.h"
@@ -210,7 +211,7 @@ void MenuScreen::UpdateShipChoice() {
         SetObjectText("SLIDERCONT", "Control", 255, fontText);
     }
     if (TakeEvent("INITFREESLIDER")) ShowShipStats();
-    for (int32_t n = 1; n <= 6; ++n) {
+    for (int32_t n = 1; n <= kShipCount; ++n) {
         char event[16];
         std::snprintf(event, sizeof event, "SHIPDATA%d", static_cast<int>(n));
         if (TakeEvent(event)) ShowShipButton(kButtons[n], kLogos[n], n);
@@ -228,7 +229,7 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp) return;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
-        for (int32_t n = 1; n <= 6; ++n) FocusShipButton(kButtons[n], n);
+        for (int32_t n = 1; n <= kShipCount; ++n) FocusShipButton(kButtons[n], n);
         if (std::strcmp(focused, "BUTTONNEXT") == 0) FocusPrevious();
         if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
             pendingModel = -1;
@@ -246,19 +247,19 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
         focusBeforeTap = focusIndex;
         const Sprite* s = actors[focusIndex]->sprite;
         const int32_t px = s->x + 41, py = s->y + 1;
-        for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, px, py);
+        for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return;
-        for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);
+        for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);
     }
 }
 
 void MenuScreen::OnShipChoicePointer(int32_t type, int32_t x, int32_t y) {
     DragModel(type, x, y);
     if (type != kPointerDown) return;
-    for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, x, y);
+    for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, x, y);
     if (IsPointOnObject("BUTTONSETTINGS", x, y)) pendingModel = -1;
     if (focusIndex != focusBeforeTap) return;
     if (focusIndex >= 0 && std::strcmp(actors[focusIndex]->objectName, "BUTTONBACK") == 0) return;
-    for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], x, y);
+    for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], x, y);
     if (IsPointOnObject("BUTTONSETTINGS", x, y)) StartScript("ONBUTTONSETTINGS");
 }

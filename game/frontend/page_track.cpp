@@ -12,6 +12,7 @@
 #include "engine/graphics2d/sprite_flags.h"
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
+#include "game/game_ranges.h"
 #include "game/race_texts.h"
 #include "game/game_app.h"
 #include "game/ghost_name.h"
@@ -243,7 +244,7 @@ void MenuScreen::ShowTrackInfo() {
     FormatMoney(game.trackCareer[career - 1].entryFee, money);
     SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
     FormatMoney(game.trackCareer[career - 1].prize, money);
-    SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == 24 ? "Vorn Cup" : money)).c_str(), 255,
+    SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                   fontSmall);
     ShowHint((Career() ? career : CheckedTrack(game.freeRaceTrack)) - 1);
     if (game.raceMode == kRaceTimeTrial && game.menuPage == kPageTrackChoice) {
@@ -278,7 +279,7 @@ void MenuScreen::UpdateTrackChoice() {
         FormatMoney(game.trackCareer[career - 1].entryFee, money);
         SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
         FormatMoney(game.trackCareer[career - 1].prize, money);
-        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == 24 ? "Vorn Cup" : money)).c_str(), 255,
+        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                       fontSmall);
     }
     if (TakeEvent("RACEFREERACE")) game.raceMode = kRaceFree;
