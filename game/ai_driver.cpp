@@ -4,6 +4,7 @@
 
 #include "game/random.h"
 #include "game/ship.h"
+#include "game/ship_control.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
 
@@ -95,10 +96,10 @@ void Ship::DriveAI() {
     waypointLane = n->entryOrientation;
     if (levelNode) {
         if (hasA1 && (n->entryOrientation != n->exitSide || n->branch))
-            controlBits = a1 > 1024 ? 1 : (a1 < 1024 ? 2 : 0);
+            controlBits = a1 > 1024 ? kSteerLeft : (a1 < 1024 ? kSteerRight : 0);
         pitch = pitch * 9 / 10;
     } else if (hasA2) {
-        controlBits = a2 > 1024 ? 4 : (a2 < 1024 ? 8 : 0);
+        controlBits = a2 > 1024 ? kSteerNoseDown : (a2 < 1024 ? kSteerNoseUp : 0);
         pitch = Clamp(pitch, -1024, 1024);
     }
 

@@ -3,6 +3,7 @@
 #include "engine/screens/game_key.h"
 #include "game/game_app.h"
 #include "game/race_screen.h"
+#include "game/ship_control.h"
 
 namespace {
 
@@ -11,6 +12,14 @@ constexpr int32_t kKeyBoost = kGameKeyApp1;
 constexpr int32_t kKeyPause = kGameKeyApp4;
 
 }  // namespace
+
+int32_t RaceScreen::PitchSteer(bool downward) const {
+    return (TheGame->upDownKeyMode == 1) == downward ? kSteerNoseDown : kSteerNoseUp;
+}
+
+ShipControl RaceScreen::PlayerControl() const {
+    return ShipControl{pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]};
+}
 
 bool RaceScreen::InPadBox(int32_t x, int32_t y) const {
     const int32_t w = FrameWidth(), h = FrameHeight();
@@ -25,15 +34,14 @@ void RaceScreen::TouchSteer(int32_t x, int32_t y) {
     const int32_t w = FrameWidth();
     const int32_t dx = x - w / 2, dy = y - middle;
     if (!(-w / 2 < dx && dx < w / 2 && -half < dy && dy < half)) return;
-    const bool upDown = TheGame->upDownKeyMode == 1;
     if (dx > 0 && -dx < dy && dy < dx) {
-        pointerSteer = 2;
+        pointerSteer = kSteerRight;
     } else if (dx < 0 && dx < dy && dy < -dx) {
-        pointerSteer = 1;
+        pointerSteer = kSteerLeft;
     } else if (dy > 0 && -dy < dx && dx < dy) {
-        pointerSteer = upDown ? 4 : 8;
+        pointerSteer = PitchSteer(true);
     } else if (dy < 0 && dy < dx && dx < -dy) {
-        pointerSteer = upDown ? 8 : 4;
+        pointerSteer = PitchSteer(false);
     } else {
         return;
     }

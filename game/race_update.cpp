@@ -10,6 +10,7 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/render3d/camera.h"
 #include "engine/screens/frame_surface.h"
+#include "engine/screens/game_key.h"
 #include "game/attached_sprite.h"
 #include "game/game_app.h"
 #include "game/game_ranges.h"
@@ -95,7 +96,7 @@ void RaceScreen::Update() {
             UpdateEngineSound(i);
             UpdateFlames(i);
             if (i == playerIndex && !s.computerDriven) {
-                s.ApplyPlayerControl(pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]);
+                s.ApplyPlayerControl(PlayerControl());
                 if (FrameHeight() > 220 && g.smallScreenLayout && hud.boostButton) {
                     if (s.boostTime < 1) {
                         hud.boostButton->SetFrame(0);
@@ -140,15 +141,9 @@ void RaceScreen::Update() {
 }
 
 void RaceScreen::ReadSteeringKeys() {
-    const uint32_t held = keyState;
-    int32_t code = static_cast<int32_t>(held & 3u);
-    const bool up = held & 8u, down = held & 4u;
-    if (TheGame->upDownKeyMode == 1) {
-        code |= (up ? 4 : 0) | (down ? 8 : 0);
-    } else {
-        code |= (up ? 8 : 0) | (down ? 4 : 0);
-    }
-    keySteer = code;
+    const auto held = [this](GameKey key) { return (keyState & GameKeyBit(key)) != 0; };
+    keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
+               (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
     if (keySteer == 0 && pointerSteer == 0)
         steerHeldTicks = 0;
     else
