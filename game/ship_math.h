@@ -9,6 +9,7 @@
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/vec3.h"
 #include "game/tube_side.h"
+#include "game/vector_measure.h"
 
 namespace shipmath {
 
@@ -22,12 +23,6 @@ inline int32_t DivFixed(int32_t c, int32_t s) {
 }
 inline Vec3 DivideVector(const Vec3& v, int32_t s) { return Vec3{DivFixed(v.x, s), DivFixed(v.y, s), DivFixed(v.z, s)}; }
 inline Vec3 ScaleVector(const Vec3& v, int32_t s) { return Vec3{MulShift16(v.x, s), MulShift16(v.y, s), MulShift16(v.z, s)}; }
-
-// The game's VectorLength and AngleBetweenVectors (vector_ops.h), taking the ship steps' values
-// as they are: the angle (1/4096 turn, 0..2048) between two vectors and the dot product of their
-// unit vectors; false with nothing written when either has length 0.
-int32_t VectorLength(const Vec3& v);
-bool AngleBetweenVectors(const Vec3& a, const Vec3& b, int32_t& angle, int32_t& dot);
 
 // a * b / d in 64 bits; 0 when d is 0 or less.
 inline int32_t Ratio(int32_t a, int32_t b, int32_t d) {
