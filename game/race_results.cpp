@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/graphics2d/view.h"
@@ -41,12 +42,6 @@ int32_t FinishOrder(const RaceScreen& race, int32_t (&order)[RaceScreen::kMaxShi
         for (int32_t q = 0; q < n; ++q)
             if (race.ships[order[p]]->raceTime < race.ships[order[q]]->raceTime) std::swap(order[p], order[q]);
     return n;
-}
-
-std::u16string Widen(const char* s) {
-    std::u16string out;
-    for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-    return out;
 }
 
 // A fading step of a sprite: `delta` alpha, or the end value at once.

@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
 #include "engine/screens/game_key.h"
@@ -34,12 +35,6 @@ bool Career() { return TheGame->raceMode == kRaceCareer; }
 Profile& CurrentProfile() { return TheGame->profiles[TheGame->currentProfile]; }
 
 int32_t ClampSlot(int32_t slot) { return slot < 1 ? 1 : slot > 6 ? 6 : slot; }
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (const char* c = text; *c; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
-    return out;
-}
 
 std::string RentText() {
     char money[kMoneyTextSize];

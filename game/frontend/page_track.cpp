@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
 #include "engine/screens/game_key.h"
@@ -66,12 +67,6 @@ int32_t CheckedScroll(int32_t scroll) {
     if (scroll < 0) return 0;
     if (scroll > 18) return 18;
     return scroll / 6 * 6;
-}
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (const char* c = text; *c; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
-    return out;
 }
 
 int32_t EntryFee(int32_t track) { return TheGame->trackCareer[CheckedTrack(track) - 1].entryFee; }
