@@ -2,6 +2,7 @@
 // stuck, steering, obstacle avoidance and height keeping; and its motion step.
 #include <algorithm>
 
+#include "engine/core/fixed_math.h"
 #include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_control.h"
@@ -11,8 +12,6 @@
 using namespace shipmath;
 
 namespace {
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 bool Within(const Vec3& d, int32_t r) { return VectorLength(d) < r; }
 

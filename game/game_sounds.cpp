@@ -2,18 +2,13 @@
 // music by list position and effects by number.
 #include <cstdio>
 
+#include "engine/core/fixed_math.h"
 #include "engine/core/sound_manager.h"
 #include "engine/core/strings.h"
 #include "game/game_app.h"
 #include "game/game_tables.h"
 #include "game/sound_effects.h"
 #include "game/table_text.h"
-
-namespace {
-
-int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
-
-}  // namespace
 
 void GameApp::StartSound() {
     effectsVolume = 256;

@@ -2,6 +2,7 @@
 // the steering back after a wall hit and the motion step with the lap line.
 #include <algorithm>
 
+#include "engine/core/fixed_math.h"
 #include "game/random.h"
 #include "game/ship.h"
 #include "game/ship_control.h"
@@ -15,8 +16,6 @@ using namespace shipmath;
 namespace {
 
 constexpr int32_t kPitch = 0, kYaw = 1, kRoll = 2;
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 // The yaw assist toward a side's direction: a sixteenth (or an eighth) of the way, snapping
 // when close. No assist for the vertical sides.
