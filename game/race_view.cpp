@@ -21,8 +21,6 @@ using namespace shipmath;
 
 namespace {
 
-int32_t Scale16(int32_t v, int32_t factor) { return static_cast<int32_t>((static_cast<int64_t>(v) * factor) >> 16); }
-
 // RotationY(a) x RotationX(b) x RotationZ(c).
 Mat3 ViewRotation(int32_t a, int32_t b, int32_t c) {
     Mat3 y, x, z, yx, out;
@@ -137,7 +135,7 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     };
     Mat3 m;
     if (!hood) {
-        cameraRow[2] = Scale16(cameraRow[2], 60293);
+        cameraRow[2] = MulShift16(cameraRow[2], 60293);
         const int32_t b = static_cast<int32_t>((static_cast<int64_t>(cameraRow[2]) << 11) >> 16) + orbitPitch + cameraPitch;
         const int32_t a = orbitYaw + cameraYaw;
         int32_t c = s.shownRoll / 5;
@@ -155,19 +153,19 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     if (done) {
         if (s.speed <= 0) {
             if (d < farBound / 2)
-                d = Scale16(d, 65405);
+                d = MulShift16(d, 65405);
             else if (d > static_cast<int64_t>(nearBound) * 3 / 2)
-                d = Scale16(d, 66847);
+                d = MulShift16(d, 66847);
         }
     } else {
         const int32_t climb = s.pitch > 512 ? 2 : (s.pitch >= -512 && s.speed > s.topSpeed / 4) ? 1 : 0;
         const bool waitingAfterFinish = waitingForStart && finishedCount > 0;
-        if (climb == 1 && !waitingAfterFinish) d = Scale16(d, d < mid ? 65405 : 65864);
-        if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = Scale16(d, 65667);
-        if (d < mid) d = Scale16(d, 64225);
+        if (climb == 1 && !waitingAfterFinish) d = MulShift16(d, d < mid ? 65405 : 65864);
+        if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = MulShift16(d, 65667);
+        if (d < mid) d = MulShift16(d, 64225);
     }
     if (hood) {
-        d = Scale16(d, 58982);
+        d = MulShift16(d, 58982);
         if (std::abs(d) < 6554) d = 0;
     } else {
         // No std::clamp: the setup rows may give N above F.
@@ -299,7 +297,7 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const TrackNode* n = ship->radiusNode;
     if (!n || !n->pieceModel) return;
     const Vec3& piece = n->pieceModel->position;
-    const int32_t limit = Scale16(track->trackHalfTubeSize, tubeRadiusFactor);
+    const int32_t limit = MulShift16(track->trackHalfTubeSize, tubeRadiusFactor);
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {
@@ -327,12 +325,12 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const int32_t r = VectorLength(toAxis);
     if (r > limit) {
         if (ship->onBend == 0 && ship->computerDriven && cameraDistance > -cameraRow[0])
-            cameraDistance = Scale16(cameraDistance, 72090);
+            cameraDistance = MulShift16(cameraDistance, 72090);
         const int64_t move = r - limit;
         p.x += int64_t{toAxis.x} * move / r;
         p.y += int64_t{toAxis.y} * move / r;
         p.z += int64_t{toAxis.z} * move / r;
     } else if (ship->onBend == 0 && ship->computerDriven && cameraDistance < cameraRow[1]) {
-        cameraDistance = Scale16(cameraDistance, 64881);
+        cameraDistance = MulShift16(cameraDistance, 64881);
     }
 }
