@@ -168,3 +168,7 @@ extern int32_t RecordsPageCount;
 int32_t CheckedShip(int32_t ship);
 int32_t CheckedTrack(int32_t track);
 int32_t CheckedSeason(int32_t season);
+
+// Fades the music from volume to silence in 33 steps, stepMs apart, waiting for each; without a
+// sound manager only the waiting remains.
+void FadeMusicOut(SoundManager* sound, int32_t volume, uint32_t stepMs);

@@ -9,6 +9,7 @@
 #include "game/game_tables.h"
 #include "game/sound_effects.h"
 #include "game/table_text.h"
+#include "platform/host/host.h"
 
 void GameApp::StartSound() {
     effectsVolume = 256;
@@ -60,4 +61,12 @@ int32_t GameApp::PlaySound(int32_t id, int32_t volume, int32_t channel, int32_t 
     NarrowToWide(path, narrow);
     if (e.channel == SoundChannel::Free) return soundManager->Play(path, volume);
     return soundManager->PlayEx(path, volume, channel, loop != 0);
+}
+
+void FadeMusicOut(SoundManager* sound, int32_t volume, uint32_t stepMs) {
+    constexpr int32_t kSteps = 32;
+    for (int32_t n = kSteps; n >= 0; --n) {
+        if (sound) sound->SetMusicVolume(volume * n / kSteps);
+        host::Sleep(stepMs);
+    }
 }

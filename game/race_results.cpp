@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kPageTrackChoice = 2;
 constexpr int32_t kPageWin = 10;
-constexpr int32_t kFadeSteps = 32;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int32_t kRowsFrom = 15;  // rows appear once the panel step is above this
 constexpr int32_t kZoomSteps = 9;
@@ -270,10 +269,7 @@ void RaceScreen::LeaveRace() {
     if (game.soundMode != 0 && game.soundManager) {
         SoundManager& sound = *game.soundManager;
         const int32_t volume = sound.GetMusicVolume();
-        for (int32_t n = kFadeSteps; n >= 0; --n) {
-            sound.SetMusicVolume(volume * n / kFadeSteps);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(&sound, volume, kFadeStepMs);
         sound.SetMusicVolume(volume);
     }
     if (career) game.careerTrack = game.currentTrack = game.profiles[game.currentProfile].season + 1;

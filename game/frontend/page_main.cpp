@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t kSettingsButton = 7;
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 20;
 
 // 1 to 6 for "BUTTON1" to "BUTTON6", 7 for "BUTTONSETTINGS", 0 for anything else.
@@ -133,10 +132,7 @@ void MenuScreen::OnMainMenuPointer(int32_t type, int32_t x, int32_t y) {
     if (y > h * 9 / 10 && x > w / 4 && x < w * 3 / 4) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound ? sound->GetMusicVolume() : 0;
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            if (sound) sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(sound, volume, kFadeStepMs);
         if (sound) {
             sound->StopMusic();
             sound->SetMusicVolume(volume);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 50;
 // Beyond the far limit, so the camera starts from it and eases in.
 constexpr int32_t kShipSwapDistance = -3296800;
@@ -173,10 +172,7 @@ void MenuScreen::StartRace() {
     if (game.soundMode != 0 && game.soundManager) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound->GetMusicVolume();
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(sound, volume, kFadeStepMs);
     }
     application->ChangeScreen("Race", 0);
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int64_t kStrengthStep = 68813;  // 1.05 in 16.16
 
@@ -47,10 +46,7 @@ void MenuScreen::UpdateWin() {
     if (TakeEvent("ENDWIN")) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound ? sound->GetMusicVolume() : 0;
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            if (sound && game.soundMode != 0) sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(game.soundMode != 0 ? sound : nullptr, volume, kFadeStepMs);
         if (sound) {
             sound->SetMusicVolume(volume);
             sound->StopMusic();
