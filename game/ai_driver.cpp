@@ -2,16 +2,16 @@
 // stuck, steering, obstacle avoidance and height keeping; and its motion step.
 #include <algorithm>
 
+#include "engine/core/fixed_math.h"
 #include "game/random.h"
 #include "game/ship.h"
+#include "game/ship_control.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
 
 using namespace shipmath;
 
 namespace {
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 bool Within(const Vec3& d, int32_t r) { return VectorLength(d) < r; }
 
@@ -95,10 +95,10 @@ void Ship::DriveAI() {
     waypointLane = n->entryOrientation;
     if (levelNode) {
         if (hasA1 && (n->entryOrientation != n->exitSide || n->branch))
-            controlBits = a1 > 1024 ? 1 : (a1 < 1024 ? 2 : 0);
+            controlBits = a1 > 1024 ? kSteerLeft : (a1 < 1024 ? kSteerRight : 0);
         pitch = pitch * 9 / 10;
     } else if (hasA2) {
-        controlBits = a2 > 1024 ? 4 : (a2 < 1024 ? 8 : 0);
+        controlBits = a2 > 1024 ? kSteerNoseDown : (a2 < 1024 ? kSteerNoseUp : 0);
         pitch = Clamp(pitch, -1024, 1024);
     }
 
@@ -107,7 +107,7 @@ void Ship::DriveAI() {
     if (o && o->climbKind == 0) {
         const GameSceneObject& object = *o->nodeObject;
         bool still = object.velocity == Vec3{} && object.spinStep == 0;
-        if ((o->nodeObjectType == 1 || o->nodeObjectType == 2) && still &&
+        if ((o->nodeObjectType == kNodeObjectObstacle || o->nodeObjectType == kNodeObjectBrake) && still &&
             static_cast<int64_t>(object.position.y) - 32768 < position.y &&
             position.y < static_cast<int64_t>(object.position.y) + 32768) {
             if (object.position.y > position.y) pitch = -204;

@@ -1,5 +1,6 @@
 #include "game/attached_sprite.h"
 
+#include "engine/core/fixed_math.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_data.h"
 #include "engine/render3d/camera.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int32_t kNearest = 6553;  // 0.1
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 

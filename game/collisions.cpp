@@ -9,6 +9,7 @@
 #include "game/ship_collide.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
@@ -148,9 +149,9 @@ int32_t Ship::ResolveCollisions() {
     int32_t allowed = MulShift16(halfTubeSize, n->climbKind != 0 ? radiusFraction + kClimbRadiusExtra : radiusFraction);
     int32_t r = VectorLength(Sub(axisPoint, position));
 
-    if (!useBend && n->nodeObject && n->nodeObjectType == 1 && n->exitSide <= 3) {
+    if (!useBend && n->nodeObject && n->nodeObjectType == kNodeObjectObstacle && IsLevelSide(n->exitSide)) {
         const Vec3& o = n->nodeObject->position;
-        bool alongZ = n->exitSide == 3 || n->exitSide == 1;
+        bool alongZ = RunsAlongZ(n->exitSide);
         Vec3 v{alongZ ? 0 : WrapSub(position.x, o.x), WrapMul(2, WrapSub(position.y, o.y)),
                alongZ ? WrapSub(position.z, o.z) : 0};
         int32_t length = VectorLength(v);

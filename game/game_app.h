@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/application.h"
+#include "game/game_ranges.h"
 #include "game/profile.h"
 
 class Display;
@@ -16,15 +17,11 @@ class Texture;
 
 enum RaceMode : int32_t { kRaceFree = 0, kRaceTimeTrial = 1, kRaceCareer = 2 };
 
-inline constexpr int32_t kTrackCount = 24;
-inline constexpr int32_t kShipCount = 6;
-inline constexpr int32_t kSeasonCount = 4;
 inline constexpr int32_t kPilotNameCount = 30;
 inline constexpr int32_t kDescriptionCount = kTrackCount + kShipCount;
 inline constexpr int32_t kMusicPathCount = 20;
 inline constexpr int32_t kEffectPathCount = 100;
 inline constexpr int32_t kSoundPathSize = 64;
-inline constexpr int32_t kSoundEffectCount = 57;
 
 struct TrackCareer {
     int32_t entryFee = 0;
@@ -171,3 +168,7 @@ extern int32_t RecordsPageCount;
 int32_t CheckedShip(int32_t ship);
 int32_t CheckedTrack(int32_t track);
 int32_t CheckedSeason(int32_t season);
+
+// Fades the music from volume to silence in 33 steps, stepMs apart, waiting for each; without a
+// sound manager only the waiting remains.
+void FadeMusicOut(SoundManager* sound, int32_t volume, uint32_t stepMs);

@@ -2,44 +2,14 @@
 // music by list position and effects by number.
 #include <cstdio>
 
+#include "engine/core/fixed_math.h"
 #include "engine/core/sound_manager.h"
 #include "engine/core/strings.h"
 #include "game/game_app.h"
 #include "game/game_tables.h"
+#include "game/sound_effects.h"
 #include "game/table_text.h"
-
-namespace {
-
-enum class Channel { Free, Callers, Silent };
-
-struct EffectEntry {
-    const char* file;
-    Channel channel;
-};
-
-constexpr Channel F = Channel::Free, C = Channel::Callers;
-
-constexpr EffectEntry kEffects[kSoundEffectCount] = {
-    {"menumov.wav", F},        {"menumov2.wav", F},       {"menubutton.wav", F},         {"menuclick.wav", F},
-    {"ready1.wav", F},         {"ready2.wav", F},         {"ready3.wav", F},             {"racestart.wav", F},
-    {"racestart2.wav", F},     {"racestart3.wav", F},     {"racelap.wav", F},            {"racecheck.wav", F},
-    {"racecheck2.wav", F},     {"racecheck3.wav", F},     {"raceend.wav", F},            {"raceend2.wav", F},
-    {"racewin.wav", F},        {"racewin2.wav", F},       {"racewin3.wav", F},           {"racelose.wav", F},
-    {"racelose2.wav", F},      {"racepersonalrecord.wav", F}, {"_engine_tame.wav", C},   {"_engine_octane.wav", C},
-    {"_engine_rockin.wav", C}, {"_engine_light.wav", C},  {"_engine_jonesin.wav", C},    {"_engine_whiney.wav", C},
-    {"_crash.wav", F},         {"_speedup.wav", F},       {"_speedup2.wav", F},          {"_slow.wav", F},
-    {"_pickup.wav", F},        {"boost.wav", F},          {"_engine_millenium.wav", C},  {"_checkbeep.wav", F},
-    {"_dirbeep.wav", F},       {"amazing.wav", F},        {"beautiful.wav", F},          {nullptr, Channel::Silent},
-    {nullptr, Channel::Silent}, {"exceptional.wav", F},   {"killing.wav", F},            {"tooeasy.wav", F},
-    {"lead1.wav", F},          {"lead2.wav", F},          {"close.wav", F},              {"closerace.wav", F},
-    {"goodstart.wav", F},      {nullptr, Channel::Silent}, {"laststretch2.wav", F},      {"nextlap.wav", C},
-    {"nextlap2.wav", C},       {"final.wav", C},          {"winrace.wav", F},            {"loserace.wav", F},
-    {"loserace.wav", F},
-};
-
-int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
-
-}  // namespace
+#include "platform/host/host.h"
 
 void GameApp::StartSound() {
     effectsVolume = 256;
@@ -83,12 +53,20 @@ void GameApp::PlayMusic(int32_t index, int32_t factor) {
 
 int32_t GameApp::PlaySound(int32_t id, int32_t volume, int32_t channel, int32_t loop) {
     if (soundMode == 0 || static_cast<uint32_t>(id) >= static_cast<uint32_t>(kSoundEffectCount) || !soundManager) return -1;
-    const EffectEntry& e = kEffects[id];
-    if (e.channel == Channel::Silent) return -1;
+    const SoundEffect& e = kSoundEffects[id];
+    if (e.channel == SoundChannel::Silent) return -1;
     char16_t path[kSoundPathSize];
     char narrow[kSoundPathSize];
     std::snprintf(narrow, sizeof narrow, "sounds\\%s", e.file);
     NarrowToWide(path, narrow);
-    if (e.channel == Channel::Free) return soundManager->Play(path, volume);
+    if (e.channel == SoundChannel::Free) return soundManager->Play(path, volume);
     return soundManager->PlayEx(path, volume, channel, loop != 0);
+}
+
+void FadeMusicOut(SoundManager* sound, int32_t volume, uint32_t stepMs) {
+    constexpr int32_t kSteps = 32;
+    for (int32_t n = kSteps; n >= 0; --n) {
+        if (sound) sound->SetMusicVolume(volume * n / kSteps);
+        host::Sleep(stepMs);
+    }
 }

@@ -1,3 +1,4 @@
+#include "game/game_ranges.h"
 #include "game/ghost_file.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ bool DecodeGhostFile(const uint8_t* data, size_t size, GhostRun& run) {
     if (size < needed) return false;
     const uint8_t* tail = data + 8 + sizeof(GhostSample) * static_cast<size_t>(count);
     int32_t shipNumber = GetInt32(tail + kGhostNameBytes);
-    if (shipNumber < 1 || shipNumber > 6) return false;
+    if (shipNumber < 1 || shipNumber > kShipCount) return false;
 
     run.runTime = GetInt32(data);
     run.samples.resize(static_cast<size_t>(count));

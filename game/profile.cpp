@@ -1,3 +1,4 @@
+#include "game/game_ranges.h"
 #include "game/profile.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ void Profile::Write(uint8_t* r) const {
     std::memcpy(r, name, kNameBytes);
     const int32_t head[] = {year, season, money, extra, skill};
     for (size_t i = 0; i < 5; ++i) PutInt(r + kYear + 4 * i, head[i]);
-    for (size_t i = 0; i < 24; ++i) PutInt(r + kTracks + 4 * i, tracksUnlocked[i]);
+    for (size_t i = 0; i < kTrackCount; ++i) PutInt(r + kTracks + 4 * i, tracksUnlocked[i]);
     for (size_t i = 0; i < 7; ++i) PutInt(r + kShips + 4 * i, shipsUnlocked[i]);
     const int32_t tail[] = {freeRaceShip,  careerShip,     freeRaceTrack,  careerTrack, freeTrackSlot,   careerTrackSlot,
                             freeShipSlot, careerShipSlot, trackListStart, cockpitView, opponentStrength};
@@ -45,7 +46,7 @@ void Profile::Read(const uint8_t* r, size_t available) {
     }
     int32_t* head[] = {&year, &season, &money, &extra, &skill};
     for (size_t i = 0; i < 5; ++i) ReadInt(r, available, kYear + 4 * i, *head[i]);
-    for (size_t i = 0; i < 24; ++i) ReadInt(r, available, kTracks + 4 * i, tracksUnlocked[i]);
+    for (size_t i = 0; i < kTrackCount; ++i) ReadInt(r, available, kTracks + 4 * i, tracksUnlocked[i]);
     for (size_t i = 0; i < 7; ++i) ReadInt(r, available, kShips + 4 * i, shipsUnlocked[i]);
     int32_t* tail[] = {&freeRaceShip,  &careerShip,     &freeRaceTrack,  &careerTrack, &freeTrackSlot,   &careerTrackSlot,
                        &freeShipSlot, &careerShipSlot, &trackListStart, &cockpitView, &opponentStrength};

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/game_ranges.h"
+
 inline constexpr int32_t kProfileCount = 4;
 
 struct Profile {
@@ -23,8 +25,8 @@ struct Profile {
     int32_t money = 0;
     int32_t extra = 0;
     int32_t skill = 0;
-    int32_t tracksUnlocked[24] = {};
-    int32_t shipsUnlocked[7] = {};  // by ship number; entry 0 unused
+    int32_t tracksUnlocked[kTrackCount] = {};
+    int32_t shipsUnlocked[kShipCount + 1] = {};  // by ship number; entry 0 unused
     int32_t freeRaceShip = 0;
     int32_t careerShip = 0;
     int32_t freeRaceTrack = 0;

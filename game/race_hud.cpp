@@ -10,21 +10,22 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/layout_position.h"
 #include "game/number_sprite.h"
 #include "game/race_hud_text.h"
 #include "game/race_screen.h"
 #include "game/race_texts.h"
 #include "game/ship.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/tube_side.h"
 
 using namespace SpriteFlags;
 
 namespace {
 
-constexpr int32_t kCareerFinalTrack = 24;
 constexpr int32_t kViewTop = 45;
-constexpr int32_t kArrowSound = 36;
 constexpr int64_t kArrowRange = 3 * 65536;
 
 struct LowerPanelFiles {
@@ -84,8 +85,8 @@ int32_t TurnDirection(const TrackNode* n, const Turn& t) {
     }
     if (t.from == 4 && t.to != 4) dir = 8;
     if (t.from == 5 && t.to != 5) dir = 4;
-    if (n->exitSide == 5 && n->entryOrientation != 5) dir = 8;
-    if (n->exitSide == 4 && n->entryOrientation != 4) dir = 4;
+    if (n->exitSide == kSidePlusY && n->entryOrientation != kSidePlusY) dir = 8;
+    if (n->exitSide == kSideMinusY && n->entryOrientation != kSideMinusY) dir = 4;
     return dir;
 }
 
@@ -138,7 +139,7 @@ void RaceScreen::CreateHud() {
     hud.boostButton = hudLayer->CreateSprite(files.boostButton, layout.ButtonBoostX, layout.ButtonBoostY, 5500, 3, 0, 0);
 
     const int32_t w = display->width;
-    if (game.raceMode == kRaceCareer && game.currentTrack == kCareerFinalTrack) {
+    if (game.raceMode == kRaceCareer && game.currentTrack == kFinalTrack) {
         Sprite* logo = hudLayer->CreateSprite(u"gamescreen/tvlogo.spr", 0, 0, 300, 0, 0, 0);
         logo->x = w - 3 * logo->width / 4;
         logo->y = hud.topPanel->height + 3 * logo->height / 4;
@@ -306,7 +307,7 @@ void RaceScreen::UpdateTurnArrow() {
         hud.turnArrowDir = 0;
         return;
     }
-    if (hud.turnArrowDir == 0) TheGame->PlaySound(kArrowSound, 100, -1, 0);
+    if (hud.turnArrowDir == 0) TheGame->PlaySound(kSfxDirectionBeep, 100, -1, 0);
     hud.turnArrowDir = dir;
     hud.turnArrowShown = 1;
     const int32_t w = display->width;

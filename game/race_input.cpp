@@ -1,16 +1,25 @@
 #include "engine/core/sound_manager.h"
 #include "engine/render3d/camera.h"
+#include "engine/screens/game_key.h"
 #include "game/game_app.h"
 #include "game/race_screen.h"
+#include "game/ship_control.h"
 
 namespace {
 
-// The device's keys as the race reads them.
-constexpr int32_t kKeyReturn = 6;
-constexpr int32_t kKeyBoost = 8;
-constexpr int32_t kKeyPause = 11;
+// The keys the race gives a role of its own.
+constexpr int32_t kKeyBoost = kGameKeyApp1;
+constexpr int32_t kKeyPause = kGameKeyApp4;
 
 }  // namespace
+
+int32_t RaceScreen::PitchSteer(bool downward) const {
+    return (TheGame->upDownKeyMode == 1) == downward ? kSteerNoseDown : kSteerNoseUp;
+}
+
+ShipControl RaceScreen::PlayerControl() const {
+    return ShipControl{pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]};
+}
 
 bool RaceScreen::InPadBox(int32_t x, int32_t y) const {
     const int32_t w = FrameWidth(), h = FrameHeight();
@@ -25,15 +34,14 @@ void RaceScreen::TouchSteer(int32_t x, int32_t y) {
     const int32_t w = FrameWidth();
     const int32_t dx = x - w / 2, dy = y - middle;
     if (!(-w / 2 < dx && dx < w / 2 && -half < dy && dy < half)) return;
-    const bool upDown = TheGame->upDownKeyMode == 1;
     if (dx > 0 && -dx < dy && dy < dx) {
-        pointerSteer = 2;
+        pointerSteer = kSteerRight;
     } else if (dx < 0 && dx < dy && dy < -dx) {
-        pointerSteer = 1;
+        pointerSteer = kSteerLeft;
     } else if (dy > 0 && -dy < dx && dx < dy) {
-        pointerSteer = upDown ? 4 : 8;
+        pointerSteer = PitchSteer(true);
     } else if (dy < 0 && dy < dx && dx < -dy) {
-        pointerSteer = upDown ? 8 : 4;
+        pointerSteer = PitchSteer(false);
     } else {
         return;
     }
@@ -121,7 +129,7 @@ int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
         key = kKeyPause;
     }
     const bool finished = ships[playerIndex]->Finished();
-    if (key == kKeyReturn && type == kKeyDown && finished) {
+    if (key == kGameKeyReturn && type == kKeyDown && finished) {
         paused = 1;
         UseBoostOrLeave();
         return 1;
@@ -140,6 +148,6 @@ int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
         UseBoostOrLeave();
         return 1;
     }
-    if (raceStarted && key >= 0 && key <= 3) steerHeldTicks = 0;
+    if (raceStarted && key >= kGameKeyLeft && key <= kGameKeyDown) steerHeldTicks = 0;
     return 1;
 }

@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/graphics2d/view.h"
 #include "engine/screens/screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/ghost_name.h"
 #include "game/layout_position.h"
 #include "game/number_sprite.h"
@@ -15,6 +17,7 @@
 #include "game/race_money.h"
 #include "game/race_screen.h"
 #include "game/ship.h"
+#include "game/sound_effects.h"
 #include "platform/host/host.h"
 
 using namespace SpriteFlags;
@@ -23,9 +26,6 @@ namespace {
 
 constexpr int32_t kPageTrackChoice = 2;
 constexpr int32_t kPageWin = 10;
-constexpr int32_t kCareerFinalTrack = 24;
-constexpr int32_t kResultSound = 56;
-constexpr int32_t kFadeSteps = 32;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int32_t kRowsFrom = 15;  // rows appear once the panel step is above this
 constexpr int32_t kZoomSteps = 9;
@@ -41,12 +41,6 @@ int32_t FinishOrder(const RaceScreen& race, int32_t (&order)[RaceScreen::kMaxShi
         for (int32_t q = 0; q < n; ++q)
             if (race.ships[order[p]]->raceTime < race.ships[order[q]]->raceTime) std::swap(order[p], order[q]);
     return n;
-}
-
-std::u16string Widen(const char* s) {
-    std::u16string out;
-    for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-    return out;
 }
 
 // A fading step of a sprite: `delta` alpha, or the end value at once.
@@ -84,7 +78,7 @@ void RaceScreen::ShowResults() {
     const int32_t track = CheckedTrack(game.currentTrack) - 1;
     const int32_t w = display->width;
     if (!hud.resultPanel) {
-        game.PlaySound(kResultSound, 70, -1, 0);
+        game.PlaySound(kSfxLoseRace2, 70, -1, 0);
         if (career) ShowTrackTitle();
         for (int32_t i = 0; i < RaceHud::kRows; ++i) {
             hudLayer->DeleteSprite(hud.rowNames[i]);
@@ -206,7 +200,7 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
         switch (hud.paidPlace) {
             case 1:
                 lines[0] = "Congratulations!";
-                if (track == kCareerFinalTrack) {
+                if (track == kFinalTrack) {
                     lines[1] = "You won!";
                     game.menuPage = kPageWin;
                 } else {
@@ -269,16 +263,13 @@ void RaceScreen::LeaveRace() {
         player->WriteGhostFile(Widen(path), game.profiles[game.currentProfile].name);
     }
     SilenceEngines();
-    const bool win = career && game.currentTrack == kCareerFinalTrack && playerWon;
+    const bool win = career && game.currentTrack == kFinalTrack && playerWon;
     // Only the page: the one before it still picks the menu's page-opening scripts.
     game.menuPage = win ? kPageWin : kPageTrackChoice;
     if (game.soundMode != 0 && game.soundManager) {
         SoundManager& sound = *game.soundManager;
         const int32_t volume = sound.GetMusicVolume();
-        for (int32_t n = kFadeSteps; n >= 0; --n) {
-            sound.SetMusicVolume(volume * n / kFadeSteps);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(&sound, volume, kFadeStepMs);
         sound.SetMusicVolume(volume);
     }
     if (career) game.careerTrack = game.currentTrack = game.profiles[game.currentProfile].season + 1;

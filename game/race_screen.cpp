@@ -24,6 +24,7 @@
 #include "game/ghost_name.h"
 #include "game/lod_sprite_set.h"
 #include "game/random.h"
+#include "game/sound_effects.h"
 #include "game/table_text.h"
 #include "game/track.h"
 
@@ -480,7 +481,7 @@ int32_t RaceScreen::PrepareStart() {
     GameApp& g = *TheGame;
     SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
     auto engine = [&](int32_t i, int32_t channel) {
-        g.PlaySound(ships[i]->shipNumber + 21, 40, channel, 1);
+        g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, channel, 1);
         if (sound) {
             sound->SetChannelFrequency(channel, 4000);
             sound->SetChannelVolume(channel, 50);
@@ -490,7 +491,7 @@ int32_t RaceScreen::PrepareStart() {
         engine(0, 40);
     } else if (g.soundMode) {
         for (int32_t i = 0; i < shipCount; ++i) engine(i, 40 + i);
-        g.PlaySound(34, 100, 40 + shipCount, 1);
+        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
     }
     if (g.raceMode == kRaceCareer) {
         Profile& p = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)];

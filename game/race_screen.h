@@ -15,6 +15,7 @@
 #include "game/race_hud.h"
 #include "game/race_layout.h"
 #include "game/ship.h"
+#include "game/ship_control.h"
 #include "game/ship_stepper.h"
 #include "game/track_node.h"
 
@@ -107,6 +108,10 @@ public:
 
     // Input (race_input.cpp).
     void TouchSteer(int32_t x, int32_t y);
+    // The pitch bit of a downward (or upward) key or pen stroke, by the pitch keys option.
+    int32_t PitchSteer(bool downward) const;
+    // The pen's steering when there is any, else the keys'.
+    ShipControl PlayerControl() const;
     bool InPadBox(int32_t x, int32_t y) const;
 
     // The HUD (race_hud.cpp).

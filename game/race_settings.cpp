@@ -6,14 +6,13 @@
 #include "game/game_app.h"
 #include "game/race_screen.h"
 #include "game/ship.h"
+#include "game/sound_effects.h"
 
 using namespace SpriteFlags;
 
 namespace {
 
 constexpr int32_t kEngineChannel = 40;
-constexpr int32_t kEngineSoundBase = 21;  // + ship number
-constexpr int32_t kFieldNoise = 34;
 constexpr int32_t kCornerSize = 30;
 constexpr int32_t kVolumeStep = 64;
 constexpr int32_t kSliderSteps = 5;
@@ -40,17 +39,17 @@ void RestartEngines(RaceScreen& race, bool update) {
     GameApp& game = *TheGame;
     if (game.playerEngineOnly) {
         const Ship* player = race.ships[race.playerIndex];
-        if (player) game.PlaySound(player->shipNumber + kEngineSoundBase, 40, kEngineChannel, 1);
+        if (player) game.PlaySound(kSfxEngineBase + player->shipNumber, 40, kEngineChannel, 1);
         if (update) race.UpdateEngineSound(race.playerIndex);
         return;
     }
     if (!SoundOn(game)) return;
     for (int32_t i = 0; i < race.shipCount; ++i) {
         if (!race.ships[i]) continue;
-        game.PlaySound(race.ships[i]->shipNumber + kEngineSoundBase, 40, kEngineChannel + i, 1);
+        game.PlaySound(kSfxEngineBase + race.ships[i]->shipNumber, 40, kEngineChannel + i, 1);
         if (update) race.UpdateEngineSound(i);
     }
-    game.PlaySound(kFieldNoise, 100, kEngineChannel + race.shipCount, 1);
+    game.PlaySound(kSfxFieldEngine, 100, kEngineChannel + race.shipCount, 1);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/render3d/camera.h"
 #include "engine/screens/frame_surface.h"
+#include "engine/screens/game_key.h"
 #include "game/attached_sprite.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_screen.h"
 #include "game/random.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
 
 using namespace shipmath;
@@ -53,13 +56,13 @@ void RaceScreen::Update() {
     ReadSteeringKeys();
     int32_t t = ++g.raceClock;
     shipEnvironment.raceClock = t;
-    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && !raceStarted && t == 6 && g.soundManager)
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
         g.soundManager->Play(u"sounds\\welcome2.wav", 256);
     if (countdownStartClock != 0) {
         const int32_t since = t - countdownStartClock;
         if (since == 32) {
             SetFrame(countdownSprite, 1);
-            Play(30, 256);
+            Play(kSfxSpeedUp2, 256);
         } else if (since == 64) {
             StartRace();
             // The start update is update 0 of the race.
@@ -93,7 +96,7 @@ void RaceScreen::Update() {
             UpdateEngineSound(i);
             UpdateFlames(i);
             if (i == playerIndex && !s.computerDriven) {
-                s.ApplyPlayerControl(pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]);
+                s.ApplyPlayerControl(PlayerControl());
                 if (FrameHeight() > 220 && g.smallScreenLayout && hud.boostButton) {
                     if (s.boostTime < 1) {
                         hud.boostButton->SetFrame(0);
@@ -138,15 +141,9 @@ void RaceScreen::Update() {
 }
 
 void RaceScreen::ReadSteeringKeys() {
-    const uint32_t held = keyState;
-    int32_t code = static_cast<int32_t>(held & 3u);
-    const bool up = held & 8u, down = held & 4u;
-    if (TheGame->upDownKeyMode == 1) {
-        code |= (up ? 4 : 0) | (down ? 8 : 0);
-    } else {
-        code |= (up ? 8 : 0) | (down ? 4 : 0);
-    }
-    keySteer = code;
+    const auto held = [this](GameKey key) { return (keyState & GameKeyBit(key)) != 0; };
+    keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
+               (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
     if (keySteer == 0 && pointerSteer == 0)
         steerHeldTicks = 0;
     else
@@ -167,7 +164,7 @@ void RaceScreen::StartCountdown() {
     SetFrame(hud.pauseButton, 0);
     SoundManager* sound = RaceSound();
     if (g.inGameMusic) {
-        trackMusic = g.currentTrack == 24 ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
+        trackMusic = g.currentTrack == kFinalTrack ? 6 : ((CheckedTrack(g.currentTrack) - 1) % 4) + 1;
         g.PlayMusic(trackMusic, 255);
         if (sound) {
             if (trackMusic == 3) sound->SetMusicOrder(16);
@@ -176,9 +173,9 @@ void RaceScreen::StartCountdown() {
     } else if (sound) {
         sound->StopMusic();
     }
-    Play(Random() % 3 + 4, 255);
+    Play(kSfxReady + Random() % 3, 255);
     countdownStartClock = g.raceClock;
-    Play(30, 256);
+    Play(kSfxSpeedUp2, 256);
     RemoveStartPanel();
     if (hudLayer) countdownSprite = hudLayer->CreateSprite(u"gamescreen\\countdown.spr", FrameWidth() / 2, layout.CountdownY, 5500, 0, 0, 0);
 
@@ -223,8 +220,8 @@ void RaceScreen::StartRace() {
     g.saveNeeded = 0;
     if (raceStarted) return;
     raceStarted = 1;
-    Play(Random() % 3 + 7, 255);
-    Play(29, 255);
+    Play(kSfxRaceStart + Random() % 3, 255);
+    Play(kSfxSpeedUp, 255);
     player.throttle = 1;
     hoodView = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].cockpitView;
     for (int32_t i = 0; i < shipCount; ++i) {
@@ -262,10 +259,10 @@ void RaceScreen::TogglePause() {
     SetFrame(hud.pauseButton, 0);
     SetFrame(hud.boostButton, 0);
     if (g.playerEngineOnly) {
-        g.PlaySound(ships[0]->shipNumber + 21, 40, 40, 1);
+        g.PlaySound(kSfxEngineBase + ships[0]->shipNumber, 40, 40, 1);
     } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(ships[i]->shipNumber + 21, 40, 40 + i, 1);
-        g.PlaySound(34, 100, 40 + shipCount, 1);
+        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, 40 + i, 1);
+        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
     }
 }
 
@@ -277,8 +274,8 @@ void RaceScreen::UseBoostOrLeave() {
         --player.boosts;
         player.boostTime = 96;
         StartFlash(0x07E0, 96);
-        Play(33, 255);
-        Play(32, 255);
+        Play(kSfxBoost, 255);
+        Play(kSfxPickup, 255);
         SetFrame(hud.boostButton, 1);
         return;
     }
@@ -288,7 +285,7 @@ void RaceScreen::UseBoostOrLeave() {
     const int32_t generation = raceGeneration;
     LeaveRace();
     if (RaceGone(generation)) return;
-    if (g.raceMode == kRaceCareer && g.currentTrack == 24 && playerWon) g.menuPage = kPageWin;
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && playerWon) g.menuPage = kPageWin;
     SwitchTo("Menu");
 }
 
@@ -328,8 +325,8 @@ void RaceScreen::UpdateCheckpointList(int32_t i) {
         ShowCheckpointEntry(i);
         lastCheckpointClock = t;
         if (i == playerIndex && t - s.lapStartTime > 0) {
-            Play(Random() % 3 + 11, 255);
-            Play(35, 255);
+            Play(kSfxCheckpoint + Random() % 3, 255);
+            Play(kSfxCheckBeep, 255);
         }
     }
     if (t - lastCheckpointClock >= 91 && checkpointListCount >= shipCount && !ships[playerIndex]->Finished()) {
@@ -348,40 +345,40 @@ void RaceScreen::UpdateAnnouncer() {
     if (p.Finished() || waitingForStart) return;
     const int32_t place = p.racePosition, lapStart = p.lapStartTime;
     if (t - lapStart == 30 && p.lap >= 2 && p.lap <= raceLaps) {
-        g.PlaySound(Random() % 3 + 51, 256, 37, 0);
+        g.PlaySound(kSfxNextLap + Random() % 3, 256, 37, 0);
         return;
     }
     if (lastStretchNode != 0 && p.laps <= p.lap && p.currentNode) {
         const int32_t sequence = p.currentNode->nodeSequence;
         if (sequence >= lastStretchNode - 10 && sequence <= lastStretchNode - 5) {
             lastStretchNode = 0;
-            PostAnnouncement(50, 0);
+            PostAnnouncement(kSfxLastStretch, 0);
             return;
         }
     }
-    const bool finalTrack = g.currentTrack == 24;
+    const bool finalTrack = g.currentTrack == kFinalTrack;
     if (finalTrack) {
         if (t == lapStart + 60 && p.lap == 1) {
-            const int32_t id = Random() % 2 == 0 ? 49 : 39 + Random() % 2;
+            const int32_t id = Random() % 2 == 0 ? kSfxSilent49 : kSfxSilent39 + Random() % 2;
             PostAnnouncement(id, 1);
             return;
         }
         if (t == lapStart + 240 && p.lap == 1 && place < 3) {
-            PostAnnouncement(48, 0);
+            PostAnnouncement(kSfxGoodStart, 0);
             return;
         }
         if (place == 1 && place < p.previousPosition && t - positionChangeClock > 120 && t > lapStart + 180 &&
             p.currentNode && p.currentNode->linkKind != 0) {
-            PostAnnouncement(44 + Random() % 2, 1);
+            PostAnnouncement(kSfxLead + Random() % 2, 1);
             return;
         }
         if (t - positionChangeClock == 1800 && place == 1) {
-            PostAnnouncement(43, 0);
+            PostAnnouncement(kSfxTooEasy, 0);
             return;
         }
         if (t - window == 900) {
-            if (place == 1) PostAnnouncement(42, 0);
-            if (place == 2) PostAnnouncement(41, 0);
+            if (place == 1) PostAnnouncement(kSfxKilling, 0);
+            if (place == 2) PostAnnouncement(kSfxExceptional, 0);
             return;
         }
     }

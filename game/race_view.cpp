@@ -8,17 +8,18 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_screen.h"
 #include "game/random.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
 namespace {
-
-int32_t Scale16(int32_t v, int32_t factor) { return static_cast<int32_t>((static_cast<int64_t>(v) * factor) >> 16); }
 
 // RotationY(a) x RotationX(b) x RotationZ(c).
 Mat3 ViewRotation(int32_t a, int32_t b, int32_t c) {
@@ -134,7 +135,7 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     };
     Mat3 m;
     if (!hood) {
-        cameraRow[2] = Scale16(cameraRow[2], 60293);
+        cameraRow[2] = MulShift16(cameraRow[2], 60293);
         const int32_t b = static_cast<int32_t>((static_cast<int64_t>(cameraRow[2]) << 11) >> 16) + orbitPitch + cameraPitch;
         const int32_t a = orbitYaw + cameraYaw;
         int32_t c = s.shownRoll / 5;
@@ -152,19 +153,19 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     if (done) {
         if (s.speed <= 0) {
             if (d < farBound / 2)
-                d = Scale16(d, 65405);
+                d = MulShift16(d, 65405);
             else if (d > static_cast<int64_t>(nearBound) * 3 / 2)
-                d = Scale16(d, 66847);
+                d = MulShift16(d, 66847);
         }
     } else {
         const int32_t climb = s.pitch > 512 ? 2 : (s.pitch >= -512 && s.speed > s.topSpeed / 4) ? 1 : 0;
         const bool waitingAfterFinish = waitingForStart && finishedCount > 0;
-        if (climb == 1 && !waitingAfterFinish) d = Scale16(d, d < mid ? 65405 : 65864);
-        if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = Scale16(d, 65667);
-        if (d < mid) d = Scale16(d, 64225);
+        if (climb == 1 && !waitingAfterFinish) d = MulShift16(d, d < mid ? 65405 : 65864);
+        if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = MulShift16(d, 65667);
+        if (d < mid) d = MulShift16(d, 64225);
     }
     if (hood) {
-        d = Scale16(d, 58982);
+        d = MulShift16(d, 58982);
         if (std::abs(d) < 6554) d = 0;
     } else {
         // No std::clamp: the setup rows may give N above F.
@@ -235,15 +236,15 @@ void RaceScreen::FinishSequence(Ship* s) {
     SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
     if (t == finishClock) {
         if (sound) sound->StopMusic();
-        Play(14 + Random() % 2);
+        Play(kSfxRaceEnd + Random() % 2);
         if (won)
-            Play(54, 255);
+            Play(kSfxWinRace, 255);
         else
-            Play(55);
+            Play(kSfxLoseRace);
     }
     if (t == finishClock + 40) {
-        if (won) Play(16 + finishVoice);
-        if (s->finishPlace == 4) Play(19 + finishVoice);
+        if (won) Play(kSfxWin + finishVoice);
+        if (s->finishPlace == 4) Play(kSfxLose + finishVoice);
     }
     if (t == finishClock + 90) {
         g.PlayMusic(7, 255);
@@ -257,13 +258,13 @@ void RaceScreen::FinishSequence(Ship* s) {
                 if (hud.winnerTime != -1 && hud.secondTime != -1 && g.announcerOn) {
                     const int32_t gap = hud.secondTime - hud.winnerTime;
                     const bool close = gap < 45;
-                    if ((!close || !won) && close && s->finishPlace == 1) Play(46 + Random() % 2, 255);
-                    if (close && won && Random() % 2 == 0) Play(47, 255);
+                    if ((!close || !won) && close && s->finishPlace == 1) Play(kSfxClose + Random() % 2, 255);
+                    if (close && won && Random() % 2 == 0) Play(kSfxCloseRace, 255);
                 }
-            } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == 24) {
-                Play(37 + Random() % 2);
+            } else if (g.announcerOn && Random() % 2 == 0 && g.currentTrack == kFinalTrack) {
+                Play(kSfxAmazing + Random() % 2);
             } else {
-                Play(21);
+                Play(kSfxPersonalRecord);
             }
         }
     }
@@ -296,14 +297,14 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const TrackNode* n = ship->radiusNode;
     if (!n || !n->pieceModel) return;
     const Vec3& piece = n->pieceModel->position;
-    const int32_t limit = Scale16(track->trackHalfTubeSize, tubeRadiusFactor);
+    const int32_t limit = MulShift16(track->trackHalfTubeSize, tubeRadiusFactor);
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {
-            case 1:
-            case 3: axis.x = piece.x; axis.y = piece.y; break;
-            case 0:
-            case 2: axis.y = piece.y; axis.z = piece.z; break;
+            case kSideMinusZ:
+            case kSidePlusZ: axis.x = piece.x; axis.y = piece.y; break;
+            case kSidePlusX:
+            case kSideMinusX: axis.y = piece.y; axis.z = piece.z; break;
             default: axis.x = piece.x; axis.z = piece.z; break;
         }
     } else {
@@ -324,12 +325,12 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const int32_t r = VectorLength(toAxis);
     if (r > limit) {
         if (ship->onBend == 0 && ship->computerDriven && cameraDistance > -cameraRow[0])
-            cameraDistance = Scale16(cameraDistance, 72090);
+            cameraDistance = MulShift16(cameraDistance, 72090);
         const int64_t move = r - limit;
         p.x += int64_t{toAxis.x} * move / r;
         p.y += int64_t{toAxis.y} * move / r;
         p.z += int64_t{toAxis.z} * move / r;
     } else if (ship->onBend == 0 && ship->computerDriven && cameraDistance < cameraRow[1]) {
-        cameraDistance = Scale16(cameraDistance, 64881);
+        cameraDistance = MulShift16(cameraDistance, 64881);
     }
 }

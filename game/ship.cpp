@@ -10,6 +10,7 @@
 #include "game/ship_file.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
@@ -34,7 +35,7 @@ void Ship::Reset() {
     shipNumber = -1;
     racePosition = 5;
     onBend = 0;
-    travelSide = 3;
+    travelSide = kSidePlusZ;
 }
 
 void Ship::ApplyStats(const ShipStats& stats) {

@@ -8,6 +8,8 @@
 
 #include "game/game_scene_object.h"
 #include "game/ghost_file.h"
+#include "game/ship_control.h"
+#include "game/tube_side.h"
 
 struct TrackNode;
 
@@ -64,7 +66,7 @@ public:
     int32_t NodeFraction();
 
     // Player control and motion.
-    void ApplyPlayerControl(int32_t code, int32_t heldTicks, int32_t analogX, int32_t analogY);
+    void ApplyPlayerControl(const ShipControl& control);
     void UpdateSpeed();
     void AdvanceNode();
     void WallBounceSteer();
@@ -117,7 +119,7 @@ public:
     GhostSample* ghostSamples = nullptr;
     int32_t ghostSampleCount = 0;
     int32_t ghostTime = 0;
-    int32_t controlBits = 0;      // 1 left, 2 right, 4 and 8 the pitch directions
+    int32_t controlBits = 0;      // SteerBits
     int32_t lockCounters[4] = {0, 0, 0, 0};
     int32_t lockLength = 10;
     int32_t waypointLane = 0;
@@ -145,7 +147,7 @@ public:
     int32_t previousPosition = 0;
     int32_t finishPlace = 0;
     int32_t onBend = 0;
-    int32_t travelSide = 3;
+    int32_t travelSide = kSidePlusZ;
     int32_t speedRating = 0;
     int32_t accelRating = 0;
     int32_t controlRating = 0;

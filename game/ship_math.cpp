@@ -1,16 +1,8 @@
 #include "game/ship_math.h"
 
 #include "engine/render3d/mat3_ops.h"
-#include "game/vector_ops.h"
 
 namespace shipmath {
-
-int32_t VectorLength(const Vec3& v) { return ::VectorLength(v); }
-
-bool AngleBetweenVectors(const Vec3& a, const Vec3& b, int32_t& angle, int32_t& dot) {
-    Vec3 ua = a, ub = b;
-    return ::AngleBetweenVectors(ua, ub, &angle, &dot) != 0;
-}
 
 Mat3 Product(const Mat3& a, const Mat3& b) {
     Mat3 out;

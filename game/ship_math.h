@@ -8,6 +8,8 @@
 #include "engine/core/mat3.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/vec3.h"
+#include "game/tube_side.h"
+#include "game/vector_measure.h"
 
 namespace shipmath {
 
@@ -22,12 +24,6 @@ inline int32_t DivFixed(int32_t c, int32_t s) {
 inline Vec3 DivideVector(const Vec3& v, int32_t s) { return Vec3{DivFixed(v.x, s), DivFixed(v.y, s), DivFixed(v.z, s)}; }
 inline Vec3 ScaleVector(const Vec3& v, int32_t s) { return Vec3{MulShift16(v.x, s), MulShift16(v.y, s), MulShift16(v.z, s)}; }
 
-// The game's VectorLength and AngleBetweenVectors (vector_ops.h), taking the ship steps' values
-// as they are: the angle (1/4096 turn, 0..2048) between two vectors and the dot product of their
-// unit vectors; false with nothing written when either has length 0.
-int32_t VectorLength(const Vec3& v);
-bool AngleBetweenVectors(const Vec3& a, const Vec3& b, int32_t& angle, int32_t& dot);
-
 // a * b / d in 64 bits; 0 when d is 0 or less.
 inline int32_t Ratio(int32_t a, int32_t b, int32_t d) {
     if (d <= 0) return 0;
@@ -40,25 +36,25 @@ inline int32_t WrapAngle(int32_t d) {
     return w >= 2048 ? w - 4096 : w;
 }
 
-// Yaw of the horizontal sides 3, 1, 0, 2; -1 for the vertical sides.
+// Yaw of a level side; -1 for the vertical sides.
 inline int32_t SideYaw(int32_t side) {
     switch (side) {
-        case 3: return 0;
-        case 1: return 2048;
-        case 0: return 1024;
-        case 2: return 3072;
+        case kSidePlusZ: return 0;
+        case kSideMinusZ: return 2048;
+        case kSidePlusX: return 1024;
+        case kSideMinusX: return 3072;
         default: return -1;
     }
 }
 
 inline Vec3 SideDirection(int32_t side) {
     switch (side) {
-        case 0: return Vec3{65536, 0, 0};
-        case 1: return Vec3{0, 0, -65536};
-        case 2: return Vec3{-65536, 0, 0};
-        case 3: return Vec3{0, 0, 65536};
-        case 4: return Vec3{0, -65536, 0};
-        case 5: return Vec3{0, 65536, 0};
+        case kSidePlusX: return Vec3{65536, 0, 0};
+        case kSideMinusZ: return Vec3{0, 0, -65536};
+        case kSideMinusX: return Vec3{-65536, 0, 0};
+        case kSidePlusZ: return Vec3{0, 0, 65536};
+        case kSideMinusY: return Vec3{0, -65536, 0};
+        case kSidePlusY: return Vec3{0, 65536, 0};
         default: return Vec3{};
     }
 }
@@ -66,12 +62,12 @@ inline Vec3 SideDirection(int32_t side) {
 // The coordinate along which side s runs, signed so that travel through s makes it grow.
 inline int32_t AlongSide(const Vec3& p, int32_t side) {
     switch (side) {
-        case 0: return p.x;
-        case 1: return WrapNeg(p.z);
-        case 2: return WrapNeg(p.x);
-        case 3: return p.z;
-        case 4: return WrapNeg(p.y);
-        case 5: return p.y;
+        case kSidePlusX: return p.x;
+        case kSideMinusZ: return WrapNeg(p.z);
+        case kSideMinusX: return WrapNeg(p.x);
+        case kSidePlusZ: return p.z;
+        case kSideMinusY: return WrapNeg(p.y);
+        case kSidePlusY: return p.y;
         default: return 0;
     }
 }
@@ -79,12 +75,12 @@ inline int32_t AlongSide(const Vec3& p, int32_t side) {
 // True when p lies beyond the plane through `plane` across side s, in the direction of s.
 inline bool Beyond(const Vec3& p, const Vec3& plane, int32_t side) {
     switch (side) {
-        case 0: return p.x > plane.x;
-        case 1: return p.z < plane.z;
-        case 2: return p.x < plane.x;
-        case 3: return p.z > plane.z;
-        case 4: return p.y < plane.y;
-        case 5: return p.y > plane.y;
+        case kSidePlusX: return p.x > plane.x;
+        case kSideMinusZ: return p.z < plane.z;
+        case kSideMinusX: return p.x < plane.x;
+        case kSidePlusZ: return p.z > plane.z;
+        case kSideMinusY: return p.y < plane.y;
+        case kSidePlusY: return p.y > plane.y;
         default: return false;
     }
 }
@@ -92,12 +88,12 @@ inline bool Beyond(const Vec3& p, const Vec3& plane, int32_t side) {
 // Before the plane, against the direction of s.
 inline bool Behind(const Vec3& p, const Vec3& plane, int32_t side) {
     switch (side) {
-        case 0: return p.x < plane.x;
-        case 1: return p.z > plane.z;
-        case 2: return p.x > plane.x;
-        case 3: return p.z < plane.z;
-        case 4: return p.y > plane.y;
-        case 5: return p.y < plane.y;
+        case kSidePlusX: return p.x < plane.x;
+        case kSideMinusZ: return p.z > plane.z;
+        case kSideMinusX: return p.x > plane.x;
+        case kSidePlusZ: return p.z < plane.z;
+        case kSideMinusY: return p.y > plane.y;
+        case kSidePlusY: return p.y < plane.y;
         default: return false;
     }
 }

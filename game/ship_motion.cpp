@@ -2,18 +2,20 @@
 // the steering back after a wall hit and the motion step with the lap line.
 #include <algorithm>
 
+#include "engine/core/fixed_math.h"
 #include "game/random.h"
 #include "game/ship.h"
+#include "game/ship_control.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track_node.h"
+#include "game/tube_side.h"
 
 using namespace shipmath;
 
 namespace {
 
 constexpr int32_t kPitch = 0, kYaw = 1, kRoll = 2;
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 // The yaw assist toward a side's direction: a sixteenth (or an eighth) of the way, snapping
 // when close. No assist for the vertical sides.
@@ -27,7 +29,7 @@ void AlignYaw(int32_t& yaw, int32_t side, int32_t divisor) {
 
 }  // namespace
 
-void Ship::ApplyPlayerControl(int32_t code, int32_t heldTicks, int32_t analogX, int32_t analogY) {
+void Ship::ApplyPlayerControl(const ShipControl& control) {
     for (int32_t& counter : lockCounters) {
         if (counter > 0) {
             --counter;
@@ -36,19 +38,20 @@ void Ship::ApplyPlayerControl(int32_t code, int32_t heldTicks, int32_t analogX, 
     }
     if (autoThrottle) throttle = 1;
     if (Finished()) throttle = (speed > 0 && viewReversed == 0) ? -1 : 0;
+    const int32_t code = control.steer;
     controlBits = code;
     const int32_t skill = environment ? environment->skill : 1;
     if (skill < 2 && code == 0 && currentNode && currentNode->straightFlag == 1)
         AlignYaw(yaw, currentNode->exitSide, 16);
 
     if (code != 0) {
-        int32_t h = std::min(heldTicks, 13);
+        int32_t h = std::min(control.heldTicks, 13);
         for (int k = 0; k < 3; ++k)
             turnRates[k] = baseTurnRates[k] / 2 + static_cast<int32_t>(static_cast<int64_t>(baseTurnRates[k]) * h / 80);
         UpdateSpeed();
     } else if (environment && environment->analogSteering) {
-        int32_t dy = Clamp(analogY, -35, 35) * 65536;
-        int32_t dx = Clamp(analogX, -35, 35) * 65536;
+        int32_t dy = Clamp(control.analogY, -35, 35) * 65536;
+        int32_t dx = Clamp(control.analogX, -35, 35) * 65536;
         int32_t u = (dy < 0 ? -dy : dy) / 45;
         int32_t v = (dx < 0 ? -dx : dx) / 45;
         int32_t pitchRate = MulShift16(MulShift16(u, u) + 2 * u, baseTurnRates[kPitch]) / 3;
@@ -91,13 +94,13 @@ void Ship::UpdateSpeed() {
 
     const int32_t fast = MulShift16(topSpeed, 45875);
     const int32_t yawRate = turnRates[kYaw], rollRate = turnRates[kRoll], pitchRate = turnRates[kPitch];
-    if (controlBits & 2) {
+    if (controlBits & kSteerRight) {
         yaw = WrapAdd(yaw, yawRate);
         if (roll >= -2047 && roll <= 2047 && roll < 768)
             roll += ai ? 5 * rollRate : std::min(768 - roll, 4 * rollRate);
         if (speed > fast) speed = MulShift16(speed, turnSpeedFactor);
     }
-    if (controlBits & 1) {
+    if (controlBits & kSteerLeft) {
         yaw = WrapSub(yaw, yawRate);
         if (roll >= -2047 && roll <= 2047 && roll >= -767)
             roll += ai ? -5 * rollRate : std::max(-768 - roll, -4 * rollRate);
@@ -120,8 +123,8 @@ void Ship::UpdateSpeed() {
             if (passed) m = 2560;
         }
     }
-    if ((controlBits & 8) && static_cast<int64_t>(pitch) - pitchRate > -m) pitch -= 5 * pitchRate / 4;
-    if ((controlBits & 4) && static_cast<int64_t>(pitch) + pitchRate < m) pitch += 5 * pitchRate / 4;
+    if ((controlBits & kSteerNoseUp) && static_cast<int64_t>(pitch) - pitchRate > -m) pitch -= 5 * pitchRate / 4;
+    if ((controlBits & kSteerNoseDown) && static_cast<int64_t>(pitch) + pitchRate < m) pitch += 5 * pitchRate / 4;
     AdvanceNode();
 }
 
@@ -191,14 +194,14 @@ void Ship::MovePlayer() {
     roll = roll * 9 / 10;
     shownRoll = roll;
     TrackNode* n = currentNode;
-    const bool pitchBits = (controlBits & 12) != 0;
+    const bool pitchBits = (controlBits & kSteerPitch) != 0;
     const int32_t climb = n ? n->climbKind : 0;
     bool level = climb == 0;
-    if (!level && n->branch && n->branchSide >= 0 && n->branchSide <= 3 && onBend == 0) level = true;
+    if (!level && n->branch && IsLevelSide(n->branchSide) && onBend == 0) level = true;
 
     if (!level) {
         bool straightClimb = n->entryOrientation == n->exitSide;
-        bool pull = straightClimb || (n->branch && (n->branchSide == 4 || n->branchSide == 5) && onBend == 0);
+        bool pull = straightClimb || (n->branch && IsVerticalSide(n->branchSide) && onBend == 0);
         if (pull && !pitchBits) {
             if (pitch < 0) pitch += (-1024 - pitch) >> 2;
             if (pitch > 0) pitch += (1024 - pitch) >> 2;
@@ -223,7 +226,7 @@ void Ship::MovePlayer() {
         if (target >= 0) {
             yawError = WrapAngle(WrapSub(yaw, target));
             const int32_t skill = environment ? environment->skill : 1;
-            if (computerDriven || (skill < 2 && (controlBits & 3) == 0)) {
+            if (computerDriven || (skill < 2 && (controlBits & kSteerYaw) == 0)) {
                 yaw = WrapSub(yaw, yawError / 8);
                 if (yawError < 8 && yawError > -8) yaw = WrapSub(yaw, yawError);
             }
@@ -235,10 +238,10 @@ void Ship::MovePlayer() {
     Mat3::RotationZ(r3, roll);
     Mat3 m;
     if (climb == 1) {
-        Mat3::RotationZ(r1, waypointLane == 2 ? -pitch : pitch);
+        Mat3::RotationZ(r1, waypointLane == kSideMinusX ? -pitch : pitch);
         m = Product(Product(r1, r2), r3);
     } else if (climb == 2) {
-        Mat3::RotationX(r1, waypointLane == 3 ? pitch : -pitch);
+        Mat3::RotationX(r1, waypointLane == kSidePlusZ ? pitch : -pitch);
         m = Product(Product(r1, r2), r3);
     } else {
         m = YawPitchRoll(yaw, pitch, roll);
@@ -265,7 +268,7 @@ void Ship::CountLapLine(bool lapSound) {
     switch (LapLineCrossing(position.z, velocity.z)) {
         case 1:
             if (lap < laps) {
-                if (lapSound && environment && environment->playSound) environment->playSound(10, 255, -1, 0);
+                if (lapSound && environment && environment->playSound) environment->playSound(kSfxLap, 255, -1, 0);
                 ++checkpointCount;
             }
             ++lap;

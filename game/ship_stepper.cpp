@@ -5,6 +5,7 @@
 #include "game/ship.h"
 #include "game/ship_collide.h"
 #include "game/ship_math.h"
+#include "game/sound_effects.h"
 #include "game/track_node.h"
 
 using namespace shipmath;
@@ -22,7 +23,7 @@ void ShipStepper::Step(int32_t i) {
         int32_t h = CollideShips(ships, shipCount, i);
         if (i == playerIndex && h >= 0 && ships[h]) {
             int32_t difference = VectorLength(Sub(ships[h]->forward, ship.forward));
-            play(28, std::min(difference, 65535) >> 9);
+            play(kSfxCrash, std::min(difference, 65535) >> 9);
         }
     }
 
@@ -30,15 +31,15 @@ void ShipStepper::Step(int32_t i) {
         ship.previousNodeEffect = ship.nodeEffect;
         ship.nodeEffect = kEffectNone;
         switch (ship.currentNode->nodeObjectType) {
-            case 2:
+            case kNodeObjectBrake:
                 ship.nodeEffect = kEffectSlowed;
                 if (ship.speed > 0) ship.speed = MulShift16(ship.speed, 52429);
                 break;
-            case 3:
+            case kNodeObjectBooster:
                 ship.nodeEffect = kEffectSpedUp;
                 ship.speed = MulShift16(ship.speed, 81920);
                 break;
-            case 4:
+            case kNodeObjectPickup:
                 ship.nodeEffect = kEffectPickup;
                 break;
             default:
@@ -56,31 +57,31 @@ void ShipStepper::Step(int32_t i) {
                 announcerWindowStart = clock;
                 ++ship.crashCount;
                 flashFor(-1, 32);
-                play(28, 100);
+                play(kSfxCrash, 100);
                 break;
             case kEffectLightCrash:
                 announcerWindowStart = clock;
                 flashFor(-1, 32);
-                play(28, 100);
+                play(kSfxCrash, 100);
                 break;
             case kEffectSlowed:
                 announcerWindowStart = clock;
                 flashFor(0xF800, 64);
                 if (!soundLatch) {
-                    play(31, 255);
+                    play(kSfxSlow, 255);
                     soundLatch = 1;
                 }
                 break;
             case kEffectSpedUp:
                 flashFor(31, 64);
                 if (!soundLatch) {
-                    play(29, 255);
+                    play(kSfxSpeedUp, 255);
                     soundLatch = 1;
                 }
                 break;
             case kEffectPickup: {
                 flashFor(31, 32);
-                play(32, 255);
+                play(kSfxPickup, 255);
                 TrackNode* node = ship.currentNode;
                 GameSceneObject* object = node ? node->nodeObject : nullptr;
                 if (object && object->hideCounter == 0 && clock - node->pickupClock > 32 && ship.boosts < 7) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/quoted_value_reader.h"
+#include "engine/core/strings.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_scene.h"
@@ -25,12 +26,6 @@ namespace {
 
 // A piece string is read whole, however long, so that an overlong one is seen and refused.
 constexpr size_t kStringBuffer = 4096;
-
-std::u16string Widen(const std::string& s) {
-    std::u16string out;
-    for (unsigned char c : s) out += static_cast<char16_t>(c);
-    return out;
-}
 
 template <size_t N>
 void CopyName(char (&out)[N], const char* in) {

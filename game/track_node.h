@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/render3d/vec3.h"
+#include "game/tube_side.h"
 
 class GameScene;
 class GameSceneObject;
@@ -42,10 +43,10 @@ struct TrackNode {
     int32_t nodeObjectType = kNodeObjectNone;
     Vec3 push;
     int32_t nodeLabel = 0;
-    int32_t exitSide = 3;
+    int32_t exitSide = kSidePlusZ;
     int32_t branchSide = -1;
-    int32_t entryOrientation = 3;
-    int32_t heading = 3;
+    int32_t entryOrientation = kSidePlusZ;
+    int32_t heading = kSidePlusZ;
     int32_t straightFlag = 0;
     int32_t halfLength = 0;
     int32_t trackDistance = 0;

@@ -8,6 +8,7 @@
 #include "game/lod_sprite_set.h"
 #include "game/track.h"
 #include "game/track_parser.h"
+#include "game/tube_side.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ bool TrackParser::AddDecoration(char letter, char digit) {
     if (letter == 'b') {
         p.z = WrapAdd(p.z, 6 * 65536);
     } else if (letter != 'l' && !(letter >= 'c' && letter <= 'f')) {
-        const bool across = exitSide == 1 || exitSide == 3;
+        const bool across = RunsAlongZ(exitSide);
         switch (digit) {
             case '1': p.y = WrapAdd(p.y, kDecorationShift); break;
             case '3': p.y = WrapSub(p.y, kDecorationShift); break;

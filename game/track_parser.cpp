@@ -9,6 +9,7 @@
 #include "game/game_scene_object.h"
 #include "game/track.h"
 #include "game/track_tables.h"
+#include "game/tube_side.h"
 #include "game/vector_ops.h"
 
 namespace {
@@ -277,8 +278,8 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
     bool isBranch = false;
     if (!last) {
         t_.firstNode = node;
-        node->entryOrientation = 3;
-        node->heading = 3;
+        node->entryOrientation = kSidePlusZ;
+        node->heading = kSidePlusZ;
         node->nodeSequence = 0;
     } else {
         if (!last->next) {
@@ -313,9 +314,9 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
     node->exitSide = IsOneOf(letter, "knq") && last ? last->exitSide : exitDigit;
     node->branchSide = branchDigit;
     node->climbKind = r.climbKind;
-    if (IsOneOf(letter, "nk") && (exitDigit == 4 || exitDigit == 5)) node->climbKind = 0;
+    if (IsOneOf(letter, "nk") && IsVerticalSide(exitDigit)) node->climbKind = 0;
 
-    if (((node->entryOrientation == 4 && node->exitSide == 4) || (node->entryOrientation == 5 && node->exitSide == 5)) &&
+    if ((IsVerticalSide(node->exitSide) && node->entryOrientation == node->exitSide) &&
         branchDigit == -1 && !IsOneOf(letter, "knq")) {
         static const int32_t kHeadingTurn[4] = {1024, 2048, -1024, 0};
         if (node->heading >= 0 && node->heading <= 2) {
@@ -326,7 +327,7 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
         }
     }
     node->straightFlag = type.points[1][1] == type.points[3][1] ? 1 : 0;
-    if (node->straightFlag && (node->exitSide == 4 || node->exitSide == 5) && last) node->climbKind = last->climbKind;
+    if (node->straightFlag && IsVerticalSide(node->exitSide) && last) node->climbKind = last->climbKind;
 
     for (int32_t k = 0; k < 5; ++k) {
         Vec3 p{WrapMul(t_.trackHalfTubeSize, type.points[k][1]), 0, WrapMul(t_.trackHalfTubeSize, type.points[k][0])};

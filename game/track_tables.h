@@ -1,8 +1,10 @@
 // The fixed tables that turn a piece's entry side and exit direction into its orientation and
-// model. Sides: 0 +x, 1 -z, 2 -x, 3 +z, 4 -y, 5 +y.
+// model, by TubeSide.
 #pragma once
 
 #include <cstdint>
+
+#include "game/tube_side.h"
 
 struct OrientationRecord {
     int32_t climbKind;
@@ -10,8 +12,6 @@ struct OrientationRecord {
     int16_t angleY;
     int16_t angleZ;
 };
-
-constexpr int32_t kOppositeSide[6] = {2, 3, 0, 1, 5, 4};
 
 // Row: the side the piece is entered through; column: the exit direction.
 constexpr int32_t kOrientationIndex[6][6] = {

@@ -63,20 +63,18 @@ int32_t VectorLength(const Vec3& v) {
     return root > INT32_MAX ? INT32_MAX : static_cast<int32_t>(root);
 }
 
-int32_t AngleBetweenVectors(Vec3& a, Vec3& b, int32_t* angle, int32_t* dot) {
+bool AngleBetweenVectors(const Vec3& a, const Vec3& b, int32_t& angle, int32_t& dot) {
     const int32_t la = VectorLength(a);
     const int32_t lb = VectorLength(b);
-    if (la == 0 || lb == 0) return 0;
-    DivideVector(a, la);
-    DivideVector(b, lb);
-    const int32_t d = DotProduct(a, b);
-    if (dot) *dot = d;
-    if (angle) {
-        const int32_t index = ClampUnitMagnitude(d) >> 6;
-        const int32_t arc = index >= 1024 ? 0 : ArcCosTable[index] >> 16;
-        *angle = d == 0 ? 1024 : d > 0 ? arc : 2048 - arc;
-    }
-    return 1;
+    if (la == 0 || lb == 0) return false;
+    Vec3 ua = a, ub = b;
+    DivideVector(ua, la);
+    DivideVector(ub, lb);
+    dot = DotProduct(ua, ub);
+    const int32_t index = ClampUnitMagnitude(dot) >> 6;
+    const int32_t arc = index >= 1024 ? 0 : ArcCosTable[index] >> 16;
+    angle = dot == 0 ? 1024 : dot > 0 ? arc : 2048 - arc;
+    return true;
 }
 
 void SyncScenePosition(GameSceneObject& object) {

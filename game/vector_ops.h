@@ -6,6 +6,7 @@
 
 #include "engine/core/mat3.h"
 #include "engine/render3d/vec3.h"
+#include "game/vector_measure.h"
 
 class GameSceneObject;
 
@@ -17,11 +18,6 @@ Vec3& ScaleVector(Vec3& out, int32_t x, int32_t y, int32_t z, int32_t s);
 // Each component becomes (c << 16) / s, truncated; a zero s leaves v as it is.
 void DivideVector(Vec3& v, int32_t s);
 Vec3& DivideVectorInto(Vec3& out, int32_t x, int32_t y, int32_t z, int32_t s);
-// Exact also where the shifted sum of squares no longer fits 31 bits (181 units and more);
-// lengths beyond what 16.16 holds (32,768 units) read as the largest value.
-int32_t VectorLength(const Vec3& v);
-// Turns a and b into unit vectors in place; 0 (nothing written) when either has length 0.
-int32_t AngleBetweenVectors(Vec3& a, Vec3& b, int32_t* angle, int32_t* dot);
 
 // The scene node's wide position from the object's 16.16 position.
 void SyncScenePosition(GameSceneObject& object);

@@ -12,6 +12,9 @@ constexpr int32_t kUnit30 = 0x40000000;     // 1.0 in 2.30
 constexpr int32_t kAngleSteps = 4096;       // one turn
 constexpr int32_t kAngleMask = kAngleSteps - 1;
 
+// v held to low..high; low wins when the range is empty.
+constexpr int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
 extern int32_t ReciprocalTable[1024];  // 65536 / i, entry 0 is 0
 extern int32_t SineTable[4096];        // sine of angle i in 2.30
 extern int32_t SqrtTable[4096];        // sqrt(i / 4096) in 16.16

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/program_hooks.h"
+#include "engine/core/strings.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -14,15 +15,6 @@ constexpr size_t kFileErrorLimit = 511;
 constexpr size_t kAssertLimit = 1023;
 
 std::u16string Text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
-
-// Byte for character, no code page.
-std::u16string Widen(const char* s) {
-    std::u16string out;
-    for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-    return out;
-}
-
-std::u16string Widen(const std::string& s) { return Widen(s.c_str()); }
 
 std::string ToUtf8(const std::u16string& s) {
     std::string out;

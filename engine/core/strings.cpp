@@ -25,3 +25,9 @@ char16_t* NarrowToWideAlloc(const char* narrow) {
     NarrowToWide(wide, narrow);
     return wide;
 }
+
+std::u16string Widen(const char* narrow) {
+    std::u16string out;
+    for (; *narrow; ++narrow) out.push_back(static_cast<unsigned char>(*narrow));
+    return out;
+}

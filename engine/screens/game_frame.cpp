@@ -10,6 +10,7 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void GameFrame::Leave() {
 }
 
 int32_t GameFrame::OnKey(int32_t type, int32_t gameKey, int32_t) {
-    if (type == kKeyDown && gameKey == 5) Quit();
+    if (type == kKeyDown && gameKey == kGameKeyEscape) Quit();
     return 1;
 }
 

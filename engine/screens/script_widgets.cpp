@@ -2,6 +2,7 @@
 // A widget shows its value as its sprite's frame.
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "engine/screens/script_screen.h"
 
 namespace {
@@ -13,13 +14,6 @@ bool IsButton(const ScriptActor* a) {
 bool IsSlider(const ScriptActor* a) {
     return a->elementType == ScriptWord::SLIDER || a->elementType == ScriptWord::SLIDER2;
 }
-
-// GameKey numbers.
-constexpr int32_t kGameKeyLeft = 0;
-constexpr int32_t kGameKeyRight = 1;
-constexpr int32_t kGameKeyUp = 2;
-constexpr int32_t kGameKeyDown = 3;
-constexpr int32_t kGameKeyReturn = 6;
 
 }  // namespace
 

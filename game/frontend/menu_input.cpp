@@ -4,8 +4,10 @@
 
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/sound_effects.h"
 
 namespace {
 
@@ -33,13 +35,13 @@ void MenuScreen::RepeatHeldKey() {
 }
 
 void MenuScreen::PlayMoveSound(int32_t type, int32_t key) {
-    if (type == kKeyDown && (key == 2 || key == 3)) TheGame->PlaySound(2, 255, -1, 0);
+    if (type == kKeyDown && (key == kGameKeyUp || key == kGameKeyDown)) TheGame->PlaySound(kSfxMenuMove, 255, -1, 0);
 }
 
 int32_t MenuScreen::OnKey(int32_t type, int32_t key, int32_t virtualKey) {
     if (type == kKeyDown && !inputEnabled) return 1;
     if (!menuInputEnabled) return 1;
-    if (key == 0 && virtualKey == 0 && !repeatingKey_) return 1;
+    if (key == kGameKeyLeft && virtualKey == 0 && !repeatingKey_) return 1;
     if (type == kKeyDown) {
         heldKey = key;
         repeatCounter = 0;
@@ -101,9 +103,9 @@ void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
     if (type == kPointerDown && !(page == kPageProfiles && profilePageMode != 0)) {
         // A replayed tap keeps the focus the real tap found.
         if (!replayingTap_) focusBeforeTap = focusIndex;
-        game.PlaySound(2, 255, -1, 0);
+        game.PlaySound(kSfxMenuMove, 255, -1, 0);
         const ScriptActor* under = ActorAtPoint(x, y);
-        if (under && under->elementType != ScriptWord::SPRITE) game.PlaySound(3, 255, -1, 0);
+        if (under && under->elementType != ScriptWord::SPRITE) game.PlaySound(kSfxMenuClick, 255, -1, 0);
     }
     const uint32_t leaves = leaveCount;
     if (type != kPointerMove) ScriptScreen::OnPointer(type, x, y);
@@ -126,7 +128,7 @@ void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
         if ((page == kPageHelp || page == kPageRecords) && helpInputState == 0) return;
         RemoveHint();
         if (page == kPageProfiles && NameIsEmptySlot()) return;
-        game.PlaySound(3, 255, -1, 0);
+        game.PlaySound(kSfxMenuClick, 255, -1, 0);
         // The help page's "Prev" turns a page back; its own handler does that.
         if (page == kPageHelp && !onBack0) return;
         if (FindObject("BUTTONBACK")) StartScript("ONBUTTONBACK");
@@ -139,7 +141,7 @@ void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
         if (target >= 0 && std::strcmp(actors[target]->objectName, "BUTTONNEXT") == 0) target = focusBeforeTap;
         if (target >= 0 && target < actors.Count() && actors[target]->sprite) {
             if (page == kPageProfiles && NameIsEmptySlot()) return;
-            game.PlaySound(3, 255, -1, 0);
+            game.PlaySound(kSfxMenuClick, 255, -1, 0);
             const Sprite* s = actors[target]->sprite;
             int32_t tx = s->x + 41;
             if (tx > display->width - 1) tx = display->width - 1;

@@ -13,6 +13,7 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/graphics2d/view.h"
 #include "game/game_app.h"
+#include "game/sound_effects.h"
 
 namespace {
 
@@ -376,14 +377,14 @@ void MenuScreen::HandleStageEvents() {
     if (TakeEvent("SAVEGAME") && game.saveNeeded) game.WriteSaveGame();
     if (TakeEvent("MENUIN")) {
         helpInputState = 0;
-        game.PlaySound(0, 255, -1, 0);
+        game.PlaySound(kSfxMenuIn, 255, -1, 0);
     }
     if (TakeEvent("MENUIN2")) {
         helpInputState = 0;
-        game.PlaySound(0, 100, -1, 0);
+        game.PlaySound(kSfxMenuIn, 100, -1, 0);
     }
     if (TakeEvent("MENUOUT")) {
         helpInputState = 0;
-        game.PlaySound(1, 255, -1, 0);
+        game.PlaySound(kSfxMenuOut, 255, -1, 0);
     }
 }

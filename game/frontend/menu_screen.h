@@ -10,6 +10,7 @@
 #include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
 #include "game/frontend/name_entry.h"
+#include "game/game_ranges.h"
 
 class BackgroundLayer;
 class CallbackLayer;
@@ -252,10 +253,10 @@ public:
     Texture* greyMaterial = nullptr;
 
     // Records page: row sprites in the script layer, by track.
-    Sprite* recordNameSprites[24] = {};
-    Sprite* recordHolderSprites[24] = {};
-    Sprite* recordTimeSprites[24] = {};
-    Sprite* recordLogoSprites[24] = {};
+    Sprite* recordNameSprites[kTrackCount] = {};
+    Sprite* recordHolderSprites[kTrackCount] = {};
+    Sprite* recordTimeSprites[kTrackCount] = {};
+    Sprite* recordLogoSprites[kTrackCount] = {};
 
     // Help page.
     int32_t helpMaxPage = 0;

@@ -12,6 +12,7 @@
 #include "game/frontend/menu_screen.h"
 #include "game/frontend/menu_text_format.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/race_texts.h"
 
 namespace {
@@ -83,7 +84,7 @@ void MenuScreen::ShowCareerName(char16_t* out) {
     const Profile& profile = game.profiles[game.currentProfile];
     int32_t amount = profile.money;
     if (game.raceMode == 2 && game.menuPage == kPageShipChoice) {
-        const int32_t track = game.currentTrack >= 1 && game.currentTrack <= 24 ? game.currentTrack : 1;
+        const int32_t track = game.currentTrack >= 1 && game.currentTrack <= kTrackCount ? game.currentTrack : 1;
         amount = menu_text::MoneyAfter(amount, game.trackCareer[track - 1].entryFee);
     }
     const std::string text = menu_text::CareerName(profile.name, amount, display->width);
@@ -140,7 +141,7 @@ void MenuScreen::ShowHint(int32_t index) {
     } else if (game.menuPage == kPageTrackChoice && index >= 0 && index <= 23) {
         Widen(std::string(game.descriptions[index], strnlen(game.descriptions[index], 256)), text);
         ShowHintText(text);
-    } else if (game.menuPage == kPageShipChoice && index >= 1 && index <= 6) {
+    } else if (game.menuPage == kPageShipChoice && index >= 1 && index <= kShipCount) {
         Widen(std::string(game.descriptions[23 + index], strnlen(game.descriptions[23 + index], 256)), text);
         ShowHintText(text);
     }

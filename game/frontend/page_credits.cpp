@@ -2,13 +2,8 @@
 #include <cstdio>
 
 #include "engine/screens/game_frame.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
-
-namespace {
-
-constexpr int32_t kGameKeyLeft = 0, kGameKeyEscape = 5, kAppKey1 = 8;
-
-}  // namespace
 
 void MenuScreen::UpdateCredits() {
     if (TakeEvent("STARTED")) OnPageStarted();
@@ -21,5 +16,5 @@ void MenuScreen::UpdateCredits() {
 
 void MenuScreen::OnCreditsKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp || focusIndex >= 0) return;
-    if (key == kGameKeyEscape || key == kGameKeyLeft || key == kAppKey1) StartScript("ONBUTTONBACK");
+    if (key == kGameKeyEscape || key == kGameKeyLeft || key == kGameKeyApp1) StartScript("ONBUTTONBACK");
 }

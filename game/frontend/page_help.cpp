@@ -8,13 +8,12 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3;
-constexpr int32_t kGameKeyEscape = 5, kGameKeyAction = 6, kAppKey1 = 8, kAppKey4 = 11;
 constexpr int32_t kTopics = 6;
 // Taps on the text of a page turn it; the frame below this row holds the page's buttons.
 constexpr int32_t kTextBottom = 290;
@@ -27,7 +26,7 @@ const char* const kTopicButtons[kTopics] = {"BUTTON1", "BUTTON2", "BUTTON3", "BU
 int32_t Topic(int32_t iconIndex) { return iconIndex < 0 ? 0 : iconIndex >= kTopics ? kTopics - 1 : iconIndex; }
 
 bool IsBackKey(int32_t key) {
-    return key == kGameKeyLeft || key == kGameKeyEscape || key == kAppKey1;
+    return key == kGameKeyLeft || key == kGameKeyEscape || key == kGameKeyApp1;
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ void MenuScreen::ShowHelpPage(const char16_t* text) {
 
 void MenuScreen::OnHelpKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp) return;
-    const bool next = key == kGameKeyRight || key == kGameKeyAction || key == kAppKey4;
+    const bool next = key == kGameKeyRight || key == kGameKeyReturn || key == kGameKeyApp4;
     if (focusIndex < 0 || focusIndex >= actors.Count()) {
         if (key == kGameKeyUp || IsBackKey(key)) StartScript("ONBUTTONPREV");
         else if (key == kGameKeyDown || next) StartScript("ONBUTTONNEXT");

@@ -7,16 +7,14 @@
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
 #include "engine/screens/game_frame.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "platform/host/host.h"
 
 namespace {
 
-constexpr int32_t kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
 constexpr int32_t kSettingsButton = 7;
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 20;
 
 // 1 to 6 for "BUTTON1" to "BUTTON6", 7 for "BUTTONSETTINGS", 0 for anything else.
@@ -95,7 +93,7 @@ void MenuScreen::UpdateMainMenu() {
 }
 
 void MenuScreen::OnMainMenuKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kAppKey2) {
+    if (type == kKeyDown && key == kGameKeyApp2) {
         heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
@@ -108,12 +106,12 @@ void MenuScreen::OnMainMenuKey(int32_t type, int32_t key, int32_t) {
         ShowHint(button);
         return;
     }
-    if (key == kAppKey1) {
+    if (key == kGameKeyApp1) {
         Click();
         StartScript("ONBUTTONEXIT");
         return;
     }
-    if (key == kAppKey4 || key == kGameKeyAction || key == kGameKeyRight) {
+    if (key == kGameKeyApp4 || key == kGameKeyReturn || key == kGameKeyRight) {
         Click();
         if (focusIndex < 0 || !actors[focusIndex]->sprite) return;
         focusBeforeTap = focusIndex;
@@ -134,10 +132,7 @@ void MenuScreen::OnMainMenuPointer(int32_t type, int32_t x, int32_t y) {
     if (y > h * 9 / 10 && x > w / 4 && x < w * 3 / 4) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound ? sound->GetMusicVolume() : 0;
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            if (sound) sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(sound, volume, kFadeStepMs);
         if (sound) {
             sound->StopMusic();
             sound->SetMusicVolume(volume);

@@ -4,13 +4,12 @@
 
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/sprite.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyEscape = 5, kGameKeyAction = 6;
-constexpr int32_t kAppKey4 = 11;
 constexpr int32_t kVolumeStep = 64;
 constexpr int32_t kMaxVolume = 256;
 
@@ -122,7 +121,7 @@ void MenuScreen::OnOptionsPointer(int32_t, int32_t x, int32_t y) {
 
 void MenuScreen::OnOptionsKey(int32_t type, int32_t key, int32_t) {
     GameApp& game = *TheGame;
-    if (type == kKeyUp && (key == kAppKey4 || key == kGameKeyEscape)) {
+    if (type == kKeyUp && (key == kGameKeyApp4 || key == kGameKeyEscape)) {
         Click();
         StartScript("ONBUTTONBACK");
         return;
@@ -146,7 +145,7 @@ void MenuScreen::OnOptionsKey(int32_t type, int32_t key, int32_t) {
         apply(px, s->y + 1);
         return;
     }
-    if (key == kGameKeyAction && !check) {
+    if (key == kGameKeyReturn && !check) {
         const ScriptActor* under = ActorAtPoint(s->x + 10, s->y + 1);
         if (under && std::strcmp(under->objectName, "BUTTONNEXT") == 0) {
             Click();
@@ -154,7 +153,7 @@ void MenuScreen::OnOptionsKey(int32_t type, int32_t key, int32_t) {
         }
         return;
     }
-    if (check && (key == kGameKeyRight || key == kGameKeyAction || key == kGameKeyLeft)) {
+    if (check && (key == kGameKeyRight || key == kGameKeyReturn || key == kGameKeyLeft)) {
         game.saveNeeded = 1;
         apply(s->x + 1, s->y + 1);
     }

@@ -6,15 +6,15 @@
 #include "engine/core/quoted_value_reader.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
+#include "game/sound_effects.h"
 #include "platform/host/host.h"
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3;
-constexpr int32_t kGameKeyEscape = 5, kGameKeyAction = 6;
-constexpr int32_t kAppKey3 = 10, kAppKey4 = 11, kBackspace = 15;
 constexpr int32_t kModeChoosing = 0, kModeHandingOver = 1, kModeEditButtons = -1, kModeConfirmDelete = -2;
 constexpr int32_t kTapNameWidth = 74;
 constexpr char kCheatName[] = "ZUMBOK";
@@ -38,7 +38,7 @@ void MenuScreen::FillProfileElementNames() {
 
 char* MenuScreen::CurrentProfileName() { return Current().name; }
 
-void MenuScreen::Click() { TheGame->PlaySound(3, 255, -1, 0); }
+void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
 
 void MenuScreen::SelectProfile(int32_t index) {
     GameApp& game = *TheGame;
@@ -152,8 +152,8 @@ void MenuScreen::EndRename() {
     if (std::strcmp(CurrentProfileName(), kCheatName) == 0) {
         Profile& profile = Current();
         profile.money = 1000000;
-        for (int32_t t = 0; t < 24; ++t) profile.tracksUnlocked[t] = 1;
-        for (int32_t s = 1; s <= 6; ++s) profile.shipsUnlocked[s] = 1;
+        for (int32_t t = 0; t < kTrackCount; ++t) profile.tracksUnlocked[t] = 1;
+        for (int32_t s = 1; s <= kShipCount; ++s) profile.shipsUnlocked[s] = 1;
         SetMoneyText(profileElementNames[8 + game.currentProfile], profile.money, 255);
     }
 }
@@ -251,7 +251,7 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
         if (profilePageMode == kModeChoosing && !renaming) ScriptScreen::OnKey(type, key, virtualKey);
         return 1;
     }
-    game.PlaySound(2, 255, -1, 0);
+    game.PlaySound(kSfxMenuMove, 255, -1, 0);
     const int32_t fieldWidth = nameFieldSprite ? nameFieldSprite->width : 0;
 
     if (profilePageMode != kModeConfirmDelete && keySelectSprite) {
@@ -260,18 +260,18 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
             PlaceKeyboardCursor(keyIndex);
             return 1;
         }
-        if (key == kGameKeyAction) {
+        if (key == kGameKeyReturn) {
             TypeKeyboardKey(keyIndex, fieldWidth - 20);
             return 1;
         }
     }
 
     if (profilePageMode != kModeConfirmDelete && !renaming) {
-        if (key == kGameKeyAction && profilePageMode == kModeChoosing) {
+        if (key == kGameKeyReturn && profilePageMode == kModeChoosing) {
             GoNext();
             return 1;
         }
-        if (key == kGameKeyAction && profilePageMode == kModeEditButtons) {
+        if (key == kGameKeyReturn && profilePageMode == kModeEditButtons) {
             if (ScriptActor* ren = FindObject("BUTTONREN"); ren && ren->sprite && ren->sprite->frame == 1) {
                 if (!name_entry::IsValidName(CurrentProfileName())) {
                     CurrentProfileName()[0] = '\0';
@@ -284,7 +284,7 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
             return 1;
         }
         if (profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
-        if (key == kGameKeyRight || key == kAppKey4) {
+        if (key == kGameKeyRight || key == kGameKeyApp4) {
             if (profilePageMode == kModeChoosing) {
                 GoNext();
             } else if (profilePageMode == kModeEditButtons) {
@@ -325,9 +325,9 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
     }
 
     if (renaming && profilePageMode != kModeConfirmDelete) {
-        if (key == kGameKeyAction || key == kAppKey4) {
+        if (key == kGameKeyReturn || key == kGameKeyApp4) {
             EndRename();
-        } else if (key == kGameKeyEscape || key == kBackspace || key == kAppKey3) {
+        } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
             multiTap.Forget();
             name_entry::RemoveLastChar(CurrentProfileName());
             ShowProfileNameField();
@@ -345,7 +345,7 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
             const bool yesLit = yes && yes->sprite && yes->sprite->frame == 1;
             SetWidgetFrame("YES", yesLit ? 0 : 1);
             SetWidgetFrame("NO", yesLit ? 1 : 0);
-        } else if (key == kGameKeyAction && FindObject("NO")) {
+        } else if (key == kGameKeyReturn && FindObject("NO")) {
             const ScriptActor* no = FindObject("NO");
             if (no->sprite && no->sprite->frame == 1)
                 EndDelete();

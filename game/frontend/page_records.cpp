@@ -6,6 +6,7 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/layout_position.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
-                  kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey4 = 11;
 constexpr int32_t kRowWrapWidth = 210;
 constexpr int32_t kRowDepth = 5000;
 constexpr int32_t kPageTextColour = 255;
@@ -104,12 +102,12 @@ void MenuScreen::UpdateRecords() {
 
 void MenuScreen::OnRecordsKey(int32_t type, int32_t key, int32_t) {
     if (type == kKeyDown &&
-        (key == kGameKeyAction || key == kGameKeyDown || key == kGameKeyRight || key == kAppKey4)) {
+        (key == kGameKeyReturn || key == kGameKeyDown || key == kGameKeyRight || key == kGameKeyApp4)) {
         StartScript(pageNumber < PageCount() ? "ONBUTTONNEXT" : "ONBUTTONBACK");
         return;
     }
     if (type == kKeyUp && focusIndex < 0 &&
-        (key == kGameKeyLeft || key == kGameKeyUp || key == kAppKey1 || key == kGameKeyEscape))
+        (key == kGameKeyLeft || key == kGameKeyUp || key == kGameKeyApp1 || key == kGameKeyEscape))
         StartScript("ONBUTTONPREV");
 }
 

@@ -6,10 +6,13 @@
 
 #include "engine/core/application.h"
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
+#include "game/game_ranges.h"
 #include "game/game_scene.h"
 #include "game/race_texts.h"
 #include "game/ship.h"
@@ -17,11 +20,7 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
-                  kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
 constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 50;
 // Beyond the far limit, so the camera starts from it and eases in.
 constexpr int32_t kShipSwapDistance = -3296800;
@@ -35,12 +34,6 @@ bool Career() { return TheGame->raceMode == kRaceCareer; }
 Profile& CurrentProfile() { return TheGame->profiles[TheGame->currentProfile]; }
 
 int32_t ClampSlot(int32_t slot) { return slot < 1 ? 1 : slot > 6 ? 6 : slot; }
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (const char* c = text; *c; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
-    return out;
-}
 
 std::string RentText() {
     char money[kMoneyTextSize];
@@ -179,10 +172,7 @@ void MenuScreen::StartRace() {
     if (game.soundMode != 0 && game.soundManager) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound->GetMusicVolume();
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(sound, volume, kFadeStepMs);
     }
     application->ChangeScreen("Race", 0);
 }
@@ -212,7 +202,7 @@ void MenuScreen::UpdateShipChoice() {
         SetObjectText("SLIDERCONT", "Control", 255, fontText);
     }
     if (TakeEvent("INITFREESLIDER")) ShowShipStats();
-    for (int32_t n = 1; n <= 6; ++n) {
+    for (int32_t n = 1; n <= kShipCount; ++n) {
         char event[16];
         std::snprintf(event, sizeof event, "SHIPDATA%d", static_cast<int>(n));
         if (TakeEvent(event)) ShowShipButton(kButtons[n], kLogos[n], n);
@@ -221,7 +211,7 @@ void MenuScreen::UpdateShipChoice() {
 }
 
 void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kAppKey2) {
+    if (type == kKeyDown && key == kGameKeyApp2) {
         heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
@@ -230,7 +220,7 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp) return;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
-        for (int32_t n = 1; n <= 6; ++n) FocusShipButton(kButtons[n], n);
+        for (int32_t n = 1; n <= kShipCount; ++n) FocusShipButton(kButtons[n], n);
         if (std::strcmp(focused, "BUTTONNEXT") == 0) FocusPrevious();
         if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
             pendingModel = -1;
@@ -238,29 +228,29 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
         }
         return;
     }
-    if (key == kGameKeyLeft || key == kAppKey1 || key == kGameKeyEscape) {
+    if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
         StartScript("ONBUTTONBACK");
         return;
     }
-    if (key == kGameKeyRight || key == kAppKey4 || key == kGameKeyAction) {
+    if (key == kGameKeyRight || key == kGameKeyApp4 || key == kGameKeyReturn) {
         Click();
         if (!focused || !actors[focusIndex]->sprite) return;
         focusBeforeTap = focusIndex;
         const Sprite* s = actors[focusIndex]->sprite;
         const int32_t px = s->x + 41, py = s->y + 1;
-        for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, px, py);
+        for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return;
-        for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);
+        for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);
     }
 }
 
 void MenuScreen::OnShipChoicePointer(int32_t type, int32_t x, int32_t y) {
     DragModel(type, x, y);
     if (type != kPointerDown) return;
-    for (int32_t n = 1; n <= 6; ++n) SelectShipAt(kButtons[n], n, x, y);
+    for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, x, y);
     if (IsPointOnObject("BUTTONSETTINGS", x, y)) pendingModel = -1;
     if (focusIndex != focusBeforeTap) return;
     if (focusIndex >= 0 && std::strcmp(actors[focusIndex]->objectName, "BUTTONBACK") == 0) return;
-    for (int32_t n = 1; n <= 6; ++n) ConfirmShipAt(kButtons[n], kLabels[n], x, y);
+    for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], x, y);
     if (IsPointOnObject("BUTTONSETTINGS", x, y)) StartScript("ONBUTTONSETTINGS");
 }

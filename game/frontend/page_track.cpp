@@ -8,9 +8,12 @@
 #include <string>
 
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
+#include "game/game_ranges.h"
 #include "game/race_texts.h"
 #include "game/game_app.h"
 #include "game/ghost_name.h"
@@ -20,9 +23,6 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kGameKeyRight = 1, kGameKeyUp = 2, kGameKeyDown = 3, kGameKeyEscape = 5,
-                  kGameKeyAction = 6;
-constexpr int32_t kAppKey1 = 8, kAppKey2 = 9, kAppKey4 = 11;
 constexpr int32_t kPreviewScale = 66;
 constexpr int32_t kWhite = 0xFFFFFF;
 
@@ -67,12 +67,6 @@ int32_t CheckedScroll(int32_t scroll) {
     if (scroll < 0) return 0;
     if (scroll > 18) return 18;
     return scroll / 6 * 6;
-}
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (const char* c = text; *c; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
-    return out;
 }
 
 int32_t EntryFee(int32_t track) { return TheGame->trackCareer[CheckedTrack(track) - 1].entryFee; }
@@ -245,7 +239,7 @@ void MenuScreen::ShowTrackInfo() {
     FormatMoney(game.trackCareer[career - 1].entryFee, money);
     SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
     FormatMoney(game.trackCareer[career - 1].prize, money);
-    SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == 24 ? "Vorn Cup" : money)).c_str(), 255,
+    SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                   fontSmall);
     ShowHint((Career() ? career : CheckedTrack(game.freeRaceTrack)) - 1);
     if (game.raceMode == kRaceTimeTrial && game.menuPage == kPageTrackChoice) {
@@ -280,7 +274,7 @@ void MenuScreen::UpdateTrackChoice() {
         FormatMoney(game.trackCareer[career - 1].entryFee, money);
         SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
         FormatMoney(game.trackCareer[career - 1].prize, money);
-        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == 24 ? "Vorn Cup" : money)).c_str(), 255,
+        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                       fontSmall);
     }
     if (TakeEvent("RACEFREERACE")) game.raceMode = kRaceFree;
@@ -323,7 +317,7 @@ void MenuScreen::OnTrackChoicePointer(int32_t type, int32_t x, int32_t y) {
 }
 
 int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kAppKey2) {
+    if (type == kKeyDown && key == kGameKeyApp2) {
         heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
@@ -351,11 +345,11 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
         }
         return 0;
     }
-    if (key == kGameKeyLeft || key == kAppKey1 || key == kGameKeyEscape) {
+    if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
         StartScript("ONBUTTONBACK");
         return 1;
     }
-    if (key == kAppKey4 || key == kGameKeyRight || key == kGameKeyAction) {
+    if (key == kGameKeyApp4 || key == kGameKeyRight || key == kGameKeyReturn) {
         Click();
         if (!focused || !actors[focusIndex]->sprite) return 1;
         focusBeforeTap = focusIndex;

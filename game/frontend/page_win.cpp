@@ -7,6 +7,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/random.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kGameKeyLeft = 0, kAppKey1 = 8, kAppKey4 = 11;
-constexpr int32_t kFadeSteps = 33;
 constexpr uint32_t kFadeStepMs = 10;
 constexpr int64_t kStrengthStep = 68813;  // 1.05 in 16.16
 
@@ -47,10 +46,7 @@ void MenuScreen::UpdateWin() {
     if (TakeEvent("ENDWIN")) {
         SoundManager* sound = game.soundManager;
         const int32_t volume = sound ? sound->GetMusicVolume() : 0;
-        for (int32_t k = 0; k < kFadeSteps; ++k) {
-            if (sound && game.soundMode != 0) sound->SetMusicVolume(volume * (32 - k) / 32);
-            host::Sleep(kFadeStepMs);
-        }
+        FadeMusicOut(game.soundMode != 0 ? sound : nullptr, volume, kFadeStepMs);
         if (sound) {
             sound->SetMusicVolume(volume);
             sound->StopMusic();
@@ -67,5 +63,5 @@ void MenuScreen::UpdateWin() {
 
 void MenuScreen::OnWinKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp || focusIndex >= 0) return;
-    if (key == kGameKeyLeft || key == kAppKey1 || key == kAppKey4) StartScript("ONBUTTONBACK");
+    if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyApp4) StartScript("ONBUTTONBACK");
 }

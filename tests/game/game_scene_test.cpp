@@ -145,13 +145,14 @@ TEST(VectorOps, AngleBetweenVectors) {
     for (const Case& c : cases) {
         Vec3 a = c.a, b = c.b;
         int32_t angle = -1, dot = 0;
-        EXPECT_EQ(AngleBetweenVectors(a, b, &angle, &dot), 1);
+        EXPECT_TRUE(AngleBetweenVectors(a, b, angle, dot));
         EXPECT_NEAR(angle, c.angle, 2);
     }
     Vec3 zero{}, x{kOne, 0, 0};
-    int32_t angle = 77;
-    EXPECT_EQ(AngleBetweenVectors(zero, x, &angle, nullptr), 0);
+    int32_t angle = 77, dot = 5;
+    EXPECT_FALSE(AngleBetweenVectors(zero, x, angle, dot));
     EXPECT_EQ(angle, 77);
+    EXPECT_EQ(dot, 5);
 }
 
 TEST(VectorOps, RotateAboutTheObjectsOwnAxis) {

@@ -172,7 +172,7 @@ struct Race {
                 s->topSpeed = s->baseTopSpeed;
                 s->DriveAI();
             } else {
-                s->ApplyPlayerControl(playerCode, 5, 0, 0);
+                s->ApplyPlayerControl(ShipControl{playerCode, 5, 0, 0});
             }
             if (!s->Finished()) ++s->raceTime;
         }

@@ -90,8 +90,8 @@ TEST_F(ShipMotionTest, ShipAtTheAllowedRadiusIsLeftAlone) {
     ship.speed = 40 * kOne;
     // A distance the table square root gives exactly, and the radius fraction that allows it.
     int32_t allowed = MulShift16(kTubeSize / 2, kRadius);
-    while (shipmath::VectorLength(Vec3{allowed, 0, 0}) % 2 != 0) --allowed;
-    ship.radiusFraction = shipmath::VectorLength(Vec3{allowed, 0, 0}) / 2;
+    while (VectorLength(Vec3{allowed, 0, 0}) % 2 != 0) --allowed;
+    ship.radiusFraction = VectorLength(Vec3{allowed, 0, 0}) / 2;
     ship.position = Vec3{allowed, 0, 6 * kOne};
     ship.ResolveCollisions();
     EXPECT_EQ(ship.nodeEffect, 0);

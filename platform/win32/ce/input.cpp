@@ -4,6 +4,7 @@
 
 #include "engine/core/ini_file.h"
 #include "engine/core/memory_manager.h"
+#include "engine/screens/game_key.h"
 #include "platform/host/host.h"
 #include "platform/win32/ce/globals.h"
 
@@ -266,8 +267,10 @@ int32_t MapKeyToGameKey(uint32_t virtualKey) {
         uint32_t virtualKey;
         int32_t gameKey;
     } kGameKeys[] = {
-        {0x25, 0}, {0x27, 1}, {0x26, 2}, {0x28, 3}, {0x20, 4},  {0x08, 15}, {0x1B, 5},
-        {0x0D, 6}, {0xC1, 8}, {0xC2, 9}, {0xC3, 10}, {0xC4, 11}, {0xC5, 7},
+        {0x25, kGameKeyLeft},   {0x27, kGameKeyRight},     {0x26, kGameKeyUp},     {0x28, kGameKeyDown},
+        {0x20, kGameKeySpace},  {0x08, kGameKeyBackspace}, {0x1B, kGameKeyEscape}, {0x0D, kGameKeyReturn},
+        {0xC1, kGameKeyApp1},   {0xC2, kGameKeyApp2},      {0xC3, kGameKeyApp3},   {0xC4, kGameKeyApp4},
+        {0xC5, kGameKeyApp5},
     };
     for (const auto& k : kGameKeys)
         if (k.virtualKey == virtualKey) return k.gameKey;

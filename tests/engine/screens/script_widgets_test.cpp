@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/screens/game_key.h"
 #include "tests/engine/screens/script_test_support.h"
 
 namespace {
@@ -27,7 +28,6 @@ const char* const kWidgets =
     "[ONB1]\n0 = SET, EVENT, \"CLICK1\"\n";
 
 constexpr int32_t kDown = 4, kMove = 3, kUp = 5;
-constexpr int32_t kKeyLeft = 0, kKeyRight = 1, kKeyUp = 2, kKeyDown = 3, kKeyReturn = 6;
 
 class ScriptWidgetsTest : public ScriptFixture {
 protected:
@@ -155,11 +155,11 @@ TEST_F(ScriptWidgetsTest, ChecksToggleByPenAndByReturnOnTheFocusedOne) {
     EXPECT_EQ(screen->shownFocusSprite, screen->focusSpriteCheck);
     Pen(kUp, 8, 108);
     EXPECT_EQ(second->value, 1);  // lifting the pen leaves checks alone
-    Key(kKeyReturn);
+    Key(kGameKeyReturn);
     EXPECT_EQ(second->value, 0);
     EXPECT_EQ(second->sprite->frame, 0);
     EXPECT_EQ(first->value, 0);
-    Key(kKeyReturn, Screen::kKeyUp);
+    Key(kGameKeyReturn, Screen::kKeyUp);
     EXPECT_EQ(second->value, 0);
     // By name the first bearing it answers.
     EXPECT_EQ(screen->ToggleCheckAtPoint("C", 8, 8), 1);
@@ -179,12 +179,12 @@ TEST_F(ScriptWidgetsTest, SlidersTakeThePenPositionAndStepByKeys) {
     EXPECT_EQ(screen->SetSliderFromPoint("SLIDER1", 131, 104), -1);
     EXPECT_EQ(screen->focusIndex, 4);
 
-    Key(kKeyRight);
+    Key(kGameKeyRight);
     EXPECT_EQ(screen->GetWidgetValue("SLIDER1"), 10);
-    for (int i = 0; i < 12; ++i) Key(kKeyLeft);
+    for (int i = 0; i < 12; ++i) Key(kGameKeyLeft);
     EXPECT_EQ(screen->GetWidgetValue("SLIDER1"), 0);
-    Key(kKeyRight);
-    Key(kKeyRight);
+    Key(kGameKeyRight);
+    Key(kGameKeyRight);
     EXPECT_EQ(screen->GetWidgetValue("SLIDER1"), 2);
     EXPECT_EQ(Frame("SLIDER1"), 2);
 
@@ -243,12 +243,12 @@ TEST_F(ScriptWidgetsTest, FocusMovesOverWidgetsOnly) {
     EXPECT_EQ(screen->focusIndex, 4);
 
     // Keys move the focus while input is on.
-    Key(kKeyDown);
+    Key(kGameKeyDown);
     EXPECT_EQ(screen->focusIndex, 0);
-    Key(kKeyUp);
+    Key(kGameKeyUp);
     EXPECT_EQ(screen->focusIndex, 4);
     screen->inputEnabled = 0;
-    Key(kKeyUp);
+    Key(kGameKeyUp);
     EXPECT_EQ(screen->focusIndex, 4);
 
     EXPECT_EQ(screen->FocusObject("CHECK1"), 1);
@@ -295,7 +295,7 @@ TEST_F(ScriptWidgetsTest, TheFocusStaysWithItsElementWhenOthersEnd) {
     Ticks(2);
     EXPECT_EQ(screen->focusIndex, -1);
     EXPECT_EQ(screen->shownFocusSprite, nullptr);
-    Key(kKeyReturn);  // nothing focused: nothing happens
+    Key(kGameKeyReturn);  // nothing focused: nothing happens
 }
 
 TEST_F(ScriptWidgetsTest, TheDeepestElementUnderThePenWins) {
