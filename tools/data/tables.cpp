@@ -25,7 +25,7 @@ std::string SetupFile() {
     t.Int(1).Int(0).Break("career year and season of a new profile");
     t.Int(1).Break("throttle always open");
     t.Int(1).Break("camera rows:");
-    t.Fixed(-4.0, 1).Fixed(-3.0, 1).Fixed(0.0, 1).Break("near, far, pitch bias");
+    t.Fixed(-3.5, 1).Fixed(-2.5, 1).Fixed(0.0, 1).Break("near, far, pitch bias");
     t.Fixed(0.9, 2).Break("computer pilots' speed limit (fraction of top speed)");
     t.Fixed(0.5, 2).Break("wall contact slows above this fraction of top speed");
     t.Fixed(0.6, 2).Fixed(0.6, 2).Break("tube radius fractions");
