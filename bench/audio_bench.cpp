@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/audio.h"
-#include "platform/host/common/audio_backend.h"
-#include "platform/host/headless/audio_headless.h"
+#include "host/audio.h"
+#include "host/common/audio_backend.h"
+#include "host/headless/audio_headless.h"
 #include "tools/writers/wav_writer.h"
 #include "tools/writers/xm_writer.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "engine/core/dirty_grid.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/display.h"
-#include "platform/win32/ce/doubled_present.h"
+#include "host/headless/headless.h"
+#include "device/display.h"
+#include "device/doubled_present.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "engine/render3d/rasterizers.h"
 #include "engine/render3d/star_field.h"
 #include "engine/render3d/texture_cache.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/engine/render3d/raster_test_support.h"
 #include "tools/writers/g3dm_writer.h"
 

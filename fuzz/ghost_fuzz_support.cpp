@@ -1,6 +1,6 @@
 // What the ghost reader's fuzzer links in place of the host: no files, so the file steps of the
 // ghost code (which the fuzzer never calls) open nothing.
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace host {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/keymap_fuzz_support.h"
-#include "platform/host/host.h"
-#include "platform/win32/ce/input.h"
+#include "host/host.h"
+#include "device/input.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/core/file_system.h"
-#include "platform/host/host.h"
-#include "platform/win32/ce/globals.h"
+#include "host/host.h"
+#include "device/globals.h"
 
 namespace {
 

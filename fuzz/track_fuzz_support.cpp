@@ -10,7 +10,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/paths.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/g3dm_writer.h"
 

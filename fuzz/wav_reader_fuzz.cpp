@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/audio.h"
-#include "platform/host/common/audio_wav.h"
-#include "platform/host/headless/audio_headless.h"
+#include "host/audio.h"
+#include "host/common/audio_wav.h"
+#include "host/headless/audio_headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::audio::WavInfo info;

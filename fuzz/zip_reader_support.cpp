@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/paths.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 std::u16string MakePath(const char16_t* name, const char16_t*) { return name ? std::u16string(name) : std::u16string(); }
 

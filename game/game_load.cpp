@@ -6,7 +6,7 @@
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/texture_cache.h"
 #include "game/game_app.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 void LoadGameData() {
     CreateModelCache();

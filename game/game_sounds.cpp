@@ -9,7 +9,7 @@
 #include "game/game_tables.h"
 #include "game/sound_effects.h"
 #include "game/table_text.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 void GameApp::StartSound() {
     effectsVolume = 256;

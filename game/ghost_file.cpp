@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/race_screen.h"
 #include "game/ship.h"
 #include "game/sound_effects.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 using namespace SpriteFlags;
 

@@ -4,7 +4,7 @@
 #include "engine/core/paths.h"
 #include "game/game_app.h"
 #include "game/save_game.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 void GameApp::WriteSaveGame() {
     if (selectionsFromProfile && currentProfile >= 0 && currentProfile < kProfileCount) {

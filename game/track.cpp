@@ -12,7 +12,7 @@
 #include "game/lod_sprite_set.h"
 #include "game/track_parser.h"
 #include "game/vector_ops.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace QVR = QuotedValueReader;
 

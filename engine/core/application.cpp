@@ -1,7 +1,7 @@
 #include "engine/core/application.h"
 
 #include "engine/core/ascii_case.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 void (*RunningScreenChanged)(AppScreen* screen) = nullptr;
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/core/zip_archive.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 FileSystem* TheFileSystem = nullptr;
 

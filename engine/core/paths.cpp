@@ -6,7 +6,7 @@
 
 #include "engine/core/program_hooks.h"
 #include "engine/core/strings.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // it does, a quit request does nothing and a fatal report's box has no owner.
 #pragma once
 
-#include "platform/host/host.h"
+#include "host/host.h"
 
 struct ProgramHooks {
     void (*requestQuit)() = nullptr;             // posts the close to the main window

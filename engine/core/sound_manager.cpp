@@ -2,7 +2,7 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/file_system.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 using host::audio::MixerKind;
 using host::audio::SongType;

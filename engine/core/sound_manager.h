@@ -8,7 +8,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/ptr_array.h"
-#include "platform/host/audio.h"
+#include "host/audio.h"
 
 struct SoundQuality {
     host::audio::MixerKind mixer;

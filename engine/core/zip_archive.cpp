@@ -8,7 +8,7 @@
 #include "engine/core/ascii_case.h"
 #include "engine/core/byte_cursor.h"
 #include "engine/core/paths.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "game/game_load.h"
 #include "game/race_screen.h"
 #include "game/random.h"
-#include "platform/host/host.h"
-#include "platform/win32/ce/display.h"
+#include "host/host.h"
+#include "device/display.h"
 
 namespace {
 

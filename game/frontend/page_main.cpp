@@ -10,7 +10,7 @@
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

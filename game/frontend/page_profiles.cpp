@@ -11,7 +11,7 @@
 #include "game/game_app.h"
 #include "game/game_ranges.h"
 #include "game/sound_effects.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/game_scene.h"
 #include "game/race_texts.h"
 #include "game/ship.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

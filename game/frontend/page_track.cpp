@@ -19,7 +19,7 @@
 #include "game/ghost_name.h"
 #include "game/game_scene_object.h"
 #include "game/track.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

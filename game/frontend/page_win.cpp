@@ -11,7 +11,7 @@
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/random.h"
-#include "platform/host/host.h"
+#include "host/host.h"
 
 namespace {
 

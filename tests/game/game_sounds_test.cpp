@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/sound_manager.h"
-#include "platform/host/audio.h"
+#include "host/audio.h"
 #include "tests/game/game_test_support.h"
 
 namespace {

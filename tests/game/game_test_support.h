@@ -7,7 +7,7 @@
 
 #include "engine/core/file_system.h"
 #include "game/game_app.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/engine/core/file_test_support.h"
 
 namespace game_test {

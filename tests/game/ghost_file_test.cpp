@@ -14,7 +14,7 @@
 
 #include "engine/core/fixed_math.h"
 #include "game/ship.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/engine/core/file_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/race_hud_fixture.h"
 
 namespace {

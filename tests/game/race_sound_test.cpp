@@ -11,7 +11,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/render3d/camera.h"
 #include "game/track.h"
-#include "platform/host/audio.h"
+#include "host/audio.h"
 #include "tests/game/race_test_support.h"
 
 namespace {

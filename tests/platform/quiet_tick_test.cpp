@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/common/message_loop.h"
+#include "host/common/message_loop.h"
 #include "tools/play/headless_play.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Running the program body on the headless host.
 #pragma once
 
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/main_window.h"
+#include "host/headless/headless.h"
+#include "device/main_window.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/zip_writer.h"
 

@@ -2,7 +2,7 @@
 // process holds no more than one test's folders at a time.
 #include <gtest/gtest.h>
 
-#include "platform/host/headless/temporary_folders.h"
+#include "host/headless/temporary_folders.h"
 
 namespace {
 

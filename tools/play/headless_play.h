@@ -11,9 +11,9 @@
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/race_screen.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/globals.h"
-#include "platform/win32/ce/main_window.h"
+#include "host/headless/headless.h"
+#include "device/globals.h"
+#include "device/main_window.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tools/writers/zip_writer.h"
 
 namespace file_test {

@@ -8,7 +8,7 @@
 
 #include "engine/core/file_system.h"
 #include "engine/core/file_test_support.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/globals.h"
+#include "host/headless/headless.h"
+#include "device/globals.h"
 
 namespace {
 

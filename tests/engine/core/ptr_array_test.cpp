@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/ce/globals.h"
+#include "device/globals.h"
 #include "tests/engine/core/file_test_support.h"
 
 namespace {

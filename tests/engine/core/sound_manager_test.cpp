@@ -10,8 +10,8 @@
 
 #include "engine/core/file_system.h"
 #include "engine/core/file_test_support.h"
-#include "platform/host/headless/audio_headless.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/audio_headless.h"
+#include "host/headless/headless.h"
 #include "tools/writers/wav_writer.h"
 #include "tools/writers/xm_writer.h"
 

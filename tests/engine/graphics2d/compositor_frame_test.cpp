@@ -7,8 +7,8 @@
 #include "engine/graphics2d/filter_layer.h"
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/screens/screen.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/display.h"
+#include "host/headless/headless.h"
+#include "device/display.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 #include "tests/engine/graphics2d/compositor_test_support.h"
 

@@ -8,7 +8,7 @@
 #include "engine/graphics2d/bitmap.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "platform/win32/ce/globals.h"
+#include "device/globals.h"
 #include "tests/engine/core/file_test_support.h"
 #include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"

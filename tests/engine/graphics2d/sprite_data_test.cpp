@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
-#include "platform/win32/ce/globals.h"
+#include "device/globals.h"
 #include "tests/engine/core/file_test_support.h"
 #include "tests/support/engine_globals.h"
 #include "tools/writers/bmp_writer.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/graphics2d/view.h"
-#include "platform/win32/ce/globals.h"
+#include "device/globals.h"
 #include "tests/engine/core/file_test_support.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 #include "tests/engine/graphics2d/compositor_test_support.h"

@@ -6,8 +6,8 @@
 
 #include "engine/graphics2d/layer.h"
 #include "engine/screens/screen.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/display.h"
+#include "host/headless/headless.h"
+#include "device/display.h"
 #include "tests/engine/graphics2d/compositor_test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/sound_manager.h"
-#include "platform/win32/ce/main_window.h"
-#include "platform/win32/ce/messages.h"
+#include "device/main_window.h"
+#include "device/messages.h"
 #include "tests/engine/screens/script_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/graphics2d/view.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/display.h"
+#include "host/headless/headless.h"
+#include "device/display.h"
 
 namespace hl = host::headless;
 

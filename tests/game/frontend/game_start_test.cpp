@@ -17,8 +17,8 @@
 #include "game/game_app.h"
 #include "game/profile.h"
 #include "game/random.h"
-#include "platform/host/headless/headless.h"
-#include "platform/win32/ce/globals.h"
+#include "host/headless/headless.h"
+#include "device/globals.h"
 #include "support/program.h"
 #include "support/start_up_data.h"
 

@@ -8,7 +8,7 @@
 
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "support/player.h"
 
 namespace {

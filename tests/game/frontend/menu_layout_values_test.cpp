@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/render3d/camera.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/canvas.h"
 #include "tools/data/content.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_test_support.h"
 
 namespace {

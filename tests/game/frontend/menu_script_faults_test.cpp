@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "support/engine_globals.h"
 #include "support/player.h"
 #include "tools/data/data_set.h"

@@ -19,7 +19,7 @@
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
 #include "game/profile.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "support/player.h"
 #include "support/start_up_data.h"
 #include "tools/data/content.h"

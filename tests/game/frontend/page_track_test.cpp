@@ -9,7 +9,7 @@
 #include "game/game_scene_object.h"
 #include "game/ship.h"
 #include "game/track.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/frontend/menu_screen.h"
 #include "game/profile.h"
 #include "game/random.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_test_support.h"
 
 namespace {

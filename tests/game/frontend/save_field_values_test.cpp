@@ -13,7 +13,7 @@
 
 #include "game/profile.h"
 #include "game/save_game.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"

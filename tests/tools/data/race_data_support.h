@@ -15,7 +15,7 @@
 #include "engine/render3d/model_cache.h"
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/texture_cache.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/engine/core/file_test_support.h"
 #include "tests/support/engine_globals.h"
 #include "tools/data/content.h"

@@ -13,7 +13,7 @@
 #include "game/ship.h"
 #include "game/ship_math.h"
 #include "game/vector_ops.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/tools/data/ship_data_support.h"
 #include "tests/tools/data/track_data_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/common/audio_wav.h"
+#include "host/common/audio_wav.h"
 #include "tools/data/content.h"
 #include "tools/data/sound_names.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render3d/star_field.h"
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
-#include "platform/host/headless/headless.h"
+#include "host/headless/headless.h"
 #include "tests/tools/data/track_data_support.h"
 
 namespace {
