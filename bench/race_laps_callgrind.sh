@@ -34,9 +34,9 @@ one_track() {
       group["Display::Present"] = 5
     }
     function flush() { if (started) printf "%d %d %d %d %d %d\n", tot, g[1], g[2], g[3], g[4], g[5] }
-    function named(spec,   id, name) {
-      id = spec; sub(/\).*/, "", id); sub(/^\(/, "", id)
-      if (spec ~ /\) /) { name = spec; sub(/^[^)]*\) /, "", name); sub(/\(.*/, "", name); sub(/'"'"'.*/, "", name); names[id] = name }
+    function named(entry,   id, name) {
+      id = entry; sub(/\).*/, "", id); sub(/^\(/, "", id)
+      if (entry ~ /\) /) { name = entry; sub(/^[^)]*\) /, "", name); sub(/\(.*/, "", name); sub(/'"'"'.*/, "", name); names[id] = name }
       return id
     }
     FNR == 1 { flush(); started = 1; tot = 0; for (i = 1; i <= 5; ++i) g[i] = 0; split("", names); call = 0 }
