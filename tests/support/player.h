@@ -208,8 +208,8 @@ protected:
         return code;
     }
 
-    // The pilots page, the first pilot named by keys, and on to the main menu.
-    void NewPilotToMainMenu(const std::string& name) {
+    // The pilots page, and the first pilot named by keys.
+    void NameFirstPilot(const std::string& name) {
         WaitFor("pilots page", [] { return OnPage(kPageProfiles) && Menu()->IsScriptFile("menu\\login.cut"); });
         Do("name the first pilot", [] { Press(kVkReturn); });
         WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
@@ -219,6 +219,10 @@ protected:
             Press(kVkReturn);
         });
         WaitFor("named", [] { return Menu() && Menu()->renaming == 0; });
+    }
+    // The pilots page, the first pilot named by keys, and on to the main menu.
+    void NewPilotToMainMenu(const std::string& name) {
+        NameFirstPilot(name);
         Do("go on", [name] {
             EXPECT_EQ(TheGame->profiles[0].name, name);
             EXPECT_EQ(SaveGame().ProfileAt(0).name, name);

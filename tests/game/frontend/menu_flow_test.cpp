@@ -260,15 +260,7 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
 }
 
 TEST_F(MenuFlowTest, ThePenStillWorksAfterThePilotsPageIsLeftWithTheEditButtonsLit) {
-    ReachPilotsPage();
-    Do("name the pilot", [] { Press(kVkReturn); });
-    WaitFor("renaming", [] { return Menu()->renaming == 1; });
-    Do("type A and end", [] {
-        Press('A');
-        Press(kVkRight);
-        Press(kVkReturn);
-    });
-    WaitFor("named", [] { return Menu()->renaming == 0; });
+    NameFirstPilot("A");
     Do("left lights Edit", [] { Press(kVkLeft); });
     Do("the next arrow goes on from there", [] {
         EXPECT_EQ(Menu()->FindObject("BUTTONREN")->sprite->frame, 1);

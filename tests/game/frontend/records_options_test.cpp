@@ -419,20 +419,7 @@ protected:
 
     void ReachPilotsPage() { WaitForPage("pilots page", kPageProfiles); }
     void ReachMainMenu() { WaitForPage("main menu", kPageMainMenu); }
-    // Names the first pilot "A" and goes on to the main menu.
-    void NameAPilotAndGoOn() {
-        ReachPilotsPage();
-        Do("rename", [] { Press(kVkReturn); });
-        WaitFor("renaming", [] { return Menu()->renaming == 1; });
-        Do("type A and end", [] {
-            Press('A');
-            Press(kVkRight);
-            Press(kVkReturn);
-        });
-        WaitFor("named", [] { return Menu()->renaming == 0; });
-        Do("go on", [] { Press(kVkReturn); });
-        ReachMainMenu();
-    }
+    void NameAPilotAndGoOn() { NewPilotToMainMenu("A"); }
     // A first tap focuses a main menu button, the second chooses it.
     void Choose(const char* button, int32_t page) {
         Do(std::string("focus ") + button, [button] { TapElement(button); });
