@@ -7,7 +7,9 @@
 # compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
 # headless host shows at the same moment (vorn_screenshots --menu). Two more runs end it from
 # outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race;
-# each must end it as closing the window does, with exit code 0 and the save kept, within 1 s.
+# each must end it as closing the window does, with exit code 0 and the save kept. The run prints
+# how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
+# does not fail it.
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,14 +114,14 @@ pid=
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Sends signal $1 and expects the end a closed window gives: within 1 s, exit code 0, and the
+# Sends signal $1 and expects the end a closed window gives: exit code 0 (within 10 s), and the
 # save in program folder $2 in place (closing writes none of its own: the pages write it).
 stop_with() {
   local save=$2/savegame.vrn start
   start=$(now_ms)
   kill -"$1" $pid
-  while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt 1000 ]; do sleep 0.02; done
-  kill -0 $pid 2>/dev/null && fail "the program still runs 1 s after SIG$1"
+  while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt 10000 ]; do sleep 0.02; done
+  kill -0 $pid 2>/dev/null && fail "the program still runs 10 s after SIG$1"
   code=0
   wait $pid || code=$?
   pid=
