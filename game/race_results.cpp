@@ -59,16 +59,16 @@ void RaceScreen::ShowResults() {
     const bool career = game.raceMode == kRaceCareer;
     if (hud.boostButton) hud.boostButton->SetFrame(2);
     if (hud.pauseButton) hud.pauseButton->SetFrame(career ? 3 : 2);
-    if (hud.messageSprites[1]) return;
+    if (results.messageSprites[1]) return;
 
     int32_t order[kMaxShips];
     const int32_t count = FinishOrder(*this, order);
     playerWon = 0;
-    hud.winnerTime = count > 0 ? ships[order[0]]->raceTime : -1;
-    hud.secondTime = count > 1 ? ships[order[1]]->raceTime : -1;
+    results.winnerTime = count > 0 ? ships[order[0]]->raceTime : -1;
+    results.secondTime = count > 1 ? ships[order[1]]->raceTime : -1;
     if (count > 0 && order[0] == playerIndex) playerWon = 1;
     // The player shares first place: shown and paid first, but not the winner.
-    if (count > 1 && hud.winnerTime == hud.secondTime && order[1] == playerIndex) std::swap(order[0], order[1]);
+    if (count > 1 && results.winnerTime == results.secondTime && order[1] == playerIndex) std::swap(order[0], order[1]);
     int32_t playerPlace = -1;
     for (int32_t k = 0; k < count; ++k)
         if (order[k] == playerIndex) playerPlace = k;
@@ -89,23 +89,23 @@ void RaceScreen::ShowResults() {
         hud.resultPanel = hudLayer->CreateSprite(u"ui/result_back.spr", w / 2, layout.ResultBackY, 300, 0, 0, 0);
         hud.resultPanel->SetAlpha(layout.ResultBackAlpha);
         hud.resultPanel->SetZoom(1);
-        hud.resultPanelStep = 1;
+        results.resultPanelStep = 1;
         if (player) player->ghostTime = player->raceTime;
-        hud.prizeAmount = 0;
-        hud.paidPlace = playerPlace + 1;
+        results.prizeAmount = 0;
+        results.paidPlace = playerPlace + 1;
         if (career) {
             game.saveNeeded = 1;
             const int32_t ship = CheckedShip(game.currentShip) - 1;
-            hud.prizeAmount = race_money::Payout(playerPlace, game.trackCareer[track], game.shipCareer[ship]);
+            results.prizeAmount = race_money::Payout(playerPlace, game.trackCareer[track], game.shipCareer[ship]);
             Profile& profile = game.profiles[game.currentProfile];
-            profile.money = race_money::Add(profile.money, hud.prizeAmount);
+            profile.money = race_money::Add(profile.money, results.prizeAmount);
         }
     } else {
-        if (hud.resultPanelStep < kZoomSteps) hud.resultPanel->SetZoom(hud.resultPanelStep * kZoomUnit);
-        ++hud.resultPanelStep;
+        if (results.resultPanelStep < kZoomSteps) hud.resultPanel->SetZoom(results.resultPanelStep * kZoomUnit);
+        ++results.resultPanelStep;
     }
 
-    hud.recordRow = 0;
+    results.recordRow = 0;
     for (int32_t k = 0; k < count; ++k) {
         Ship& s = *ships[order[k]];
         s.finishPlace = k;
@@ -118,11 +118,11 @@ void RaceScreen::ShowResults() {
             std::memcpy(holder, s.shipName, n);
             game.recordLogos[track] = s.shipNumber;
             game.saveNeeded = 1;
-            hud.recordRow = k + 1;
+            results.recordRow = k + 1;
         }
     }
 
-    if (hud.resultPanelStep <= kRowsFrom) return;
+    if (results.resultPanelStep <= kRowsFrom) return;
     for (int32_t k = 0; k < count && k < RaceHud::kRows; ++k) {
         ShowRecordRow();
         const Ship& s = *ships[order[k]];
@@ -131,10 +131,10 @@ void RaceScreen::ShowResults() {
             hud.rowStripes[k] = hudLayer->CreateSprite(u"ui/result_stripe.spr", w / 2, y, 2350, 0, 0, 0);
             hud.rowStripes[k]->SetAlpha(16);
             hud.rowStripes[k]->SetZoom(1);
-            hud.rowSteps[k] = 0;
+            results.rowSteps[k] = 0;
             continue;
         }
-        const int32_t step = ++hud.rowSteps[k];
+        const int32_t step = ++results.rowSteps[k];
         if (step < kZoomSteps) hud.rowStripes[k]->SetZoom(step * kZoomUnit);
         if (step != kZoomSteps) continue;
         hudLayer->DeleteSprite(hud.rowNames[k]);
@@ -151,10 +151,10 @@ void RaceScreen::ShowResults() {
 }
 
 void RaceScreen::FlashRecordTime() {
-    if (!hud.rowTimes[0] || hud.messageSprites[1]) return;
+    if (!hud.rowTimes[0] || results.messageSprites[1]) return;
     ++hud.blinkCounter;
     const Ship* player = ships[playerIndex];
-    if (hud.recordRow != 1 || !player || !player->finished || player->finishPlace != 0) return;
+    if (results.recordRow != 1 || !player || !player->finished || player->finishPlace != 0) return;
     if (hud.blinkCounter % 16 == 0) hud.rowTimes[0]->SetAlpha(10);
     if (hud.blinkCounter % 16 == 8) hud.rowTimes[0]->SetAlpha(32);
 }
@@ -186,18 +186,18 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
         }
     }
 
-    if (!hud.messageSprites[1]) {
+    if (!results.messageSprites[1]) {
         if (game.raceMode != kRaceCareer) {
-            hud.prizeAmount = 0;
+            results.prizeAmount = 0;
             return;
         }
         char money[kMoneyTextSize];
-        FormatMoney(hud.prizeAmount, money);
+        FormatMoney(results.prizeAmount, money);
         const std::string amount = std::string(money) + " !";
         const int32_t track = game.currentTrack;
         const bool firstTracks = track < 5 && game.currentShip == 1;
-        std::string lines[RaceHud::kMessageLines];
-        switch (hud.paidPlace) {
+        std::string lines[RaceResults::kMessageLines];
+        switch (results.paidPlace) {
             case 1:
                 lines[0] = "Congratulations!";
                 if (track == kFinalTrack) {
@@ -230,17 +230,17 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
                 lines[1] = track >= 1 && track <= 4 ? "You won nothing!" : "You lost your money!";
                 break;
         }
-        for (int32_t i = 0; i < RaceHud::kMessageLines; ++i) {
+        for (int32_t i = 0; i < RaceResults::kMessageLines; ++i) {
             if (lines[i].empty()) continue;
             Sprite* s = race_hud_text::Add(hudLayer, hud.messageFont, lines[i].c_str(), display->width / 2,
                                            LayoutRow(layout.ResultPrizeY, i, layout.ResultPrizeHeight), 6000,
                                            GRAB_CENTER | ALPHA_LAYER);
             // Lines fade in from nothing.
             if (s) s->SetAlpha(0);
-            hud.messageSprites[i] = s;
+            results.messageSprites[i] = s;
         }
     }
-    for (Sprite* s : hud.messageSprites)
+    for (Sprite* s : results.messageSprites)
         if (s && s->alpha < 24) FadeTo(s, 1, 24, end);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/screens/script_screen.h"
 #include "game/race_hud.h"
 #include "game/race_layout.h"
+#include "game/race_parts.h"
 #include "game/ship.h"
 #include "game/ship_control.h"
 #include "game/ship_stepper.h"
@@ -189,27 +190,6 @@ public:
     int32_t smallHud = 0;
     int32_t trackViewFlag = 0;
 
-    // Input.
-    int32_t penDown = 0;
-    int32_t keySteer = 0;
-    int32_t pointerSteer = 0;
-    int32_t steerHeldTicks = 0;
-    int32_t padCentre[2] = {};
-    int32_t padOffset[2] = {};
-
-    // race\setup.txt.
-    int32_t autoThrottle = 0;
-    int32_t aiSpeedLimitSetting = 0;
-    int32_t wallSpeedSetting = 0;
-    int32_t radiusFractionSetting = 0;
-    int32_t radiusSettingA = 0;
-    int32_t radiusSettingB = 0;
-    int32_t cameraSwitch = 0;
-    int32_t tubeRadiusFactor = 0;
-    int32_t speedRowCount = 0;
-    int32_t setupRows[10][3] = {};
-    int32_t cameraRow[3] = {};  // near and far bounds of the chase distance, pitch bias
-
     // The track and what the race takes from it.
     Track* track = nullptr;
     int32_t tubeSet = 0;
@@ -217,32 +197,11 @@ public:
     int32_t opponentClass = 1;
     int32_t lastStretchNode = 0;
 
-    // Camera.
-    int32_t cameraPitch = 0;
-    int32_t cameraYaw = 0;
-    int32_t orbitPhase = 0;
-    int32_t orbitPitch = 0;
-    int32_t orbitYaw = 0;
-    int32_t cameraDistance = -399770;
-
-    // Race flow, announcer, flash.
-    int32_t flashLevel = 0;
-    int32_t flashStep = 0;
+    // Race flow.
     int32_t checkpointListCount = 0;
     int32_t lastCheckpointClock = 0;
-    int32_t pendingComment = 0;
-    int32_t pendingCommentClock = 0;
-    int32_t positionChangeClock = 0;
     Ship* leaderShip = nullptr;
     Sprite* countdownSprite = nullptr;
-    // Made by the HUD; the race sets their frames and alpha.
-
-    // The finish sequence; it reads the winner's and second's times and the record row from the results (hud).
-    int32_t finishClock = 0;
-    int32_t finishSeen = 0;
-    int32_t finishVoice = 0;
-    int32_t recordVoicePending = 0;
-    int32_t careerFinishClock = 0;
 
     // The time trial raced the computer-driven stand-in, not a recorded ghost.
     int32_t ghostWasMissing = 0;
@@ -253,7 +212,15 @@ public:
     ShipEnvironment shipEnvironment;
     ShipStepper stepper;  // its announcerWindowStart is the announcer's
 
+    RaceSetup setup;
+    RaceInput input;
+    RaceCamera raceCamera;
+    Announcer announcer;
+    ScreenFlash flash;
+    // Reads the winner's and second's times and the record row from the results.
+    RaceFinish finish;
     RaceLayout layout;
-    // The HUD's, the results' and the settings overlay's sprites and state.
     RaceHud hud;
+    RaceResults results;
+    SettingsOverlay overlay;
 };

@@ -127,7 +127,7 @@ void RaceScreen::Update() {
             }
             if (t % 8 == 0) UpdateEngineSound(i);
         }
-        keySteer = 0;
+        input.keySteer = 0;
         inputReady = 1;
     }
     RankShips();
@@ -142,12 +142,12 @@ void RaceScreen::Update() {
 
 void RaceScreen::ReadSteeringKeys() {
     const auto held = [this](GameKey key) { return (keyState & GameKeyBit(key)) != 0; };
-    keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
+    input.keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
                (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
-    if (keySteer == 0 && pointerSteer == 0)
-        steerHeldTicks = 0;
+    if (input.keySteer == 0 && input.pointerSteer == 0)
+        input.steerHeldTicks = 0;
     else
-        ++steerHeldTicks;
+        ++input.steerHeldTicks;
 }
 
 void RaceScreen::StepShip(int32_t i) {
@@ -211,12 +211,12 @@ void RaceScreen::StartRace() {
     raceStartClock = 0;
     for (int32_t i = 0; i < shipCount; ++i) ships[i]->lapStartTime = 0;
     waitingForStart = 0;
-    stepper.announcerWindowStart = pendingCommentClock = positionChangeClock = 0;
-    pendingComment = 0;
+    stepper.announcerWindowStart = announcer.pendingCommentClock = announcer.positionChangeClock = 0;
+    announcer.pendingComment = 0;
     // The ship on grid place 1 (the fifth of a full field, the second of a time trial).
     leaderShip = ships[shipCount - 1];
-    recordVoicePending = 1;
-    careerFinishClock = 0;
+    finish.recordVoicePending = 1;
+    finish.careerFinishClock = 0;
     g.saveNeeded = 0;
     if (raceStarted) return;
     raceStarted = 1;
@@ -367,12 +367,12 @@ void RaceScreen::UpdateAnnouncer() {
             PostAnnouncement(kSfxGoodStart, 0);
             return;
         }
-        if (place == 1 && place < p.previousPosition && t - positionChangeClock > 120 && t > lapStart + 180 &&
+        if (place == 1 && place < p.previousPosition && t - announcer.positionChangeClock > 120 && t > lapStart + 180 &&
             p.currentNode && p.currentNode->linkKind != 0) {
             PostAnnouncement(kSfxLead + Random() % 2, 1);
             return;
         }
-        if (t - positionChangeClock == 1800 && place == 1) {
+        if (t - announcer.positionChangeClock == 1800 && place == 1) {
             PostAnnouncement(kSfxTooEasy, 0);
             return;
         }
@@ -382,24 +382,24 @@ void RaceScreen::UpdateAnnouncer() {
             return;
         }
     }
-    if (place == 5 && (t - positionChangeClock == 750 || t - positionChangeClock == 300)) return;
-    if (t - positionChangeClock > 300 && place == 2 && leaderShip && t - window > 300 &&
+    if (place == 5 && (t - announcer.positionChangeClock == 750 || t - announcer.positionChangeClock == 300)) return;
+    if (t - announcer.positionChangeClock > 300 && place == 2 && leaderShip && t - window > 300 &&
         VectorLength(Sub(leaderShip->position, p.position)) < 5 * 65536)
         return;
-    if (place != p.previousPosition) positionChangeClock = t;
-    if (pendingComment) {
-        const int32_t age = t - pendingCommentClock;
-        if (age == 20 && g.announcerOn) Play(pendingComment, 256);
-        if (age > 60) pendingComment = 0;
+    if (place != p.previousPosition) announcer.positionChangeClock = t;
+    if (announcer.pendingComment) {
+        const int32_t age = t - announcer.pendingCommentClock;
+        if (age == 20 && g.announcerOn) Play(announcer.pendingComment, 256);
+        if (age > 60) announcer.pendingComment = 0;
     }
 }
 
 void RaceScreen::PostAnnouncement(int32_t id, int32_t priority) {
     if (ships[playerIndex]->Finished()) return;
     const int32_t t = TheGame->raceClock;
-    if (priority == 0 && pendingComment && t - pendingCommentClock < 90) return;
-    pendingComment = id;
-    pendingCommentClock = t;
+    if (priority == 0 && announcer.pendingComment && t - announcer.pendingCommentClock < 90) return;
+    announcer.pendingComment = id;
+    announcer.pendingCommentClock = t;
 }
 
 void RaceScreen::UpdateEngineSound(int32_t i) {
@@ -490,20 +490,20 @@ void RaceScreen::SlowAfterFinish(int32_t i) {
 
 void RaceScreen::StartFlash(int32_t colour, int32_t length) {
     if (length <= 0 || !flashLayer) return;
-    flashLevel = 16 << 16;
-    flashStep = (16 << 16) / length;
+    flash.flashLevel = 16 << 16;
+    flash.flashStep = (16 << 16) / length;
     flashLayer->SetLevel(16);
     flashLayer->SetColor(static_cast<uint16_t>(colour));
 }
 
 void RaceScreen::FadeFlash() {
     if (!flashLayer) return;
-    if ((flashLevel >> 16) <= 0) {
+    if ((flash.flashLevel >> 16) <= 0) {
         if (flashLayer->level != 0) flashLayer->SetLevel(0);
         return;
     }
-    flashLevel -= (flashLevel >> 16) >= 8 ? 2 * flashStep : flashStep;
-    flashLayer->SetLevel(std::max(flashLevel >> 16, 0));
+    flash.flashLevel -= (flash.flashLevel >> 16) >= 8 ? 2 * flash.flashStep : flash.flashStep;
+    flashLayer->SetLevel(std::max(flash.flashLevel >> 16, 0));
 }
 
 void RaceScreen::UpdateShipDetail(int32_t i) {
@@ -514,7 +514,7 @@ void RaceScreen::UpdateShipDetail(int32_t i) {
     else
         s.forcedLod = VectorLength(Sub(s.position, player.position)) > 5 * 65536 ? 1 : 0;
     if (i != playerIndex) return;
-    if (std::abs(cameraDistance) < 32768 && hoodView == 1 && hoodShip) {
+    if (std::abs(raceCamera.cameraDistance) < 32768 && hoodView == 1 && hoodShip) {
         scene->RemoveObject(&s);
         s.forcedLod = 2;
         hoodShip->forcedLod = 2;

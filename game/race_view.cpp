@@ -56,36 +56,36 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     Ship& s = *ships[index];
     const int32_t generation = raceGeneration;
 
-    if (cameraYaw < -4095) {
-        cameraYaw += 4096;
+    if (raceCamera.cameraYaw < -4095) {
+        raceCamera.cameraYaw += 4096;
         s.yaw += 4096;
         s.shownYaw += 4096;
-    } else if (cameraYaw >= 4096) {
-        cameraYaw -= 4096;
+    } else if (raceCamera.cameraYaw >= 4096) {
+        raceCamera.cameraYaw -= 4096;
         s.yaw -= 4096;
         s.shownYaw -= 4096;
     }
 
     if (waitingForStart) {
-        cameraPitch = cameraPitch * 63 / 64;
-        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+        raceCamera.cameraPitch = raceCamera.cameraPitch * 63 / 64;
+        raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
     } else if (g.skill <= 0) {
-        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
-        cameraYaw = (15 * cameraYaw + s.shownYaw) / 16;
+        raceCamera.cameraPitch = (15 * raceCamera.cameraPitch + s.shownPitch) / 16;
+        raceCamera.cameraYaw = (15 * raceCamera.cameraYaw + s.shownYaw) / 16;
     } else if (g.skill == 1) {
-        cameraPitch = (7 * cameraPitch + s.shownPitch) / 8;
-        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+        raceCamera.cameraPitch = (7 * raceCamera.cameraPitch + s.shownPitch) / 8;
+        raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
     } else {
-        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
+        raceCamera.cameraPitch = (15 * raceCamera.cameraPitch + s.shownPitch) / 16;
         if (s.currentNode && s.currentNode->climbKind != 0)
-            cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+            raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
         else
-            cameraYaw = cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
+            raceCamera.cameraYaw = raceCamera.cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
     }
 
     if (s.Finished()) {
         hoodView = 0;
-        for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
+        for (int32_t c = 0; c < 3; ++c) setup.cameraRow[c] = setup.setupRows[0][c];
     }
 
     const TrackViewContext context = ViewContext();
@@ -110,22 +110,22 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
 
     if (waitingForStart || done) {
         if (!countdownSprite) {
-            orbitPhase = WrapPhase(orbitPhase + 4);
-            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 23;
-            orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 19;
+            raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 4);
+            raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 23;
+            raceCamera.orbitYaw = SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 19;
         } else {
-            orbitPhase = WrapPhase(orbitPhase + 32);
-            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 25;
-            cameraPitch = cameraPitch * 95 / 100;
-            orbitYaw = orbitYaw * 9 / 10;
+            raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 32);
+            raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 25;
+            raceCamera.cameraPitch = raceCamera.cameraPitch * 95 / 100;
+            raceCamera.orbitYaw = raceCamera.orbitYaw * 9 / 10;
         }
-    } else if (std::abs(orbitPitch) < 64 && std::abs(orbitYaw) < 64) {
-        orbitPhase = WrapPhase(orbitPhase + 32);
-        orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 26;
-        orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 26;
+    } else if (std::abs(raceCamera.orbitPitch) < 64 && std::abs(raceCamera.orbitYaw) < 64) {
+        raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 32);
+        raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 26;
+        raceCamera.orbitYaw = SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 26;
     } else {
-        orbitPitch = orbitPitch * 97 / 100;
-        orbitYaw = orbitYaw * 97 / 100;
+        raceCamera.orbitPitch = raceCamera.orbitPitch * 97 / 100;
+        raceCamera.orbitYaw = raceCamera.orbitYaw * 97 / 100;
     }
 
     const bool hood = hoodView != 0;
@@ -135,20 +135,20 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     };
     Mat3 m;
     if (!hood) {
-        cameraRow[2] = MulShift16(cameraRow[2], 60293);
-        const int32_t b = static_cast<int32_t>((static_cast<int64_t>(cameraRow[2]) << 11) >> 16) + orbitPitch + cameraPitch;
-        const int32_t a = orbitYaw + cameraYaw;
+        setup.cameraRow[2] = MulShift16(setup.cameraRow[2], 60293);
+        const int32_t b = static_cast<int32_t>((static_cast<int64_t>(setup.cameraRow[2]) << 11) >> 16) + raceCamera.orbitPitch + raceCamera.cameraPitch;
+        const int32_t a = raceCamera.orbitYaw + raceCamera.cameraYaw;
         int32_t c = s.shownRoll / 5;
         if (shaking && !waitingForStart && !done) shake(c);
         m = ViewRotation(a, b, std::clamp(c, -512, 512));
     } else {
         int32_t c = s.roll;
         if (shaking) shake(c);
-        m = ViewRotation(s.yaw + orbitYaw / 2, s.pitch + orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), c);
+        m = ViewRotation(s.yaw + raceCamera.orbitYaw / 2, s.pitch + raceCamera.orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), c);
     }
 
-    int32_t d = cameraDistance;
-    const int32_t nearBound = cameraRow[0], farBound = cameraRow[1];
+    int32_t d = raceCamera.cameraDistance;
+    const int32_t nearBound = setup.cameraRow[0], farBound = setup.cameraRow[1];
     const int32_t mid = static_cast<int32_t>((static_cast<int64_t>(nearBound) + farBound) / 2);
     if (done) {
         if (s.speed <= 0) {
@@ -171,7 +171,7 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         // No std::clamp: the setup rows may give N above F.
         d = std::min(std::max(d, nearBound), farBound);
     }
-    cameraDistance = d;
+    raceCamera.cameraDistance = d;
 
     Vec3 offset{0, 0, d};
     Mat3 viewOf = m;
@@ -179,13 +179,13 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         const int32_t top = s.topSpeed;
         if (s.speed > top / 4) {
             const int32_t fraction = Ratio(s.speed - top / 4, 65536, top * 3 / 4);
-            const int64_t bob = (static_cast<int64_t>(SineTable[(orbitPhase - 2048) & 4095] >> 11) *
+            const int64_t bob = (static_cast<int64_t>(SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 11) *
                                  ((static_cast<int64_t>(fraction) * 655) >> 16)) >> 16;
             offset.z = static_cast<int32_t>(d + bob);
         }
         TransformVector(offset, m);
     } else {
-        Mat3 own = ViewRotation(orbitYaw, orbitPitch, -s.roll / 2);
+        Mat3 own = ViewRotation(raceCamera.orbitYaw, raceCamera.orbitPitch, -s.roll / 2);
         Mat3Multiply(viewOf, own, s.rotation);
         TransformVector(offset, viewOf);
         if (hoodShip) {
@@ -196,7 +196,7 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         }
     }
     Vec3Wide eye{int64_t{s.position.x} + offset.x, int64_t{s.position.y} + offset.y, int64_t{s.position.z} + offset.z};
-    if (cameraSwitch && !hood) CameraContainmentGate(&s, eye);
+    if (setup.cameraSwitch && !hood) CameraContainmentGate(&s, eye);
     camera->position = eye;
     Mat3Transpose(camera->view, viewOf);
 
@@ -227,14 +227,14 @@ void RaceScreen::FinishSequence(Ship* s) {
     ShowResults();
     if (RaceGone(generation)) return;
     const int32_t t = g.raceClock;
-    if (!finishSeen) {
-        finishClock = t;
-        finishSeen = 1;
+    if (!finish.finishSeen) {
+        finish.finishClock = t;
+        finish.finishSeen = 1;
     }
-    finishVoice = s->racePosition == 1 ? Random() % 3 : Random() % 2;
+    finish.finishVoice = s->racePosition == 1 ? Random() % 3 : Random() % 2;
     const bool won = s->finishPlace == 0;
     SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
-    if (t == finishClock) {
+    if (t == finish.finishClock) {
         if (sound) sound->StopMusic();
         Play(kSfxRaceEnd + Random() % 2);
         if (won)
@@ -242,21 +242,21 @@ void RaceScreen::FinishSequence(Ship* s) {
         else
             Play(kSfxLoseRace);
     }
-    if (t == finishClock + 40) {
-        if (won) Play(kSfxWin + finishVoice);
-        if (s->finishPlace == 4) Play(kSfxLose + finishVoice);
+    if (t == finish.finishClock + 40) {
+        if (won) Play(kSfxWin + finish.finishVoice);
+        if (s->finishPlace == 4) Play(kSfxLose + finish.finishVoice);
     }
-    if (t == finishClock + 90) {
+    if (t == finish.finishClock + 90) {
         g.PlayMusic(7, 255);
         if (sound) {
             sound->SetMusicVolume(g.musicVolume);
             sound->SetMusicOrder(10);
         }
-        if (recordVoicePending) {
-            recordVoicePending = 0;
-            if (hud.recordRow == 0 || !won) {
-                if (hud.winnerTime != -1 && hud.secondTime != -1 && g.announcerOn) {
-                    const int32_t gap = hud.secondTime - hud.winnerTime;
+        if (finish.recordVoicePending) {
+            finish.recordVoicePending = 0;
+            if (results.recordRow == 0 || !won) {
+                if (results.winnerTime != -1 && results.secondTime != -1 && g.announcerOn) {
+                    const int32_t gap = results.secondTime - results.winnerTime;
                     const bool close = gap < 45;
                     if ((!close || !won) && close && s->finishPlace == 1) Play(kSfxClose + Random() % 2, 255);
                     if (close && won && Random() % 2 == 0) Play(kSfxCloseRace, 255);
@@ -269,8 +269,8 @@ void RaceScreen::FinishSequence(Ship* s) {
         }
     }
     if (g.raceMode == kRaceCareer) {
-        if (careerFinishClock == 0) careerFinishClock = t;
-        if (t >= careerFinishClock + 150) UpdateRaceMessages(0);
+        if (finish.careerFinishClock == 0) finish.careerFinishClock = t;
+        if (t >= finish.careerFinishClock + 150) UpdateRaceMessages(0);
     }
 }
 
@@ -289,7 +289,7 @@ void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
         default: break;
     }
     if (!passed) return;
-    if (ship->Finished()) tubeRadiusFactor = std::min(tubeRadiusFactor, 45875);
+    if (ship->Finished()) setup.tubeRadiusFactor = std::min(setup.tubeRadiusFactor, 45875);
     if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
 }
 
@@ -297,7 +297,7 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const TrackNode* n = ship->radiusNode;
     if (!n || !n->pieceModel) return;
     const Vec3& piece = n->pieceModel->position;
-    const int32_t limit = MulShift16(track->trackHalfTubeSize, tubeRadiusFactor);
+    const int32_t limit = MulShift16(track->trackHalfTubeSize, setup.tubeRadiusFactor);
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {
@@ -324,13 +324,13 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const Vec3 toAxis{static_cast<int32_t>(axis.x - p.x), static_cast<int32_t>(axis.y - p.y), static_cast<int32_t>(axis.z - p.z)};
     const int32_t r = VectorLength(toAxis);
     if (r > limit) {
-        if (ship->onBend == 0 && ship->computerDriven && cameraDistance > -cameraRow[0])
-            cameraDistance = MulShift16(cameraDistance, 72090);
+        if (ship->onBend == 0 && ship->computerDriven && raceCamera.cameraDistance > -setup.cameraRow[0])
+            raceCamera.cameraDistance = MulShift16(raceCamera.cameraDistance, 72090);
         const int64_t move = r - limit;
         p.x += int64_t{toAxis.x} * move / r;
         p.y += int64_t{toAxis.y} * move / r;
         p.z += int64_t{toAxis.z} * move / r;
-    } else if (ship->onBend == 0 && ship->computerDriven && cameraDistance < cameraRow[1]) {
-        cameraDistance = MulShift16(cameraDistance, 64881);
+    } else if (ship->onBend == 0 && ship->computerDriven && raceCamera.cameraDistance < setup.cameraRow[1]) {
+        raceCamera.cameraDistance = MulShift16(raceCamera.cameraDistance, 64881);
     }
 }
