@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/core/mat3.h"
 #include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
 #include "game/race_hud.h"
@@ -102,6 +103,16 @@ public:
 
     // The player view step and the finish sequence (race_view.cpp).
     void UpdatePlayerShip(int32_t i);
+    // The steps of the view step, in its order.
+    void TurnCameraTowards(Ship& ship);
+    void HideTrackAndOpponents(const TrackViewContext& context);
+    void CountFinishers();
+    void SwayOrbit(bool finished);
+    Mat3 CameraRotation(const Ship& ship, bool finished);
+    void UpdateCameraDistance(const Ship& ship, bool finished);
+    void PlaceCamera(Ship& ship, const Mat3& rotation);
+    // Shows the track pieces the camera sees and the opponents on them.
+    void ShowVisibleTrack(Ship& ship, const TrackViewContext& context);
     void FinishSequence(Ship* ship);
     TrackViewContext ViewContext() const;
     void CameraContainmentGate(Ship* ship, Vec3Wide& p);

@@ -52,47 +52,69 @@ TrackViewContext RaceScreen::ViewContext() const {
 
 void RaceScreen::UpdatePlayerShip(int32_t index) {
     if (!raceBuilt || !track || !camera || index < 0 || index >= shipCount) return;
-    GameApp& g = *TheGame;
     Ship& s = *ships[index];
     const int32_t generation = raceGeneration;
 
-    if (raceCamera.cameraYaw < -4095) {
-        raceCamera.cameraYaw += 4096;
-        s.yaw += 4096;
-        s.shownYaw += 4096;
-    } else if (raceCamera.cameraYaw >= 4096) {
-        raceCamera.cameraYaw -= 4096;
-        s.yaw -= 4096;
-        s.shownYaw -= 4096;
-    }
-
-    if (waitingForStart) {
-        raceCamera.cameraPitch = raceCamera.cameraPitch * 63 / 64;
-        raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
-    } else if (g.skill <= 0) {
-        raceCamera.cameraPitch = (15 * raceCamera.cameraPitch + s.shownPitch) / 16;
-        raceCamera.cameraYaw = (15 * raceCamera.cameraYaw + s.shownYaw) / 16;
-    } else if (g.skill == 1) {
-        raceCamera.cameraPitch = (7 * raceCamera.cameraPitch + s.shownPitch) / 8;
-        raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
-    } else {
-        raceCamera.cameraPitch = (15 * raceCamera.cameraPitch + s.shownPitch) / 16;
-        if (s.currentNode && s.currentNode->climbKind != 0)
-            raceCamera.cameraYaw = raceCamera.cameraYaw * 9 / 10 + s.shownYaw / 10;
-        else
-            raceCamera.cameraYaw = raceCamera.cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
-    }
-
+    TurnCameraTowards(s);
     if (s.Finished()) {
         hoodView = 0;
         for (int32_t c = 0; c < 3; ++c) setup.cameraRow[c] = setup.setupRows[0][c];
     }
-
     const TrackViewContext context = ViewContext();
+    HideTrackAndOpponents(context);
+    CountFinishers();
+    const bool done = s.Finished();
+    if (done) {
+        FinishSequence(&s);
+        if (RaceGone(generation)) return;
+    }
+    SwayOrbit(done);
+    const Mat3 rotation = CameraRotation(s, done);
+    UpdateCameraDistance(s, done);
+    PlaceCamera(s, rotation);
+    if (waitingForStart) s.axisDirection = Vec3{0, 0, 65536};
+    ShowVisibleTrack(s, context);
+}
+
+void RaceScreen::TurnCameraTowards(Ship& s) {
+    RaceCamera& c = raceCamera;
+    // The yaws stay within one turn; the ship's move with the camera's.
+    if (c.cameraYaw < -4095) {
+        c.cameraYaw += 4096;
+        s.yaw += 4096;
+        s.shownYaw += 4096;
+    } else if (c.cameraYaw >= 4096) {
+        c.cameraYaw -= 4096;
+        s.yaw -= 4096;
+        s.shownYaw -= 4096;
+    }
+
+    const int32_t skill = TheGame->skill;
+    if (waitingForStart) {
+        c.cameraPitch = c.cameraPitch * 63 / 64;
+        c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
+    } else if (skill <= 0) {
+        c.cameraPitch = (15 * c.cameraPitch + s.shownPitch) / 16;
+        c.cameraYaw = (15 * c.cameraYaw + s.shownYaw) / 16;
+    } else if (skill == 1) {
+        c.cameraPitch = (7 * c.cameraPitch + s.shownPitch) / 8;
+        c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
+    } else {
+        c.cameraPitch = (15 * c.cameraPitch + s.shownPitch) / 16;
+        if (s.currentNode && s.currentNode->climbKind != 0)
+            c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
+        else
+            c.cameraYaw = c.cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
+    }
+}
+
+void RaceScreen::HideTrackAndOpponents(const TrackViewContext& context) {
     track->DeactivateAll(context);
     for (int32_t i = 0; i < shipCount; ++i)
         if (i != 0) scene->RemoveObject(ships[i]);
+}
 
+void RaceScreen::CountFinishers() {
     finishedCount = 0;
     for (int32_t i = 0; i < shipCount; ++i) {
         Ship& other = *ships[i];
@@ -101,52 +123,53 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         other.finished = 1;
         if (other.isGhost) other.raceTime = other.ghostTime;
     }
+}
 
-    const bool done = s.Finished();
-    if (done) {
-        FinishSequence(&s);
-        if (RaceGone(generation)) return;
-    }
-
+void RaceScreen::SwayOrbit(bool done) {
+    RaceCamera& c = raceCamera;
     if (waitingForStart || done) {
         if (!countdownSprite) {
-            raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 4);
-            raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 23;
-            raceCamera.orbitYaw = SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 19;
+            c.orbitPhase = WrapPhase(c.orbitPhase + 4);
+            c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 23;
+            c.orbitYaw = SineTable[(c.orbitPhase - 2048) & 4095] >> 19;
         } else {
-            raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 32);
-            raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 25;
-            raceCamera.cameraPitch = raceCamera.cameraPitch * 95 / 100;
-            raceCamera.orbitYaw = raceCamera.orbitYaw * 9 / 10;
+            c.orbitPhase = WrapPhase(c.orbitPhase + 32);
+            c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 25;
+            c.cameraPitch = c.cameraPitch * 95 / 100;
+            c.orbitYaw = c.orbitYaw * 9 / 10;
         }
-    } else if (std::abs(raceCamera.orbitPitch) < 64 && std::abs(raceCamera.orbitYaw) < 64) {
-        raceCamera.orbitPhase = WrapPhase(raceCamera.orbitPhase + 32);
-        raceCamera.orbitPitch = SineTable[(raceCamera.orbitPhase * 3 / 2) & 4095] >> 26;
-        raceCamera.orbitYaw = SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 26;
+    } else if (std::abs(c.orbitPitch) < 64 && std::abs(c.orbitYaw) < 64) {
+        c.orbitPhase = WrapPhase(c.orbitPhase + 32);
+        c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 26;
+        c.orbitYaw = SineTable[(c.orbitPhase - 2048) & 4095] >> 26;
     } else {
-        raceCamera.orbitPitch = raceCamera.orbitPitch * 97 / 100;
-        raceCamera.orbitYaw = raceCamera.orbitYaw * 97 / 100;
+        c.orbitPitch = c.orbitPitch * 97 / 100;
+        c.orbitYaw = c.orbitYaw * 97 / 100;
     }
+}
 
-    const bool hood = hoodView != 0;
+Mat3 RaceScreen::CameraRotation(const Ship& s, bool done) {
+    const RaceCamera& c = raceCamera;
     const bool shaking = s.axisOffset > 39322;
-    auto shake = [](int32_t& c) {
-        if (Random() % 4 == 0) c += Random() % 32 - 16;
+    auto shake = [](int32_t& roll) {
+        if (Random() % 4 == 0) roll += Random() % 32 - 16;
     };
-    Mat3 m;
-    if (!hood) {
-        setup.cameraRow[2] = MulShift16(setup.cameraRow[2], 60293);
-        const int32_t b = static_cast<int32_t>((static_cast<int64_t>(setup.cameraRow[2]) << 11) >> 16) + raceCamera.orbitPitch + raceCamera.cameraPitch;
-        const int32_t a = raceCamera.orbitYaw + raceCamera.cameraYaw;
-        int32_t c = s.shownRoll / 5;
-        if (shaking && !waitingForStart && !done) shake(c);
-        m = ViewRotation(a, b, std::clamp(c, -512, 512));
-    } else {
-        int32_t c = s.roll;
-        if (shaking) shake(c);
-        m = ViewRotation(s.yaw + raceCamera.orbitYaw / 2, s.pitch + raceCamera.orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), c);
+    if (hoodView == 0) {
+        int32_t* row = setup.cameraRow;
+        row[2] = MulShift16(row[2], 60293);
+        const int32_t b =
+            static_cast<int32_t>((static_cast<int64_t>(row[2]) << 11) >> 16) + c.orbitPitch + c.cameraPitch;
+        const int32_t a = c.orbitYaw + c.cameraYaw;
+        int32_t roll = s.shownRoll / 5;
+        if (shaking && !waitingForStart && !done) shake(roll);
+        return ViewRotation(a, b, std::clamp(roll, -512, 512));
     }
+    int32_t roll = s.roll;
+    if (shaking) shake(roll);
+    return ViewRotation(s.yaw + c.orbitYaw / 2, s.pitch + c.orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), roll);
+}
 
+void RaceScreen::UpdateCameraDistance(const Ship& s, bool done) {
     int32_t d = raceCamera.cameraDistance;
     const int32_t nearBound = setup.cameraRow[0], farBound = setup.cameraRow[1];
     const int32_t mid = static_cast<int32_t>((static_cast<int64_t>(nearBound) + farBound) / 2);
@@ -164,7 +187,7 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = MulShift16(d, 65667);
         if (d < mid) d = MulShift16(d, 64225);
     }
-    if (hood) {
+    if (hoodView != 0) {
         d = MulShift16(d, 58982);
         if (std::abs(d) < 6554) d = 0;
     } else {
@@ -172,20 +195,25 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         d = std::min(std::max(d, nearBound), farBound);
     }
     raceCamera.cameraDistance = d;
+}
 
+void RaceScreen::PlaceCamera(Ship& s, const Mat3& rotation) {
+    const RaceCamera& c = raceCamera;
+    const bool hood = hoodView != 0;
+    const int32_t d = c.cameraDistance;
     Vec3 offset{0, 0, d};
-    Mat3 viewOf = m;
+    Mat3 viewOf = rotation;
     if (!hood) {
         const int32_t top = s.topSpeed;
         if (s.speed > top / 4) {
             const int32_t fraction = Ratio(s.speed - top / 4, 65536, top * 3 / 4);
-            const int64_t bob = (static_cast<int64_t>(SineTable[(raceCamera.orbitPhase - 2048) & 4095] >> 11) *
+            const int64_t bob = (static_cast<int64_t>(SineTable[(c.orbitPhase - 2048) & 4095] >> 11) *
                                  ((static_cast<int64_t>(fraction) * 655) >> 16)) >> 16;
             offset.z = static_cast<int32_t>(d + bob);
         }
-        TransformVector(offset, m);
+        TransformVector(offset, rotation);
     } else {
-        Mat3 own = ViewRotation(raceCamera.orbitYaw, raceCamera.orbitPitch, -s.roll / 2);
+        Mat3 own = ViewRotation(c.orbitYaw, c.orbitPitch, -s.roll / 2);
         Mat3Multiply(viewOf, own, s.rotation);
         TransformVector(offset, viewOf);
         if (hoodShip) {
@@ -199,9 +227,9 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
     if (setup.cameraSwitch && !hood) CameraContainmentGate(&s, eye);
     camera->position = eye;
     Mat3Transpose(camera->view, viewOf);
+}
 
-    if (waitingForStart) s.axisDirection = Vec3{0, 0, 65536};
-
+void RaceScreen::ShowVisibleTrack(Ship& s, const TrackViewContext& context) {
     TrackViewShip view;
     view.position = s.position;
     view.currentNode = s.currentNode;
