@@ -96,8 +96,18 @@ public:
     void UpdateShipDetail(int32_t i);
     void ReadSteeringKeys();
     void StepShip(int32_t i);
-    // The race update proper; Update runs it and stops when a call in it left the race.
-    void RaceStep();
+    // The steps of the update, in its order.
+    void QuietPausedEngines();
+    // The race clock one update on, with the countdown's steps; the start update is 0.
+    int32_t AdvanceRaceClock();
+    void UpdateShipClocks(int32_t t);
+    // From the start until every ship has finished and stopped.
+    bool Racing() const;
+    void RaceShips(int32_t t);
+    void SteerPlayerShip(Ship& ship);
+    void SteerOpponent(Ship& ship);
+    // Before the start, and once every ship has finished and stopped.
+    void RestShips(int32_t t);
     void RestEngineChannel(int32_t channel);
     void SetChannel(int32_t channel, int32_t volume, int32_t frequency);
 

@@ -45,90 +45,23 @@ void SetFrame(Sprite* sprite, int32_t frame) {
 
 void RaceScreen::Update() {
     if (!raceBuilt || shipCount == 0 || !track) return;
-    GameApp& g = *TheGame;
     const int32_t generation = raceGeneration;
     if (settingsShown) return;
     if (paused) {
-        if (g.soundManager)
-            for (int32_t i = 0; i < shipCount; ++i) g.soundManager->SetChannelVolume(40 + i, 0);
+        QuietPausedEngines();
         return;
     }
     ReadSteeringKeys();
-    int32_t t = ++g.raceClock;
-    shipEnvironment.raceClock = t;
-    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
-        g.soundManager->Play(u"sounds\\welcome2.wav", 256);
-    if (countdownStartClock != 0) {
-        const int32_t since = t - countdownStartClock;
-        if (since == 32) {
-            SetFrame(countdownSprite, 1);
-            Play(kSfxSpeedUp2, 256);
-        } else if (since == 64) {
-            StartRace();
-            // The start update is update 0 of the race.
-            t = g.raceClock;
-        }
-    }
-    for (int32_t i = 0; i < shipCount; ++i) {
-        UpdateShipDetail(i);
-        Ship& s = *ships[i];
-        if (s.lap <= raceLaps) s.raceTime = t - raceStartClock;
-        s.PulseTint();
-    }
+    const int32_t t = AdvanceRaceClock();
+    UpdateShipClocks(t);
     UpdatePlayerShip(playerIndex);
     if (RaceGone(generation)) return;
     FadeFlash();
-
-    int32_t resting = 0;
-    for (int32_t i = 0; i < shipCount; ++i) resting += ships[i]->speed < 655;
-    if (!waitingForStart && !(finishedCount == shipCount && resting == shipCount)) {
-        for (int32_t i = 0; i < shipCount; ++i) {
-            SlowAfterFinish(i);
-            Ship& s = *ships[i];
-            if (s.isGhost) {
-                const int32_t since = t - raceStartClock;
-                if (raceStarted && since / 8 < s.ghostSampleCount) s.UpdateGhost(since);
-                continue;
-            }
-            if (!s.computerDriven && (t - raceStartClock) % 8 == 0) s.RecordGhostSample();
-            s.nodeEffect = 0;
-            if (finishedCount == shipCount && s.speed < 0) s.speed = 0;
-            UpdateEngineSound(i);
-            UpdateFlames(i);
-            if (i == playerIndex && !s.computerDriven) {
-                s.ApplyPlayerControl(PlayerControl());
-                if (FrameHeight() > 220 && g.smallScreenLayout && hud.boostButton) {
-                    if (s.boostTime < 1) {
-                        hud.boostButton->SetFrame(0);
-                        hud.boostButton->SetAlpha(32);
-                    } else {
-                        hud.boostButton->SetAlpha(s.boostTime / 3);
-                    }
-                }
-            } else {
-                if (s.currentNode && s.currentNode->checkpointNumber > 0) s.aiBonus = (Random() % 5) * 3277;
-                s.topSpeed = s.baseTopSpeed;
-                s.DriveAI();
-            }
-            StepShip(i);
-            if (RaceGone(generation)) return;
-            UpdateCheckpointList(i);
-        }
+    if (Racing()) {
+        RaceShips(t);
+        if (RaceGone(generation)) return;
     } else {
-        for (int32_t i = 0; i < shipCount; ++i) {
-            Ship& s = *ships[i];
-            s.waypointTime = t;
-            EffectGroup* group = flameGroups[i];
-            if (group && g.engineFlames && (g.raceMode != kRaceTimeTrial || i == 0)) {
-                group->RemoveFromScene(scene);
-                group->flame->drawCount = 0;
-                group->flame->frame = 0;
-                if (!s.finished) group->AddToScene(scene);
-            }
-            if (t % 8 == 0) UpdateEngineSound(i);
-        }
-        input.keySteer = 0;
-        inputReady = 1;
+        RestShips(t);
     }
     RankShips();
     UpdateAnnouncer();
@@ -138,6 +71,107 @@ void RaceScreen::Update() {
     if (RaceGone(generation)) return;
     if (sceneLayer) sceneLayer->Invalidate();
     if (callbackLayer) callbackLayer->Invalidate();
+}
+
+void RaceScreen::QuietPausedEngines() {
+    SoundManager* sound = TheGame->soundManager;
+    if (sound)
+        for (int32_t i = 0; i < shipCount; ++i) sound->SetChannelVolume(40 + i, 0);
+}
+
+int32_t RaceScreen::AdvanceRaceClock() {
+    GameApp& g = *TheGame;
+    const int32_t t = ++g.raceClock;
+    shipEnvironment.raceClock = t;
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
+        g.soundManager->Play(u"sounds\\welcome2.wav", 256);
+    if (countdownStartClock == 0) return t;
+    const int32_t since = t - countdownStartClock;
+    if (since == 32) {
+        SetFrame(countdownSprite, 1);
+        Play(kSfxSpeedUp2, 256);
+    } else if (since == 64) {
+        StartRace();
+        // The start update is update 0 of the race.
+        return g.raceClock;
+    }
+    return t;
+}
+
+void RaceScreen::UpdateShipClocks(int32_t t) {
+    for (int32_t i = 0; i < shipCount; ++i) {
+        UpdateShipDetail(i);
+        Ship& s = *ships[i];
+        if (s.lap <= raceLaps) s.raceTime = t - raceStartClock;
+        s.PulseTint();
+    }
+}
+
+bool RaceScreen::Racing() const {
+    int32_t resting = 0;
+    for (int32_t i = 0; i < shipCount; ++i) resting += ships[i]->speed < 655;
+    return !waitingForStart && !(finishedCount == shipCount && resting == shipCount);
+}
+
+void RaceScreen::RaceShips(int32_t t) {
+    const int32_t generation = raceGeneration;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        SlowAfterFinish(i);
+        Ship& s = *ships[i];
+        if (s.isGhost) {
+            const int32_t since = t - raceStartClock;
+            if (raceStarted && since / 8 < s.ghostSampleCount) s.UpdateGhost(since);
+            continue;
+        }
+        if (!s.computerDriven && (t - raceStartClock) % 8 == 0) s.RecordGhostSample();
+        s.nodeEffect = 0;
+        if (finishedCount == shipCount && s.speed < 0) s.speed = 0;
+        UpdateEngineSound(i);
+        UpdateFlames(i);
+        if (i == playerIndex && !s.computerDriven)
+            SteerPlayerShip(s);
+        else
+            SteerOpponent(s);
+        StepShip(i);
+        if (RaceGone(generation)) return;
+        UpdateCheckpointList(i);
+    }
+}
+
+void RaceScreen::SteerPlayerShip(Ship& s) {
+    s.ApplyPlayerControl(PlayerControl());
+    // The small layout's boost button fades out with the running boost.
+    if (FrameHeight() <= 220 || !TheGame->smallScreenLayout || !hud.boostButton) return;
+    if (s.boostTime < 1) {
+        hud.boostButton->SetFrame(0);
+        hud.boostButton->SetAlpha(32);
+    } else {
+        hud.boostButton->SetAlpha(s.boostTime / 3);
+    }
+}
+
+void RaceScreen::SteerOpponent(Ship& s) {
+    if (s.currentNode && s.currentNode->checkpointNumber > 0) s.aiBonus = (Random() % 5) * 3277;
+    s.topSpeed = s.baseTopSpeed;
+    s.DriveAI();
+}
+
+void RaceScreen::RestShips(int32_t t) {
+    const GameApp& g = *TheGame;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        Ship& s = *ships[i];
+        s.waypointTime = t;
+        EffectGroup* group = flameGroups[i];
+        if (group && g.engineFlames && (g.raceMode != kRaceTimeTrial || i == 0)) {
+            group->RemoveFromScene(scene);
+            group->flame->drawCount = 0;
+            group->flame->frame = 0;
+            if (!s.finished) group->AddToScene(scene);
+        }
+        if (t % 8 == 0) UpdateEngineSound(i);
+    }
+    input.keySteer = 0;
+    inputReady = 1;
 }
 
 void RaceScreen::ReadSteeringKeys() {
