@@ -159,7 +159,17 @@ public:
 
     // Results (race_results.cpp).
     void ShowResults();
+    // The finish order into order with the player's place in it; returns the finishers' count.
+    int32_t SettleFinishOrder(int32_t (&order)[kMaxShips], int32_t& playerPlace);
+    // The result table's first step: its panel, the paid place and the career's prize.
+    void OpenResultPanel(int32_t playerPlace);
+    void GrowResultPanel();
+    void KeepRecordTimes(const int32_t* order, int32_t count);
+    void ShowResultRows(const int32_t* order, int32_t count);
     void UpdateRaceMessages(int32_t final);
+    // One fading step of the result table and the titles, or all of it at once at the end.
+    void FadeResultTable(bool end);
+    void ShowCareerMessage();
     void LeaveRace();
     void FlashRecordTime();
 
