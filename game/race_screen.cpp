@@ -479,20 +479,7 @@ int32_t RaceScreen::PrepareStart() {
     ShowStartPanel();
     CreateTrackMarkers();
     GameApp& g = *TheGame;
-    SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
-    auto engine = [&](int32_t i, int32_t channel) {
-        g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, channel, 1);
-        if (sound) {
-            sound->SetChannelFrequency(channel, 4000);
-            sound->SetChannelVolume(channel, 50);
-        }
-    };
-    if (g.playerEngineOnly == 1 || g.raceMode == kRaceTimeTrial) {
-        engine(0, 40);
-    } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) engine(i, 40 + i);
-        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
-    }
+    StartEngines(g.playerEngineOnly == 1 || g.raceMode == kRaceTimeTrial, EngineTune::kIdle);
     if (g.raceMode == kRaceCareer) {
         Profile& p = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)];
         const int32_t t = CheckedTrack(g.currentTrack), s = CheckedShip(g.currentShip);

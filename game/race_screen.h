@@ -89,6 +89,14 @@ public:
     void UpdateCheckpointList(int32_t i);
     void UpdateEngineSound(int32_t i);
     void SilenceEngines();
+    // What an engine's channel takes once its loop starts: nothing, the grid's idle pitch and
+    // volume, or its running pitch and volume at once.
+    enum class EngineTune { kAsLeft, kIdle, kRunning };
+    // The looping engine sounds: the player's alone, or with sound on every ship's and the field noise.
+    void StartEngines(bool playerOnly, EngineTune tune);
+    void StartEngine(int32_t i, EngineTune tune);
+    // The engine channels and the field noise's to volume 0.
+    void MuteEngineChannels();
     void UpdateFlames(int32_t i);
     void SlowAfterFinish(int32_t i);
     void StartFlash(int32_t colour, int32_t length);
@@ -108,8 +116,6 @@ public:
     void SteerOpponent(Ship& ship);
     // Before the start, and once every ship has finished and stopped.
     void RestShips(int32_t t);
-    void RestEngineChannel(int32_t channel);
-    void SetChannel(int32_t channel, int32_t volume, int32_t frequency);
 
     // The player view step and the finish sequence (race_view.cpp).
     void UpdatePlayerShip(int32_t i);

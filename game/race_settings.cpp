@@ -12,7 +12,6 @@ using namespace SpriteFlags;
 
 namespace {
 
-constexpr int32_t kEngineChannel = 40;
 constexpr int32_t kCornerSize = 30;
 constexpr int32_t kVolumeStep = 64;
 constexpr int32_t kSliderSteps = 5;
@@ -33,31 +32,11 @@ bool OnSprite(const Sprite& s, int32_t x, int32_t y, int32_t& left) {
     return x >= left && x <= left + s.width && y >= top && y <= top + s.height;
 }
 
-// Starts every engine again (or the player's alone) with the field noise; `update` sets each
-// engine's volume and pitch at once.
-void RestartEngines(RaceScreen& race, bool update) {
-    GameApp& game = *TheGame;
-    if (game.playerEngineOnly) {
-        const Ship* player = race.ships[race.playerIndex];
-        if (player) game.PlaySound(kSfxEngineBase + player->shipNumber, 40, kEngineChannel, 1);
-        if (update) race.UpdateEngineSound(race.playerIndex);
-        return;
-    }
-    if (!SoundOn(game)) return;
-    for (int32_t i = 0; i < race.shipCount; ++i) {
-        if (!race.ships[i]) continue;
-        game.PlaySound(kSfxEngineBase + race.ships[i]->shipNumber, 40, kEngineChannel + i, 1);
-        if (update) race.UpdateEngineSound(i);
-    }
-    game.PlaySound(kSfxFieldEngine, 100, kEngineChannel + race.shipCount, 1);
-}
-
 }  // namespace
 
 void RaceScreen::ShowSettings() {
     GameApp& game = *TheGame;
-    if (game.soundManager)
-        for (int32_t c = kEngineChannel; c <= kEngineChannel + shipCount; ++c) game.soundManager->SetChannelVolume(c, 0);
+    MuteEngineChannels();
     overlay.settingsBackground = hudLayer->CreateSprite(u"menu\\settings_bg.spr", 0, 0, 6000, 0, 0, 0);
     const Profile& profile = game.profiles[game.currentProfile];
     const int32_t set[SettingsOverlay::kChecks] = {profile.cockpitView != 0, game.smallScreenLayout != 1,
@@ -92,7 +71,7 @@ void RaceScreen::HideSettings() {
         hudLayer->DeleteSprite(s);
         s = nullptr;
     }
-    RestartEngines(*this, false);
+    StartEngines(TheGame->playerEngineOnly != 0, EngineTune::kAsLeft);
     if (flashLayer) flashLayer->SetSize(display->width, display->height - (smallHud ? 140 : 80));
 }
 
@@ -194,7 +173,7 @@ int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
             if (SoundOn(game)) game.soundManager->SetEffectsVolume(kVolumeStep * s);
             if (s > 0 && bothSilent) game.PreloadSoundEffects();
             game.effectsVolume = kVolumeStep * s;
-            RestartEngines(*this, true);
+            StartEngines(TheGame->playerEngineOnly != 0, EngineTune::kRunning);
         } else {
             if (SoundOn(game)) game.soundManager->SetQuality(s);
             game.soundQuality = s;

@@ -281,23 +281,16 @@ void RaceScreen::TogglePause() {
         return;
     }
     paused = !paused;
-    SoundManager* sound = g.soundManager;
     ShowSettingsOpener(paused);
     if (paused) {
         SetFrame(hud.pauseButton, 1);
         SetFrame(hud.boostButton, 2);
-        if (sound)
-            for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
+        MuteEngineChannels();
         return;
     }
     SetFrame(hud.pauseButton, 0);
     SetFrame(hud.boostButton, 0);
-    if (g.playerEngineOnly) {
-        g.PlaySound(kSfxEngineBase + ships[0]->shipNumber, 40, 40, 1);
-    } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, 40 + i, 1);
-        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
-    }
+    StartEngines(g.playerEngineOnly != 0, EngineTune::kAsLeft);
 }
 
 void RaceScreen::UseBoostOrLeave() {
@@ -481,6 +474,36 @@ void RaceScreen::UpdateEngineSound(int32_t i) {
         if (volume != 0) manager->SetChannelFrequency(channel, frequency);
     }
     engineVolumes[i] = volume;
+}
+
+void RaceScreen::StartEngines(bool playerOnly, EngineTune tune) {
+    GameApp& g = *TheGame;
+    if (playerOnly) {
+        StartEngine(playerIndex, tune);
+        return;
+    }
+    if (!RaceSound()) return;
+    for (int32_t i = 0; i < shipCount; ++i)
+        if (ships[i]) StartEngine(i, tune);
+    g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
+}
+
+void RaceScreen::StartEngine(int32_t i, EngineTune tune) {
+    const int32_t channel = 40 + i;
+    if (ships[i]) TheGame->PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, channel, 1);
+    SoundManager* sound = RaceSound();
+    if (tune == EngineTune::kIdle && sound) {
+        sound->SetChannelFrequency(channel, 4000);
+        sound->SetChannelVolume(channel, 50);
+    } else if (tune == EngineTune::kRunning) {
+        UpdateEngineSound(i);
+    }
+}
+
+void RaceScreen::MuteEngineChannels() {
+    SoundManager* sound = TheGame->soundManager;
+    if (sound)
+        for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
 }
 
 void RaceScreen::SilenceEngines() {
