@@ -18,7 +18,8 @@ int32_t RaceScreen::PitchSteer(bool downward) const {
 }
 
 ShipControl RaceScreen::PlayerControl() const {
-    return ShipControl{input.pointerSteer ? input.pointerSteer : input.keySteer, input.steerHeldTicks, input.padOffset[0], input.padOffset[1]};
+    return ShipControl{input.pointerSteer ? input.pointerSteer : input.keySteer, input.steerHeldTicks,
+                       input.padOffset[0], input.padOffset[1]};
 }
 
 bool RaceScreen::InPadBox(int32_t x, int32_t y) const {

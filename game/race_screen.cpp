@@ -229,20 +229,18 @@ void RaceScreen::CreateScene() {
     camera->LookAt(Vec3{0, 0, 65536}, Vec3{0, -65536, 0});
     scene->SetCamera(camera);
 
-    raceCamera.cameraDistance = -399770;
-    input.penDown = input.keySteer = input.pointerSteer = input.steerHeldTicks = 0;
-    input.padCentre[0] = input.padCentre[1] = input.padOffset[0] = input.padOffset[1] = 0;
+    raceCamera = RaceCamera{};
+    input = RaceInput{};
     hoodView = 0;
     waitingForStart = 1;
     paused = raceStarted = inputReady = playerIndex = finishedCount = 0;
     playerWon = 0;
-    finish.finishClock = finish.finishSeen = finish.finishVoice = finish.recordVoicePending = finish.careerFinishClock = 0;
+    finish = RaceFinish{};
     raceLaps = 2;
     TheGame->raceClock = 0;
     shipEnvironment.raceClock = 0;
-    raceCamera.cameraPitch = raceCamera.cameraYaw = raceCamera.orbitPitch = raceCamera.orbitYaw = 0;
     raceCamera.orbitPhase = 1024 + (Random() & 2047);
-    flash.flashLevel = flash.flashStep = 0;
+    flash = ScreenFlash{};
     checkpointListCount = lastCheckpointClock = 0;
     announcer.pendingComment = announcer.pendingCommentClock = announcer.positionChangeClock = 0;
     stepper.announcerWindowStart = stepper.lastPickupTime = stepper.soundLatch = 0;

@@ -5,7 +5,9 @@
 // race_update.cpp (the update, race flow, announcer, engines, flames, flash), race_input.cpp
 // (pen and keys), race_view.cpp (the player view step and the finish sequence), race_hud.cpp
 // (the HUD), race_results.cpp (results, prize money, records, leaving the race) and
-// race_settings.cpp (the in-race settings overlay).
+// race_settings.cpp (the in-race settings overlay). Each part's own state is a member of its own
+// type (race_parts.h, race_hud.h): setup, input, raceCamera, announcer, flash, finish, hud,
+// results and overlay; the screen keeps the views, the ships and the race flow.
 #pragma once
 
 #include <cstdint>

@@ -40,15 +40,15 @@ void RaceScreen::ShowSettings() {
     overlay.settingsBackground = hudLayer->CreateSprite(u"menu\\settings_bg.spr", 0, 0, 6000, 0, 0, 0);
     const Profile& profile = game.profiles[game.currentProfile];
     const int32_t set[SettingsOverlay::kChecks] = {profile.cockpitView != 0, game.smallScreenLayout != 1,
-                                           game.textureDither != 0,  game.textureOption != 1,
-                                           game.engineFlames != 0,   game.upDownKeyMode != 0,
-                                           game.analogKeyMode != 0};
+                                                   game.textureDither != 0,  game.textureOption != 1,
+                                                   game.engineFlames != 0,   game.upDownKeyMode != 0,
+                                                   game.analogKeyMode != 0};
     for (int32_t k = 0; k < SettingsOverlay::kChecks; ++k) {
         overlay.settingsChecks[k] = hudLayer->CreateSprite(u"menu\\check.spr", 50, 140 + 15 * k, 6100, 0, 0, 0);
         overlay.settingsChecks[k]->SetFrame(set[k]);
     }
-    const int32_t steps[SettingsOverlay::kSliders] = {game.musicVolume / kVolumeStep, game.effectsVolume / kVolumeStep,
-                                              game.soundQuality};
+    const int32_t steps[SettingsOverlay::kSliders] = {game.musicVolume / kVolumeStep,
+                                                      game.effectsVolume / kVolumeStep, game.soundQuality};
     for (int32_t k = 0; k < SettingsOverlay::kSliders; ++k) {
         overlay.settingsSliders[k] = hudLayer->CreateSprite(u"menu\\slider1.spr", 80, 60 + 30 * k, 6100, 0, 0, 0);
         overlay.settingsSliders[k]->SetFrame(SliderStep(steps[k]));

@@ -177,7 +177,7 @@ void RaceScreen::RestShips(int32_t t) {
 void RaceScreen::ReadSteeringKeys() {
     const auto held = [this](GameKey key) { return (keyState & GameKeyBit(key)) != 0; };
     input.keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
-               (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
+                     (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
     if (input.keySteer == 0 && input.pointerSteer == 0)
         input.steerHeldTicks = 0;
     else

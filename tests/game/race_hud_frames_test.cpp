@@ -149,7 +149,8 @@ TEST_F(RaceHudFrames, StartPanelRacingAndResults) {
         for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(h.rowTimes[k], nullptr);
         EXPECT_EQ(race->results.messageSprites[0], nullptr);
         EXPECT_EQ(race->results.messageSprites[2], nullptr);
-        EXPECT_EQ(WordsShown(px, race->results.messageSprites[1]), (std::vector<int32_t>{12, 16, 16}));  // "You came 3rd!"
+        // "You came 3rd!"
+        EXPECT_EQ(WordsShown(px, race->results.messageSprites[1]), (std::vector<int32_t>{12, 16, 16}));
     }
 }
 
