@@ -157,23 +157,23 @@ void RaceScreen::CreateHud() {
     hud.lapTimeDisplay = NumberSprite::Create("ui/num.spr", "00:00.00", layout.TimeX, layout.TimeY, 3000, hudLayer);
 
     hud.trackTitle = hud.sponsorText = hud.resultPanel = nullptr;
-    for (Sprite*& s : hud.messageSprites) s = nullptr;
+    for (Sprite*& s : results.messageSprites) s = nullptr;
     for (int32_t i = 0; i < RaceHud::kRows; ++i) {
         hud.rowStripes[i] = hud.rowNames[i] = hud.rowLogos[i] = nullptr;
         hud.rowTimes[i] = nullptr;
-        hud.rowSteps[i] = 0;
+        results.rowSteps[i] = 0;
     }
     settingsShown = 0;
-    hud.settingsBackground = nullptr;
-    for (Sprite*& s : hud.settingsChecks) s = nullptr;
-    for (Sprite*& s : hud.settingsSliders) s = nullptr;
+    overlay.settingsBackground = nullptr;
+    for (Sprite*& s : overlay.settingsChecks) s = nullptr;
+    for (Sprite*& s : overlay.settingsSliders) s = nullptr;
     checkpointListCount = 0;
     hud.blinkCounter = 0;
-    hud.resultPanelStep = 0;
-    hud.winnerTime = hud.secondTime = -1;
-    hud.recordRow = 0;
-    hud.prizeAmount = 0;
-    hud.paidPlace = 0;
+    results.resultPanelStep = 0;
+    results.winnerTime = results.secondTime = -1;
+    results.recordRow = 0;
+    results.prizeAmount = 0;
+    results.paidPlace = 0;
 }
 
 void RaceScreen::RebuildHud() {
@@ -488,4 +488,6 @@ void RaceScreen::DeleteHud() {
     const Track* track = hud.track;
     hud = RaceHud{};
     hud.track = track;
+    results = RaceResults{};
+    overlay = SettingsOverlay{};
 }

@@ -1,5 +1,6 @@
 // The race screen's HUD, result table and in-race settings overlay state: the sprites, fonts and
-// number displays on the race's HUD layer. Filled by the HUD, results and settings code.
+// number displays on the race's HUD layer. Filled by the HUD, results and settings code; the
+// result table shows in the HUD's rows.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,6 @@ struct RaceHud {
     static constexpr int32_t kRows = 6;
     static constexpr int32_t kSpots = 10;
     static constexpr int32_t kMarks = 300;
-    static constexpr int32_t kChecks = 7;
-    static constexpr int32_t kSliders = 3;
-    static constexpr int32_t kMessageLines = 3;
 
     // The race's track, whose distance tables the progress bar reads; set by the race.
     const Track* track = nullptr;
@@ -49,10 +47,15 @@ struct RaceHud {
     int32_t turnArrowShown = 0;
     int32_t turnArrowDir = 0;  // 0 none, 1 left, 2 right, 4 up, 8 down
     int32_t blinkCounter = 0;
+};
 
-    // Results.
+// The result table's steps and figures, and the career's message lines.
+
+struct RaceResults {
+    static constexpr int32_t kMessageLines = 3;
+
     int32_t resultPanelStep = 0;
-    int32_t rowSteps[kRows] = {};
+    int32_t rowSteps[RaceHud::kRows] = {};
     int32_t winnerTime = -1;
     int32_t secondTime = -1;
     int32_t recordRow = 0;
@@ -61,8 +64,13 @@ struct RaceHud {
     // tell these, whatever later finishers do to the order.
     int32_t paidPlace = 0;
     Sprite* messageSprites[kMessageLines] = {};
+};
 
-    // The settings overlay, its way back, and the paused race's button that opens it.
+// The settings overlay, its way back, and the paused race's button that opens it.
+struct SettingsOverlay {
+    static constexpr int32_t kChecks = 7;
+    static constexpr int32_t kSliders = 3;
+
     Sprite* settingsBackground = nullptr;
     Sprite* settingsExit = nullptr;
     Sprite* settingsOpener = nullptr;

@@ -18,7 +18,8 @@ int32_t RaceScreen::PitchSteer(bool downward) const {
 }
 
 ShipControl RaceScreen::PlayerControl() const {
-    return ShipControl{pointerSteer ? pointerSteer : keySteer, steerHeldTicks, padOffset[0], padOffset[1]};
+    return ShipControl{input.pointerSteer ? input.pointerSteer : input.keySteer, input.steerHeldTicks,
+                       input.padOffset[0], input.padOffset[1]};
 }
 
 bool RaceScreen::InPadBox(int32_t x, int32_t y) const {
@@ -35,17 +36,17 @@ void RaceScreen::TouchSteer(int32_t x, int32_t y) {
     const int32_t dx = x - w / 2, dy = y - middle;
     if (!(-w / 2 < dx && dx < w / 2 && -half < dy && dy < half)) return;
     if (dx > 0 && -dx < dy && dy < dx) {
-        pointerSteer = kSteerRight;
+        input.pointerSteer = kSteerRight;
     } else if (dx < 0 && dx < dy && dy < -dx) {
-        pointerSteer = kSteerLeft;
+        input.pointerSteer = kSteerLeft;
     } else if (dy > 0 && -dy < dx && dx < dy) {
-        pointerSteer = PitchSteer(true);
+        input.pointerSteer = PitchSteer(true);
     } else if (dy < 0 && dy < dx && dx < -dy) {
-        pointerSteer = PitchSteer(false);
+        input.pointerSteer = PitchSteer(false);
     } else {
         return;
     }
-    steerHeldTicks = 0;
+    input.steerHeldTicks = 0;
 }
 
 int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
@@ -58,7 +59,7 @@ int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
     const int32_t w = FrameWidth(), h = FrameHeight();
     const int32_t generation = raceGeneration;
     if (type == kPointerDown) {
-        penDown = 1;
+        input.penDown = 1;
         if (!raceStarted && countdownStartClock == 0) {
             StartCountdown();
             return 1;
@@ -68,14 +69,14 @@ int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
             OnSettingsPointer(type, x, y);
             return 1;
         }
-        pointerSteer = steerHeldTicks = 0;
-        padOffset[0] = padOffset[1] = 0;
+        input.pointerSteer = input.steerHeldTicks = 0;
+        input.padOffset[0] = input.padOffset[1] = 0;
 #if !VORN_LANDSCAPE
         if (g.steeringPad) {
-            padCentre[0] = padCentre[1] = 0;
+            input.padCentre[0] = input.padCentre[1] = 0;
             if (InPadBox(x, y)) {
-                padCentre[0] = w / 2;
-                padCentre[1] = h - 45;
+                input.padCentre[0] = w / 2;
+                input.padCentre[1] = h - 45;
             }
         }
 #endif
@@ -96,26 +97,26 @@ int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
         return 0;
     }
     if (type == kPointerMove) {
-        if (!penDown) return 0;
+        if (!input.penDown) return 0;
 #if !VORN_LANDSCAPE
-        if (g.steeringPad && InPadBox(padCentre[0], padCentre[1])) {
-            padOffset[0] = x - w / 2;
-            padOffset[1] = y - (h - 45);
+        if (g.steeringPad && InPadBox(input.padCentre[0], input.padCentre[1])) {
+            input.padOffset[0] = x - w / 2;
+            input.padOffset[1] = y - (h - 45);
         }
 #endif
         TouchSteer(x, y);
         return 0;
     }
     if (type == kPointerUp) {
-        penDown = 0;
-        pointerSteer = 0;
+        input.penDown = 0;
+        input.pointerSteer = 0;
 #if !VORN_LANDSCAPE
         if (g.steeringPad) {
-            padCentre[0] = padCentre[1] = padOffset[0] = padOffset[1] = 0;
+            input.padCentre[0] = input.padCentre[1] = input.padOffset[0] = input.padOffset[1] = 0;
             return 0;
         }
 #endif
-        steerHeldTicks = 0;
+        input.steerHeldTicks = 0;
     }
     return 0;
 }
@@ -148,6 +149,6 @@ int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
         UseBoostOrLeave();
         return 1;
     }
-    if (raceStarted && key >= kGameKeyLeft && key <= kGameKeyDown) steerHeldTicks = 0;
+    if (raceStarted && key >= kGameKeyLeft && key <= kGameKeyDown) input.steerHeldTicks = 0;
     return 1;
 }

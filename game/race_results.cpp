@@ -52,60 +52,117 @@ void FadeTo(Sprite* sprite, int32_t delta, int32_t end, bool final) {
         sprite->AddAlpha(delta);
 }
 
+// The career's lines for the place paid (1 to 5) on a track, with the prize amount's text.
+void CareerMessage(int32_t place, int32_t track, int32_t ship, const std::string& amount,
+                   std::string (&lines)[RaceResults::kMessageLines]) {
+    const bool firstTracks = track < 5 && ship == 1;
+    switch (place) {
+        case 1:
+            lines[0] = "Congratulations!";
+            if (track == kFinalTrack) {
+                lines[1] = "You won!";
+            } else {
+                lines[1] = "You won";
+                lines[2] = amount;
+            }
+            break;
+        case 2:
+            if (firstTracks) {
+                lines[1] = "You came 2nd!";
+            } else {
+                lines[0] = "You came 2nd,";
+                lines[1] = "you get back";
+                lines[2] = "your money.";
+            }
+            break;
+        case 3:
+            if (firstTracks) {
+                lines[1] = "You came 3rd!";
+            } else {
+                lines[0] = "You came 3rd,";
+                lines[1] = "you get back";
+                lines[2] = amount;
+            }
+            break;
+        default:
+            lines[1] = track >= 1 && track <= 4 ? "You won nothing!" : "You lost your money!";
+            break;
+    }
+}
+
 }  // namespace
 
 void RaceScreen::ShowResults() {
-    GameApp& game = *TheGame;
-    const bool career = game.raceMode == kRaceCareer;
+    const bool career = TheGame->raceMode == kRaceCareer;
     if (hud.boostButton) hud.boostButton->SetFrame(2);
     if (hud.pauseButton) hud.pauseButton->SetFrame(career ? 3 : 2);
-    if (hud.messageSprites[1]) return;
+    if (results.messageSprites[1]) return;
 
     int32_t order[kMaxShips];
+    int32_t playerPlace = -1;
+    const int32_t count = SettleFinishOrder(order, playerPlace);
+    if (!hud.resultPanel)
+        OpenResultPanel(playerPlace);
+    else
+        GrowResultPanel();
+    KeepRecordTimes(order, count);
+    if (results.resultPanelStep <= kRowsFrom) return;
+    ShowResultRows(order, count);
+}
+
+int32_t RaceScreen::SettleFinishOrder(int32_t (&order)[kMaxShips], int32_t& playerPlace) {
     const int32_t count = FinishOrder(*this, order);
     playerWon = 0;
-    hud.winnerTime = count > 0 ? ships[order[0]]->raceTime : -1;
-    hud.secondTime = count > 1 ? ships[order[1]]->raceTime : -1;
+    results.winnerTime = count > 0 ? ships[order[0]]->raceTime : -1;
+    results.secondTime = count > 1 ? ships[order[1]]->raceTime : -1;
     if (count > 0 && order[0] == playerIndex) playerWon = 1;
     // The player shares first place: shown and paid first, but not the winner.
-    if (count > 1 && hud.winnerTime == hud.secondTime && order[1] == playerIndex) std::swap(order[0], order[1]);
-    int32_t playerPlace = -1;
+    if (count > 1 && results.winnerTime == results.secondTime && order[1] == playerIndex) std::swap(order[0], order[1]);
     for (int32_t k = 0; k < count; ++k)
         if (order[k] == playerIndex) playerPlace = k;
     Ship* player = ships[playerIndex];
     if (player && playerPlace >= 0) player->racePosition = playerPlace + 1;
+    return count;
+}
 
-    const int32_t track = CheckedTrack(game.currentTrack) - 1;
-    const int32_t w = display->width;
-    if (!hud.resultPanel) {
-        game.PlaySound(kSfxLoseRace2, 70, -1, 0);
-        if (career) ShowTrackTitle();
-        for (int32_t i = 0; i < RaceHud::kRows; ++i) {
-            hudLayer->DeleteSprite(hud.rowNames[i]);
-            hudLayer->DeleteSprite(hud.rowLogos[i]);
-            hud.rowNames[i] = hud.rowLogos[i] = nullptr;
-        }
-        hoodView = 0;
-        hud.resultPanel = hudLayer->CreateSprite(u"ui/result_back.spr", w / 2, layout.ResultBackY, 300, 0, 0, 0);
-        hud.resultPanel->SetAlpha(layout.ResultBackAlpha);
-        hud.resultPanel->SetZoom(1);
-        hud.resultPanelStep = 1;
-        if (player) player->ghostTime = player->raceTime;
-        hud.prizeAmount = 0;
-        hud.paidPlace = playerPlace + 1;
-        if (career) {
-            game.saveNeeded = 1;
-            const int32_t ship = CheckedShip(game.currentShip) - 1;
-            hud.prizeAmount = race_money::Payout(playerPlace, game.trackCareer[track], game.shipCareer[ship]);
-            Profile& profile = game.profiles[game.currentProfile];
-            profile.money = race_money::Add(profile.money, hud.prizeAmount);
-        }
-    } else {
-        if (hud.resultPanelStep < kZoomSteps) hud.resultPanel->SetZoom(hud.resultPanelStep * kZoomUnit);
-        ++hud.resultPanelStep;
+void RaceScreen::OpenResultPanel(int32_t playerPlace) {
+    GameApp& game = *TheGame;
+    const bool career = game.raceMode == kRaceCareer;
+    game.PlaySound(kSfxLoseRace2, 70, -1, 0);
+    if (career) ShowTrackTitle();
+    for (int32_t i = 0; i < RaceHud::kRows; ++i) {
+        hudLayer->DeleteSprite(hud.rowNames[i]);
+        hudLayer->DeleteSprite(hud.rowLogos[i]);
+        hud.rowNames[i] = hud.rowLogos[i] = nullptr;
     }
+    hoodView = 0;
+    hud.resultPanel =
+        hudLayer->CreateSprite(u"ui/result_back.spr", display->width / 2, layout.ResultBackY, 300, 0, 0, 0);
+    hud.resultPanel->SetAlpha(layout.ResultBackAlpha);
+    hud.resultPanel->SetZoom(1);
+    results.resultPanelStep = 1;
+    Ship* player = ships[playerIndex];
+    if (player) player->ghostTime = player->raceTime;
+    results.prizeAmount = 0;
+    results.paidPlace = playerPlace + 1;
+    if (!career) return;
+    game.saveNeeded = 1;
+    const int32_t track = CheckedTrack(game.currentTrack) - 1;
+    const int32_t ship = CheckedShip(game.currentShip) - 1;
+    results.prizeAmount = race_money::Payout(playerPlace, game.trackCareer[track], game.shipCareer[ship]);
+    Profile& profile = game.profiles[game.currentProfile];
+    profile.money = race_money::Add(profile.money, results.prizeAmount);
+}
 
-    hud.recordRow = 0;
+void RaceScreen::GrowResultPanel() {
+    if (results.resultPanelStep < kZoomSteps) hud.resultPanel->SetZoom(results.resultPanelStep * kZoomUnit);
+    ++results.resultPanelStep;
+}
+
+void RaceScreen::KeepRecordTimes(const int32_t* order, int32_t count) {
+    GameApp& game = *TheGame;
+    const int32_t track = CheckedTrack(game.currentTrack) - 1;
+    results.recordRow = 0;
     for (int32_t k = 0; k < count; ++k) {
         Ship& s = *ships[order[k]];
         s.finishPlace = k;
@@ -118,23 +175,24 @@ void RaceScreen::ShowResults() {
             std::memcpy(holder, s.shipName, n);
             game.recordLogos[track] = s.shipNumber;
             game.saveNeeded = 1;
-            hud.recordRow = k + 1;
+            results.recordRow = k + 1;
         }
     }
+}
 
-    if (hud.resultPanelStep <= kRowsFrom) return;
+void RaceScreen::ShowResultRows(const int32_t* order, int32_t count) {
     for (int32_t k = 0; k < count && k < RaceHud::kRows; ++k) {
         ShowRecordRow();
         const Ship& s = *ships[order[k]];
         const int32_t y = LayoutRow(layout.ResultTimeY, k, layout.ResultTimeLine);
         if (!hud.rowStripes[k]) {
-            hud.rowStripes[k] = hudLayer->CreateSprite(u"ui/result_stripe.spr", w / 2, y, 2350, 0, 0, 0);
+            hud.rowStripes[k] = hudLayer->CreateSprite(u"ui/result_stripe.spr", display->width / 2, y, 2350, 0, 0, 0);
             hud.rowStripes[k]->SetAlpha(16);
             hud.rowStripes[k]->SetZoom(1);
-            hud.rowSteps[k] = 0;
+            results.rowSteps[k] = 0;
             continue;
         }
-        const int32_t step = ++hud.rowSteps[k];
+        const int32_t step = ++results.rowSteps[k];
         if (step < kZoomSteps) hud.rowStripes[k]->SetZoom(step * kZoomUnit);
         if (step != kZoomSteps) continue;
         hudLayer->DeleteSprite(hud.rowNames[k]);
@@ -151,17 +209,29 @@ void RaceScreen::ShowResults() {
 }
 
 void RaceScreen::FlashRecordTime() {
-    if (!hud.rowTimes[0] || hud.messageSprites[1]) return;
+    if (!hud.rowTimes[0] || results.messageSprites[1]) return;
     ++hud.blinkCounter;
     const Ship* player = ships[playerIndex];
-    if (hud.recordRow != 1 || !player || !player->finished || player->finishPlace != 0) return;
+    if (results.recordRow != 1 || !player || !player->finished || player->finishPlace != 0) return;
     if (hud.blinkCounter % 16 == 0) hud.rowTimes[0]->SetAlpha(10);
     if (hud.blinkCounter % 16 == 8) hud.rowTimes[0]->SetAlpha(32);
 }
 
 void RaceScreen::UpdateRaceMessages(int32_t final) {
-    GameApp& game = *TheGame;
     const bool end = final != 0;
+    FadeResultTable(end);
+    if (!results.messageSprites[1]) {
+        if (TheGame->raceMode != kRaceCareer) {
+            results.prizeAmount = 0;
+            return;
+        }
+        ShowCareerMessage();
+    }
+    for (Sprite* s : results.messageSprites)
+        if (s && s->alpha < 24) FadeTo(s, 1, 24, end);
+}
+
+void RaceScreen::FadeResultTable(bool end) {
     for (int32_t i = 0; i < RaceHud::kRows; ++i) {
         for (Sprite* s : {hud.rowStripes[i], hud.rowNames[i], hud.rowLogos[i]}) {
             if (!s) continue;
@@ -185,63 +255,24 @@ void RaceScreen::UpdateRaceMessages(int32_t final) {
             hud.sponsorText = nullptr;
         }
     }
+}
 
-    if (!hud.messageSprites[1]) {
-        if (game.raceMode != kRaceCareer) {
-            hud.prizeAmount = 0;
-            return;
-        }
-        char money[kMoneyTextSize];
-        FormatMoney(hud.prizeAmount, money);
-        const std::string amount = std::string(money) + " !";
-        const int32_t track = game.currentTrack;
-        const bool firstTracks = track < 5 && game.currentShip == 1;
-        std::string lines[RaceHud::kMessageLines];
-        switch (hud.paidPlace) {
-            case 1:
-                lines[0] = "Congratulations!";
-                if (track == kFinalTrack) {
-                    lines[1] = "You won!";
-                    game.menuPage = kPageWin;
-                } else {
-                    lines[1] = "You won";
-                    lines[2] = amount;
-                }
-                break;
-            case 2:
-                if (firstTracks) {
-                    lines[1] = "You came 2nd!";
-                } else {
-                    lines[0] = "You came 2nd,";
-                    lines[1] = "you get back";
-                    lines[2] = "your money.";
-                }
-                break;
-            case 3:
-                if (firstTracks) {
-                    lines[1] = "You came 3rd!";
-                } else {
-                    lines[0] = "You came 3rd,";
-                    lines[1] = "you get back";
-                    lines[2] = amount;
-                }
-                break;
-            default:
-                lines[1] = track >= 1 && track <= 4 ? "You won nothing!" : "You lost your money!";
-                break;
-        }
-        for (int32_t i = 0; i < RaceHud::kMessageLines; ++i) {
-            if (lines[i].empty()) continue;
-            Sprite* s = race_hud_text::Add(hudLayer, hud.messageFont, lines[i].c_str(), display->width / 2,
-                                           LayoutRow(layout.ResultPrizeY, i, layout.ResultPrizeHeight), 6000,
-                                           GRAB_CENTER | ALPHA_LAYER);
-            // Lines fade in from nothing.
-            if (s) s->SetAlpha(0);
-            hud.messageSprites[i] = s;
-        }
+void RaceScreen::ShowCareerMessage() {
+    GameApp& game = *TheGame;
+    char money[kMoneyTextSize];
+    FormatMoney(results.prizeAmount, money);
+    std::string lines[RaceResults::kMessageLines];
+    CareerMessage(results.paidPlace, game.currentTrack, game.currentShip, std::string(money) + " !", lines);
+    if (results.paidPlace == 1 && game.currentTrack == kFinalTrack) game.menuPage = kPageWin;
+    for (int32_t i = 0; i < RaceResults::kMessageLines; ++i) {
+        if (lines[i].empty()) continue;
+        Sprite* s = race_hud_text::Add(hudLayer, hud.messageFont, lines[i].c_str(), display->width / 2,
+                                       LayoutRow(layout.ResultPrizeY, i, layout.ResultPrizeHeight), 6000,
+                                       GRAB_CENTER | ALPHA_LAYER);
+        // Lines fade in from nothing.
+        if (s) s->SetAlpha(0);
+        results.messageSprites[i] = s;
     }
-    for (Sprite* s : hud.messageSprites)
-        if (s && s->alpha < 24) FadeTo(s, 1, 24, end);
 }
 
 void RaceScreen::LeaveRace() {

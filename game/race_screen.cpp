@@ -172,28 +172,28 @@ void RaceScreen::LoadRaceSetup() {
     t.Int(g.unlockAll);
     t.Int(smallHud);
     for (int32_t k = 5; k <= 12; ++k) t.Int(ignored);
-    t.Int(autoThrottle);
+    t.Int(setup.autoThrottle);
     int32_t rows = 0;
     t.Int(rows);
-    speedRowCount = std::clamp(rows, 0, 10);
+    setup.speedRowCount = std::clamp(rows, 0, 10);
     // The count may claim more rows than the file holds: the reading ends with the file.
     for (int32_t r = 0; r < rows && !t.Ended(); ++r) {
         int32_t skipped = 0;
-        for (int32_t c = 0; c < 3; ++c) t.Fixed(r < 10 ? setupRows[r][c] : skipped);
+        for (int32_t c = 0; c < 3; ++c) t.Fixed(r < 10 ? setup.setupRows[r][c] : skipped);
     }
-    for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
+    for (int32_t c = 0; c < 3; ++c) setup.cameraRow[c] = setup.setupRows[0][c];
     hoodView = 0;
-    t.Fixed(aiSpeedLimitSetting);
-    t.Fixed(wallSpeedSetting);
-    t.Fixed(radiusSettingA);
-    radiusFractionSetting = radiusSettingA;
-    t.Fixed(radiusSettingB);
-    t.Int(cameraSwitch);
-    const bool complete = t.Fixed(tubeRadiusFactor);
+    t.Fixed(setup.aiSpeedLimitSetting);
+    t.Fixed(setup.wallSpeedSetting);
+    t.Fixed(setup.radiusSettingA);
+    setup.radiusFractionSetting = setup.radiusSettingA;
+    t.Fixed(setup.radiusSettingB);
+    t.Int(setup.cameraSwitch);
+    const bool complete = t.Fixed(setup.tubeRadiusFactor);
     if (complete && g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)].cockpitView) {
-        tubeRadiusFactor -= 10486;
-        radiusSettingA -= 10486;
-        radiusSettingB -= 10486;
+        setup.tubeRadiusFactor -= 10486;
+        setup.radiusSettingA -= 10486;
+        setup.radiusSettingB -= 10486;
     }
 }
 
@@ -229,22 +229,20 @@ void RaceScreen::CreateScene() {
     camera->LookAt(Vec3{0, 0, 65536}, Vec3{0, -65536, 0});
     scene->SetCamera(camera);
 
-    cameraDistance = -399770;
-    penDown = keySteer = pointerSteer = steerHeldTicks = 0;
-    padCentre[0] = padCentre[1] = padOffset[0] = padOffset[1] = 0;
+    raceCamera = RaceCamera{};
+    input = RaceInput{};
     hoodView = 0;
     waitingForStart = 1;
     paused = raceStarted = inputReady = playerIndex = finishedCount = 0;
     playerWon = 0;
-    finishClock = finishSeen = finishVoice = recordVoicePending = careerFinishClock = 0;
+    finish = RaceFinish{};
     raceLaps = 2;
     TheGame->raceClock = 0;
     shipEnvironment.raceClock = 0;
-    cameraPitch = cameraYaw = orbitPitch = orbitYaw = 0;
-    orbitPhase = 1024 + (Random() & 2047);
-    flashLevel = flashStep = 0;
+    raceCamera.orbitPhase = 1024 + (Random() & 2047);
+    flash = ScreenFlash{};
     checkpointListCount = lastCheckpointClock = 0;
-    pendingComment = pendingCommentClock = positionChangeClock = 0;
+    announcer.pendingComment = announcer.pendingCommentClock = announcer.positionChangeClock = 0;
     stepper.announcerWindowStart = stepper.lastPickupTime = stepper.soundLatch = 0;
     leaderShip = nullptr;
 }
@@ -270,8 +268,8 @@ void RaceScreen::LoadRaceTrack() {
     TrackSettings settings;
     settings.track = number;
     settings.textureDither = g.textureDither;
-    settings.radiusSettingA = radiusSettingA;
-    settings.radiusSettingB = radiusSettingB;
+    settings.radiusSettingA = setup.radiusSettingA;
+    settings.radiusSettingB = setup.radiusSettingB;
     settings.trackSoundName = g.trackSoundPaths[number - 1];
     settings.nitroSprites = nitroSprites;
     settings.camera = camera;
@@ -308,10 +306,10 @@ void RaceScreen::SetUpRaceShip(Ship* ship, int32_t computerDriven, bool ghost) {
     ship->currentNode = ship->radiusNode = first;
     ship->waypointIndex = 1;
     ship->waypoint = first->nodePoints[1];
-    ship->radiusFraction = radiusFractionSetting;
-    ship->autoThrottle = autoThrottle;
-    ship->wallSpeedFactor = wallSpeedSetting;
-    ship->aiSpeedLimit = aiSpeedLimitSetting;
+    ship->radiusFraction = setup.radiusFractionSetting;
+    ship->autoThrottle = setup.autoThrottle;
+    ship->wallSpeedFactor = setup.wallSpeedSetting;
+    ship->aiSpeedLimit = setup.aiSpeedLimitSetting;
     ship->forcedLod = -1;
     ship->finished = ship->boosts = ship->boostTime = ship->boostSpeedBonus = 0;
     ship->raceTime = ship->lapStartTime = ship->crashCount = ship->finishPlace = 0;
@@ -479,20 +477,7 @@ int32_t RaceScreen::PrepareStart() {
     ShowStartPanel();
     CreateTrackMarkers();
     GameApp& g = *TheGame;
-    SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
-    auto engine = [&](int32_t i, int32_t channel) {
-        g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, channel, 1);
-        if (sound) {
-            sound->SetChannelFrequency(channel, 4000);
-            sound->SetChannelVolume(channel, 50);
-        }
-    };
-    if (g.playerEngineOnly == 1 || g.raceMode == kRaceTimeTrial) {
-        engine(0, 40);
-    } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) engine(i, 40 + i);
-        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
-    }
+    StartEngines(g.playerEngineOnly == 1 || g.raceMode == kRaceTimeTrial, EngineTune::kIdle);
     if (g.raceMode == kRaceCareer) {
         Profile& p = g.profiles[std::clamp(g.currentProfile, 0, kProfileCount - 1)];
         const int32_t t = CheckedTrack(g.currentTrack), s = CheckedShip(g.currentShip);

@@ -5,15 +5,19 @@
 // race_update.cpp (the update, race flow, announcer, engines, flames, flash), race_input.cpp
 // (pen and keys), race_view.cpp (the player view step and the finish sequence), race_hud.cpp
 // (the HUD), race_results.cpp (results, prize money, records, leaving the race) and
-// race_settings.cpp (the in-race settings overlay).
+// race_settings.cpp (the in-race settings overlay). Each part's own state is a member of its own
+// type (race_parts.h, race_hud.h): setup, input, raceCamera, announcer, flash, finish, hud,
+// results and overlay; the screen keeps the views, the ships and the race flow.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/core/mat3.h"
 #include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
 #include "game/race_hud.h"
 #include "game/race_layout.h"
+#include "game/race_parts.h"
 #include "game/ship.h"
 #include "game/ship_control.h"
 #include "game/ship_stepper.h"
@@ -87,6 +91,14 @@ public:
     void UpdateCheckpointList(int32_t i);
     void UpdateEngineSound(int32_t i);
     void SilenceEngines();
+    // What an engine's channel takes once its loop starts: nothing, the grid's idle pitch and
+    // volume, or its running pitch and volume at once.
+    enum class EngineTune { kAsLeft, kIdle, kRunning };
+    // The looping engine sounds: the player's alone, or with sound on every ship's and the field noise.
+    void StartEngines(bool playerOnly, EngineTune tune);
+    void StartEngine(int32_t i, EngineTune tune);
+    // The engine channels and the field noise's to volume 0.
+    void MuteEngineChannels();
     void UpdateFlames(int32_t i);
     void SlowAfterFinish(int32_t i);
     void StartFlash(int32_t colour, int32_t length);
@@ -94,13 +106,31 @@ public:
     void UpdateShipDetail(int32_t i);
     void ReadSteeringKeys();
     void StepShip(int32_t i);
-    // The race update proper; Update runs it and stops when a call in it left the race.
-    void RaceStep();
-    void RestEngineChannel(int32_t channel);
-    void SetChannel(int32_t channel, int32_t volume, int32_t frequency);
+    // The steps of the update, in its order.
+    void QuietPausedEngines();
+    // The race clock one update on, with the countdown's steps; the start update is 0.
+    int32_t AdvanceRaceClock();
+    void UpdateShipClocks(int32_t t);
+    // From the start until every ship has finished and stopped.
+    bool Racing() const;
+    void RaceShips(int32_t t);
+    void SteerPlayerShip(Ship& ship);
+    void SteerOpponent(Ship& ship);
+    // Before the start, and once every ship has finished and stopped.
+    void RestShips(int32_t t);
 
     // The player view step and the finish sequence (race_view.cpp).
     void UpdatePlayerShip(int32_t i);
+    // The steps of the view step, in its order.
+    void TurnCameraTowards(Ship& ship);
+    void HideTrackAndOpponents(const TrackViewContext& context);
+    void CountFinishers();
+    void SwayOrbit(bool finished);
+    Mat3 CameraRotation(const Ship& ship, bool finished);
+    void UpdateCameraDistance(const Ship& ship, bool finished);
+    void PlaceCamera(Ship& ship, const Mat3& rotation);
+    // Shows the track pieces the camera sees and the opponents on them.
+    void ShowVisibleTrack(Ship& ship, const TrackViewContext& context);
     void FinishSequence(Ship* ship);
     TrackViewContext ViewContext() const;
     void CameraContainmentGate(Ship* ship, Vec3Wide& p);
@@ -137,7 +167,17 @@ public:
 
     // Results (race_results.cpp).
     void ShowResults();
+    // The finish order into order with the player's place in it; returns the finishers' count.
+    int32_t SettleFinishOrder(int32_t (&order)[kMaxShips], int32_t& playerPlace);
+    // The result table's first step: its panel, the paid place and the career's prize.
+    void OpenResultPanel(int32_t playerPlace);
+    void GrowResultPanel();
+    void KeepRecordTimes(const int32_t* order, int32_t count);
+    void ShowResultRows(const int32_t* order, int32_t count);
     void UpdateRaceMessages(int32_t final);
+    // One fading step of the result table and the titles, or all of it at once at the end.
+    void FadeResultTable(bool end);
+    void ShowCareerMessage();
     void LeaveRace();
     void FlashRecordTime();
 
@@ -189,27 +229,6 @@ public:
     int32_t smallHud = 0;
     int32_t trackViewFlag = 0;
 
-    // Input.
-    int32_t penDown = 0;
-    int32_t keySteer = 0;
-    int32_t pointerSteer = 0;
-    int32_t steerHeldTicks = 0;
-    int32_t padCentre[2] = {};
-    int32_t padOffset[2] = {};
-
-    // race\setup.txt.
-    int32_t autoThrottle = 0;
-    int32_t aiSpeedLimitSetting = 0;
-    int32_t wallSpeedSetting = 0;
-    int32_t radiusFractionSetting = 0;
-    int32_t radiusSettingA = 0;
-    int32_t radiusSettingB = 0;
-    int32_t cameraSwitch = 0;
-    int32_t tubeRadiusFactor = 0;
-    int32_t speedRowCount = 0;
-    int32_t setupRows[10][3] = {};
-    int32_t cameraRow[3] = {};  // near and far bounds of the chase distance, pitch bias
-
     // The track and what the race takes from it.
     Track* track = nullptr;
     int32_t tubeSet = 0;
@@ -217,32 +236,11 @@ public:
     int32_t opponentClass = 1;
     int32_t lastStretchNode = 0;
 
-    // Camera.
-    int32_t cameraPitch = 0;
-    int32_t cameraYaw = 0;
-    int32_t orbitPhase = 0;
-    int32_t orbitPitch = 0;
-    int32_t orbitYaw = 0;
-    int32_t cameraDistance = -399770;
-
-    // Race flow, announcer, flash.
-    int32_t flashLevel = 0;
-    int32_t flashStep = 0;
+    // Race flow.
     int32_t checkpointListCount = 0;
     int32_t lastCheckpointClock = 0;
-    int32_t pendingComment = 0;
-    int32_t pendingCommentClock = 0;
-    int32_t positionChangeClock = 0;
     Ship* leaderShip = nullptr;
     Sprite* countdownSprite = nullptr;
-    // Made by the HUD; the race sets their frames and alpha.
-
-    // The finish sequence; it reads the winner's and second's times and the record row from the results (hud).
-    int32_t finishClock = 0;
-    int32_t finishSeen = 0;
-    int32_t finishVoice = 0;
-    int32_t recordVoicePending = 0;
-    int32_t careerFinishClock = 0;
 
     // The time trial raced the computer-driven stand-in, not a recorded ghost.
     int32_t ghostWasMissing = 0;
@@ -253,7 +251,15 @@ public:
     ShipEnvironment shipEnvironment;
     ShipStepper stepper;  // its announcerWindowStart is the announcer's
 
+    RaceSetup setup;
+    RaceInput input;
+    RaceCamera raceCamera;
+    Announcer announcer;
+    ScreenFlash flash;
+    // Reads the winner's and second's times and the record row from the results.
+    RaceFinish finish;
     RaceLayout layout;
-    // The HUD's, the results' and the settings overlay's sprites and state.
     RaceHud hud;
+    RaceResults results;
+    SettingsOverlay overlay;
 };

@@ -12,7 +12,6 @@ using namespace SpriteFlags;
 
 namespace {
 
-constexpr int32_t kEngineChannel = 40;
 constexpr int32_t kCornerSize = 30;
 constexpr int32_t kVolumeStep = 64;
 constexpr int32_t kSliderSteps = 5;
@@ -33,66 +32,46 @@ bool OnSprite(const Sprite& s, int32_t x, int32_t y, int32_t& left) {
     return x >= left && x <= left + s.width && y >= top && y <= top + s.height;
 }
 
-// Starts every engine again (or the player's alone) with the field noise; `update` sets each
-// engine's volume and pitch at once.
-void RestartEngines(RaceScreen& race, bool update) {
-    GameApp& game = *TheGame;
-    if (game.playerEngineOnly) {
-        const Ship* player = race.ships[race.playerIndex];
-        if (player) game.PlaySound(kSfxEngineBase + player->shipNumber, 40, kEngineChannel, 1);
-        if (update) race.UpdateEngineSound(race.playerIndex);
-        return;
-    }
-    if (!SoundOn(game)) return;
-    for (int32_t i = 0; i < race.shipCount; ++i) {
-        if (!race.ships[i]) continue;
-        game.PlaySound(kSfxEngineBase + race.ships[i]->shipNumber, 40, kEngineChannel + i, 1);
-        if (update) race.UpdateEngineSound(i);
-    }
-    game.PlaySound(kSfxFieldEngine, 100, kEngineChannel + race.shipCount, 1);
-}
-
 }  // namespace
 
 void RaceScreen::ShowSettings() {
     GameApp& game = *TheGame;
-    if (game.soundManager)
-        for (int32_t c = kEngineChannel; c <= kEngineChannel + shipCount; ++c) game.soundManager->SetChannelVolume(c, 0);
-    hud.settingsBackground = hudLayer->CreateSprite(u"menu\\settings_bg.spr", 0, 0, 6000, 0, 0, 0);
+    MuteEngineChannels();
+    overlay.settingsBackground = hudLayer->CreateSprite(u"menu\\settings_bg.spr", 0, 0, 6000, 0, 0, 0);
     const Profile& profile = game.profiles[game.currentProfile];
-    const int32_t set[RaceHud::kChecks] = {profile.cockpitView != 0, game.smallScreenLayout != 1,
-                                           game.textureDither != 0,  game.textureOption != 1,
-                                           game.engineFlames != 0,   game.upDownKeyMode != 0,
-                                           game.analogKeyMode != 0};
-    for (int32_t k = 0; k < RaceHud::kChecks; ++k) {
-        hud.settingsChecks[k] = hudLayer->CreateSprite(u"menu\\check.spr", 50, 140 + 15 * k, 6100, 0, 0, 0);
-        hud.settingsChecks[k]->SetFrame(set[k]);
+    const int32_t set[SettingsOverlay::kChecks] = {profile.cockpitView != 0, game.smallScreenLayout != 1,
+                                                   game.textureDither != 0,  game.textureOption != 1,
+                                                   game.engineFlames != 0,   game.upDownKeyMode != 0,
+                                                   game.analogKeyMode != 0};
+    for (int32_t k = 0; k < SettingsOverlay::kChecks; ++k) {
+        overlay.settingsChecks[k] = hudLayer->CreateSprite(u"menu\\check.spr", 50, 140 + 15 * k, 6100, 0, 0, 0);
+        overlay.settingsChecks[k]->SetFrame(set[k]);
     }
-    const int32_t steps[RaceHud::kSliders] = {game.musicVolume / kVolumeStep, game.effectsVolume / kVolumeStep,
-                                              game.soundQuality};
-    for (int32_t k = 0; k < RaceHud::kSliders; ++k) {
-        hud.settingsSliders[k] = hudLayer->CreateSprite(u"menu\\slider1.spr", 80, 60 + 30 * k, 6100, 0, 0, 0);
-        hud.settingsSliders[k]->SetFrame(SliderStep(steps[k]));
+    const int32_t steps[SettingsOverlay::kSliders] = {game.musicVolume / kVolumeStep,
+                                                      game.effectsVolume / kVolumeStep, game.soundQuality};
+    for (int32_t k = 0; k < SettingsOverlay::kSliders; ++k) {
+        overlay.settingsSliders[k] = hudLayer->CreateSprite(u"menu\\slider1.spr", 80, 60 + 30 * k, 6100, 0, 0, 0);
+        overlay.settingsSliders[k]->SetFrame(SliderStep(steps[k]));
     }
     Sprite* exit = hudLayer->CreateSprite(u"menu\\settings_exit.spr", 0, 0, 6100, 0, 0, 0);
     exit->SetPosition(display->width - exit->width, display->height - exit->height, 6100);
-    hud.settingsExit = exit;
+    overlay.settingsExit = exit;
 }
 
 void RaceScreen::HideSettings() {
-    hudLayer->DeleteSprite(hud.settingsBackground);
-    hud.settingsBackground = nullptr;
-    hudLayer->DeleteSprite(hud.settingsExit);
-    hud.settingsExit = nullptr;
-    for (Sprite*& s : hud.settingsChecks) {
+    hudLayer->DeleteSprite(overlay.settingsBackground);
+    overlay.settingsBackground = nullptr;
+    hudLayer->DeleteSprite(overlay.settingsExit);
+    overlay.settingsExit = nullptr;
+    for (Sprite*& s : overlay.settingsChecks) {
         hudLayer->DeleteSprite(s);
         s = nullptr;
     }
-    for (Sprite*& s : hud.settingsSliders) {
+    for (Sprite*& s : overlay.settingsSliders) {
         hudLayer->DeleteSprite(s);
         s = nullptr;
     }
-    RestartEngines(*this, false);
+    StartEngines(TheGame->playerEngineOnly != 0, EngineTune::kAsLeft);
     if (flashLayer) flashLayer->SetSize(display->width, display->height - (smallHud ? 140 : 80));
 }
 
@@ -101,16 +80,16 @@ bool RaceScreen::InSettingsCorner(int32_t x, int32_t y) const {
 }
 
 void RaceScreen::ShowSettingsOpener(bool shown) {
-    if (shown == (hud.settingsOpener != nullptr) || !hudLayer) return;
+    if (shown == (overlay.settingsOpener != nullptr) || !hudLayer) return;
     if (!shown) {
-        hudLayer->DeleteSprite(hud.settingsOpener);
-        hud.settingsOpener = nullptr;
+        hudLayer->DeleteSprite(overlay.settingsOpener);
+        overlay.settingsOpener = nullptr;
         return;
     }
     Sprite* opener = hudLayer->CreateSprite(u"ui\\butt_settings.spr", 0, 0, 5500, 0, 0, 0);
     opener->SetPosition(display->width - (kCornerSize + opener->width) / 2,
                         display->height - (kCornerSize + opener->height) / 2, 5500);
-    hud.settingsOpener = opener;
+    overlay.settingsOpener = opener;
 }
 
 int32_t RaceScreen::HitCheck(Sprite* check, int32_t x, int32_t y) {
@@ -134,7 +113,7 @@ int32_t RaceScreen::HitSlider(Sprite* slider, int32_t x, int32_t y) {
 int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
     if (type != Screen::kPointerDown) return 1;
     int32_t left = 0;
-    const bool onExit = settingsShown && hud.settingsExit && OnSprite(*hud.settingsExit, x, y, left);
+    const bool onExit = settingsShown && overlay.settingsExit && OnSprite(*overlay.settingsExit, x, y, left);
     if (InSettingsCorner(x, y) || onExit) {
         settingsShown = !settingsShown;
         if (settingsShown)
@@ -147,10 +126,10 @@ int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
     GameApp& game = *TheGame;
     Profile& profile = game.profiles[game.currentProfile];
 
-    for (int32_t k = 0; k < RaceHud::kChecks; ++k) {
-        if (!HitCheck(hud.settingsChecks[k], x, y)) continue;
+    for (int32_t k = 0; k < SettingsOverlay::kChecks; ++k) {
+        if (!HitCheck(overlay.settingsChecks[k], x, y)) continue;
         game.saveNeeded = 1;
-        const int32_t frame = hud.settingsChecks[k]->frame;
+        const int32_t frame = overlay.settingsChecks[k]->frame;
         switch (k) {
             case 0:
                 profile.cockpitView = frame;
@@ -181,8 +160,8 @@ int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
         return 1;
     }
 
-    for (int32_t k = 0; k < RaceHud::kSliders; ++k) {
-        const int32_t s = HitSlider(hud.settingsSliders[k], x, y);
+    for (int32_t k = 0; k < SettingsOverlay::kSliders; ++k) {
+        const int32_t s = HitSlider(overlay.settingsSliders[k], x, y);
         if (s < 0) continue;
         game.saveNeeded = 1;
         const bool bothSilent = game.musicVolume == 0 && game.effectsVolume == 0;
@@ -194,7 +173,7 @@ int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
             if (SoundOn(game)) game.soundManager->SetEffectsVolume(kVolumeStep * s);
             if (s > 0 && bothSilent) game.PreloadSoundEffects();
             game.effectsVolume = kVolumeStep * s;
-            RestartEngines(*this, true);
+            StartEngines(TheGame->playerEngineOnly != 0, EngineTune::kRunning);
         } else {
             if (SoundOn(game)) game.soundManager->SetQuality(s);
             game.soundQuality = s;

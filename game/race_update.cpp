@@ -45,90 +45,23 @@ void SetFrame(Sprite* sprite, int32_t frame) {
 
 void RaceScreen::Update() {
     if (!raceBuilt || shipCount == 0 || !track) return;
-    GameApp& g = *TheGame;
     const int32_t generation = raceGeneration;
     if (settingsShown) return;
     if (paused) {
-        if (g.soundManager)
-            for (int32_t i = 0; i < shipCount; ++i) g.soundManager->SetChannelVolume(40 + i, 0);
+        QuietPausedEngines();
         return;
     }
     ReadSteeringKeys();
-    int32_t t = ++g.raceClock;
-    shipEnvironment.raceClock = t;
-    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
-        g.soundManager->Play(u"sounds\\welcome2.wav", 256);
-    if (countdownStartClock != 0) {
-        const int32_t since = t - countdownStartClock;
-        if (since == 32) {
-            SetFrame(countdownSprite, 1);
-            Play(kSfxSpeedUp2, 256);
-        } else if (since == 64) {
-            StartRace();
-            // The start update is update 0 of the race.
-            t = g.raceClock;
-        }
-    }
-    for (int32_t i = 0; i < shipCount; ++i) {
-        UpdateShipDetail(i);
-        Ship& s = *ships[i];
-        if (s.lap <= raceLaps) s.raceTime = t - raceStartClock;
-        s.PulseTint();
-    }
+    const int32_t t = AdvanceRaceClock();
+    UpdateShipClocks(t);
     UpdatePlayerShip(playerIndex);
     if (RaceGone(generation)) return;
     FadeFlash();
-
-    int32_t resting = 0;
-    for (int32_t i = 0; i < shipCount; ++i) resting += ships[i]->speed < 655;
-    if (!waitingForStart && !(finishedCount == shipCount && resting == shipCount)) {
-        for (int32_t i = 0; i < shipCount; ++i) {
-            SlowAfterFinish(i);
-            Ship& s = *ships[i];
-            if (s.isGhost) {
-                const int32_t since = t - raceStartClock;
-                if (raceStarted && since / 8 < s.ghostSampleCount) s.UpdateGhost(since);
-                continue;
-            }
-            if (!s.computerDriven && (t - raceStartClock) % 8 == 0) s.RecordGhostSample();
-            s.nodeEffect = 0;
-            if (finishedCount == shipCount && s.speed < 0) s.speed = 0;
-            UpdateEngineSound(i);
-            UpdateFlames(i);
-            if (i == playerIndex && !s.computerDriven) {
-                s.ApplyPlayerControl(PlayerControl());
-                if (FrameHeight() > 220 && g.smallScreenLayout && hud.boostButton) {
-                    if (s.boostTime < 1) {
-                        hud.boostButton->SetFrame(0);
-                        hud.boostButton->SetAlpha(32);
-                    } else {
-                        hud.boostButton->SetAlpha(s.boostTime / 3);
-                    }
-                }
-            } else {
-                if (s.currentNode && s.currentNode->checkpointNumber > 0) s.aiBonus = (Random() % 5) * 3277;
-                s.topSpeed = s.baseTopSpeed;
-                s.DriveAI();
-            }
-            StepShip(i);
-            if (RaceGone(generation)) return;
-            UpdateCheckpointList(i);
-        }
+    if (Racing()) {
+        RaceShips(t);
+        if (RaceGone(generation)) return;
     } else {
-        for (int32_t i = 0; i < shipCount; ++i) {
-            Ship& s = *ships[i];
-            s.waypointTime = t;
-            EffectGroup* group = flameGroups[i];
-            if (group && g.engineFlames && (g.raceMode != kRaceTimeTrial || i == 0)) {
-                group->RemoveFromScene(scene);
-                group->flame->drawCount = 0;
-                group->flame->frame = 0;
-                if (!s.finished) group->AddToScene(scene);
-            }
-            if (t % 8 == 0) UpdateEngineSound(i);
-        }
-        keySteer = 0;
-        inputReady = 1;
+        RestShips(t);
     }
     RankShips();
     UpdateAnnouncer();
@@ -140,14 +73,115 @@ void RaceScreen::Update() {
     if (callbackLayer) callbackLayer->Invalidate();
 }
 
+void RaceScreen::QuietPausedEngines() {
+    SoundManager* sound = TheGame->soundManager;
+    if (sound)
+        for (int32_t i = 0; i < shipCount; ++i) sound->SetChannelVolume(40 + i, 0);
+}
+
+int32_t RaceScreen::AdvanceRaceClock() {
+    GameApp& g = *TheGame;
+    const int32_t t = ++g.raceClock;
+    shipEnvironment.raceClock = t;
+    if (g.raceMode == kRaceCareer && g.currentTrack == kFinalTrack && !raceStarted && t == 6 && g.soundManager)
+        g.soundManager->Play(u"sounds\\welcome2.wav", 256);
+    if (countdownStartClock == 0) return t;
+    const int32_t since = t - countdownStartClock;
+    if (since == 32) {
+        SetFrame(countdownSprite, 1);
+        Play(kSfxSpeedUp2, 256);
+    } else if (since == 64) {
+        StartRace();
+        // The start update is update 0 of the race.
+        return g.raceClock;
+    }
+    return t;
+}
+
+void RaceScreen::UpdateShipClocks(int32_t t) {
+    for (int32_t i = 0; i < shipCount; ++i) {
+        UpdateShipDetail(i);
+        Ship& s = *ships[i];
+        if (s.lap <= raceLaps) s.raceTime = t - raceStartClock;
+        s.PulseTint();
+    }
+}
+
+bool RaceScreen::Racing() const {
+    int32_t resting = 0;
+    for (int32_t i = 0; i < shipCount; ++i) resting += ships[i]->speed < 655;
+    return !waitingForStart && !(finishedCount == shipCount && resting == shipCount);
+}
+
+void RaceScreen::RaceShips(int32_t t) {
+    const int32_t generation = raceGeneration;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        SlowAfterFinish(i);
+        Ship& s = *ships[i];
+        if (s.isGhost) {
+            const int32_t since = t - raceStartClock;
+            if (raceStarted && since / 8 < s.ghostSampleCount) s.UpdateGhost(since);
+            continue;
+        }
+        if (!s.computerDriven && (t - raceStartClock) % 8 == 0) s.RecordGhostSample();
+        s.nodeEffect = 0;
+        if (finishedCount == shipCount && s.speed < 0) s.speed = 0;
+        UpdateEngineSound(i);
+        UpdateFlames(i);
+        if (i == playerIndex && !s.computerDriven)
+            SteerPlayerShip(s);
+        else
+            SteerOpponent(s);
+        StepShip(i);
+        if (RaceGone(generation)) return;
+        UpdateCheckpointList(i);
+    }
+}
+
+void RaceScreen::SteerPlayerShip(Ship& s) {
+    s.ApplyPlayerControl(PlayerControl());
+    // The small layout's boost button fades out with the running boost.
+    if (FrameHeight() <= 220 || !TheGame->smallScreenLayout || !hud.boostButton) return;
+    if (s.boostTime < 1) {
+        hud.boostButton->SetFrame(0);
+        hud.boostButton->SetAlpha(32);
+    } else {
+        hud.boostButton->SetAlpha(s.boostTime / 3);
+    }
+}
+
+void RaceScreen::SteerOpponent(Ship& s) {
+    if (s.currentNode && s.currentNode->checkpointNumber > 0) s.aiBonus = (Random() % 5) * 3277;
+    s.topSpeed = s.baseTopSpeed;
+    s.DriveAI();
+}
+
+void RaceScreen::RestShips(int32_t t) {
+    const GameApp& g = *TheGame;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        Ship& s = *ships[i];
+        s.waypointTime = t;
+        EffectGroup* group = flameGroups[i];
+        if (group && g.engineFlames && (g.raceMode != kRaceTimeTrial || i == 0)) {
+            group->RemoveFromScene(scene);
+            group->flame->drawCount = 0;
+            group->flame->frame = 0;
+            if (!s.finished) group->AddToScene(scene);
+        }
+        if (t % 8 == 0) UpdateEngineSound(i);
+    }
+    input.keySteer = 0;
+    inputReady = 1;
+}
+
 void RaceScreen::ReadSteeringKeys() {
     const auto held = [this](GameKey key) { return (keyState & GameKeyBit(key)) != 0; };
-    keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
-               (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
-    if (keySteer == 0 && pointerSteer == 0)
-        steerHeldTicks = 0;
+    input.keySteer = (held(kGameKeyLeft) ? kSteerLeft : 0) | (held(kGameKeyRight) ? kSteerRight : 0) |
+                     (held(kGameKeyDown) ? PitchSteer(true) : 0) | (held(kGameKeyUp) ? PitchSteer(false) : 0);
+    if (input.keySteer == 0 && input.pointerSteer == 0)
+        input.steerHeldTicks = 0;
     else
-        ++steerHeldTicks;
+        ++input.steerHeldTicks;
 }
 
 void RaceScreen::StepShip(int32_t i) {
@@ -211,12 +245,12 @@ void RaceScreen::StartRace() {
     raceStartClock = 0;
     for (int32_t i = 0; i < shipCount; ++i) ships[i]->lapStartTime = 0;
     waitingForStart = 0;
-    stepper.announcerWindowStart = pendingCommentClock = positionChangeClock = 0;
-    pendingComment = 0;
+    stepper.announcerWindowStart = announcer.pendingCommentClock = announcer.positionChangeClock = 0;
+    announcer.pendingComment = 0;
     // The ship on grid place 1 (the fifth of a full field, the second of a time trial).
     leaderShip = ships[shipCount - 1];
-    recordVoicePending = 1;
-    careerFinishClock = 0;
+    finish.recordVoicePending = 1;
+    finish.careerFinishClock = 0;
     g.saveNeeded = 0;
     if (raceStarted) return;
     raceStarted = 1;
@@ -247,23 +281,16 @@ void RaceScreen::TogglePause() {
         return;
     }
     paused = !paused;
-    SoundManager* sound = g.soundManager;
     ShowSettingsOpener(paused);
     if (paused) {
         SetFrame(hud.pauseButton, 1);
         SetFrame(hud.boostButton, 2);
-        if (sound)
-            for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
+        MuteEngineChannels();
         return;
     }
     SetFrame(hud.pauseButton, 0);
     SetFrame(hud.boostButton, 0);
-    if (g.playerEngineOnly) {
-        g.PlaySound(kSfxEngineBase + ships[0]->shipNumber, 40, 40, 1);
-    } else if (g.soundMode) {
-        for (int32_t i = 0; i < shipCount; ++i) g.PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, 40 + i, 1);
-        g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
-    }
+    StartEngines(g.playerEngineOnly != 0, EngineTune::kAsLeft);
 }
 
 void RaceScreen::UseBoostOrLeave() {
@@ -367,12 +394,12 @@ void RaceScreen::UpdateAnnouncer() {
             PostAnnouncement(kSfxGoodStart, 0);
             return;
         }
-        if (place == 1 && place < p.previousPosition && t - positionChangeClock > 120 && t > lapStart + 180 &&
+        if (place == 1 && place < p.previousPosition && t - announcer.positionChangeClock > 120 && t > lapStart + 180 &&
             p.currentNode && p.currentNode->linkKind != 0) {
             PostAnnouncement(kSfxLead + Random() % 2, 1);
             return;
         }
-        if (t - positionChangeClock == 1800 && place == 1) {
+        if (t - announcer.positionChangeClock == 1800 && place == 1) {
             PostAnnouncement(kSfxTooEasy, 0);
             return;
         }
@@ -382,24 +409,24 @@ void RaceScreen::UpdateAnnouncer() {
             return;
         }
     }
-    if (place == 5 && (t - positionChangeClock == 750 || t - positionChangeClock == 300)) return;
-    if (t - positionChangeClock > 300 && place == 2 && leaderShip && t - window > 300 &&
+    if (place == 5 && (t - announcer.positionChangeClock == 750 || t - announcer.positionChangeClock == 300)) return;
+    if (t - announcer.positionChangeClock > 300 && place == 2 && leaderShip && t - window > 300 &&
         VectorLength(Sub(leaderShip->position, p.position)) < 5 * 65536)
         return;
-    if (place != p.previousPosition) positionChangeClock = t;
-    if (pendingComment) {
-        const int32_t age = t - pendingCommentClock;
-        if (age == 20 && g.announcerOn) Play(pendingComment, 256);
-        if (age > 60) pendingComment = 0;
+    if (place != p.previousPosition) announcer.positionChangeClock = t;
+    if (announcer.pendingComment) {
+        const int32_t age = t - announcer.pendingCommentClock;
+        if (age == 20 && g.announcerOn) Play(announcer.pendingComment, 256);
+        if (age > 60) announcer.pendingComment = 0;
     }
 }
 
 void RaceScreen::PostAnnouncement(int32_t id, int32_t priority) {
     if (ships[playerIndex]->Finished()) return;
     const int32_t t = TheGame->raceClock;
-    if (priority == 0 && pendingComment && t - pendingCommentClock < 90) return;
-    pendingComment = id;
-    pendingCommentClock = t;
+    if (priority == 0 && announcer.pendingComment && t - announcer.pendingCommentClock < 90) return;
+    announcer.pendingComment = id;
+    announcer.pendingCommentClock = t;
 }
 
 void RaceScreen::UpdateEngineSound(int32_t i) {
@@ -449,6 +476,36 @@ void RaceScreen::UpdateEngineSound(int32_t i) {
     engineVolumes[i] = volume;
 }
 
+void RaceScreen::StartEngines(bool playerOnly, EngineTune tune) {
+    GameApp& g = *TheGame;
+    if (playerOnly) {
+        StartEngine(playerIndex, tune);
+        return;
+    }
+    if (!RaceSound()) return;
+    for (int32_t i = 0; i < shipCount; ++i)
+        if (ships[i]) StartEngine(i, tune);
+    g.PlaySound(kSfxFieldEngine, 100, 40 + shipCount, 1);
+}
+
+void RaceScreen::StartEngine(int32_t i, EngineTune tune) {
+    const int32_t channel = 40 + i;
+    if (ships[i]) TheGame->PlaySound(kSfxEngineBase + ships[i]->shipNumber, 40, channel, 1);
+    SoundManager* sound = RaceSound();
+    if (tune == EngineTune::kIdle && sound) {
+        sound->SetChannelFrequency(channel, 4000);
+        sound->SetChannelVolume(channel, 50);
+    } else if (tune == EngineTune::kRunning) {
+        UpdateEngineSound(i);
+    }
+}
+
+void RaceScreen::MuteEngineChannels() {
+    SoundManager* sound = TheGame->soundManager;
+    if (sound)
+        for (int32_t c = 40; c <= 40 + shipCount; ++c) sound->SetChannelVolume(c, 0);
+}
+
 void RaceScreen::SilenceEngines() {
     SoundManager* manager = TheGame->soundManager;
     if (!manager) return;
@@ -490,20 +547,20 @@ void RaceScreen::SlowAfterFinish(int32_t i) {
 
 void RaceScreen::StartFlash(int32_t colour, int32_t length) {
     if (length <= 0 || !flashLayer) return;
-    flashLevel = 16 << 16;
-    flashStep = (16 << 16) / length;
+    flash.flashLevel = 16 << 16;
+    flash.flashStep = (16 << 16) / length;
     flashLayer->SetLevel(16);
     flashLayer->SetColor(static_cast<uint16_t>(colour));
 }
 
 void RaceScreen::FadeFlash() {
     if (!flashLayer) return;
-    if ((flashLevel >> 16) <= 0) {
+    if ((flash.flashLevel >> 16) <= 0) {
         if (flashLayer->level != 0) flashLayer->SetLevel(0);
         return;
     }
-    flashLevel -= (flashLevel >> 16) >= 8 ? 2 * flashStep : flashStep;
-    flashLayer->SetLevel(std::max(flashLevel >> 16, 0));
+    flash.flashLevel -= (flash.flashLevel >> 16) >= 8 ? 2 * flash.flashStep : flash.flashStep;
+    flashLayer->SetLevel(std::max(flash.flashLevel >> 16, 0));
 }
 
 void RaceScreen::UpdateShipDetail(int32_t i) {
@@ -514,7 +571,7 @@ void RaceScreen::UpdateShipDetail(int32_t i) {
     else
         s.forcedLod = VectorLength(Sub(s.position, player.position)) > 5 * 65536 ? 1 : 0;
     if (i != playerIndex) return;
-    if (std::abs(cameraDistance) < 32768 && hoodView == 1 && hoodShip) {
+    if (std::abs(raceCamera.cameraDistance) < 32768 && hoodView == 1 && hoodShip) {
         scene->RemoveObject(&s);
         s.forcedLod = 2;
         hoodShip->forcedLod = 2;

@@ -52,47 +52,69 @@ TrackViewContext RaceScreen::ViewContext() const {
 
 void RaceScreen::UpdatePlayerShip(int32_t index) {
     if (!raceBuilt || !track || !camera || index < 0 || index >= shipCount) return;
-    GameApp& g = *TheGame;
     Ship& s = *ships[index];
     const int32_t generation = raceGeneration;
 
-    if (cameraYaw < -4095) {
-        cameraYaw += 4096;
+    TurnCameraTowards(s);
+    if (s.Finished()) {
+        hoodView = 0;
+        for (int32_t c = 0; c < 3; ++c) setup.cameraRow[c] = setup.setupRows[0][c];
+    }
+    const TrackViewContext context = ViewContext();
+    HideTrackAndOpponents(context);
+    CountFinishers();
+    const bool done = s.Finished();
+    if (done) {
+        FinishSequence(&s);
+        if (RaceGone(generation)) return;
+    }
+    SwayOrbit(done);
+    const Mat3 rotation = CameraRotation(s, done);
+    UpdateCameraDistance(s, done);
+    PlaceCamera(s, rotation);
+    if (waitingForStart) s.axisDirection = Vec3{0, 0, 65536};
+    ShowVisibleTrack(s, context);
+}
+
+void RaceScreen::TurnCameraTowards(Ship& s) {
+    RaceCamera& c = raceCamera;
+    // The yaws stay within one turn; the ship's move with the camera's.
+    if (c.cameraYaw < -4095) {
+        c.cameraYaw += 4096;
         s.yaw += 4096;
         s.shownYaw += 4096;
-    } else if (cameraYaw >= 4096) {
-        cameraYaw -= 4096;
+    } else if (c.cameraYaw >= 4096) {
+        c.cameraYaw -= 4096;
         s.yaw -= 4096;
         s.shownYaw -= 4096;
     }
 
+    const int32_t skill = TheGame->skill;
     if (waitingForStart) {
-        cameraPitch = cameraPitch * 63 / 64;
-        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
-    } else if (g.skill <= 0) {
-        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
-        cameraYaw = (15 * cameraYaw + s.shownYaw) / 16;
-    } else if (g.skill == 1) {
-        cameraPitch = (7 * cameraPitch + s.shownPitch) / 8;
-        cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+        c.cameraPitch = c.cameraPitch * 63 / 64;
+        c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
+    } else if (skill <= 0) {
+        c.cameraPitch = (15 * c.cameraPitch + s.shownPitch) / 16;
+        c.cameraYaw = (15 * c.cameraYaw + s.shownYaw) / 16;
+    } else if (skill == 1) {
+        c.cameraPitch = (7 * c.cameraPitch + s.shownPitch) / 8;
+        c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
     } else {
-        cameraPitch = (15 * cameraPitch + s.shownPitch) / 16;
+        c.cameraPitch = (15 * c.cameraPitch + s.shownPitch) / 16;
         if (s.currentNode && s.currentNode->climbKind != 0)
-            cameraYaw = cameraYaw * 9 / 10 + s.shownYaw / 10;
+            c.cameraYaw = c.cameraYaw * 9 / 10 + s.shownYaw / 10;
         else
-            cameraYaw = cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
+            c.cameraYaw = c.cameraYaw * 95 / 100 + s.shownYaw * 5 / 100;
     }
+}
 
-    if (s.Finished()) {
-        hoodView = 0;
-        for (int32_t c = 0; c < 3; ++c) cameraRow[c] = setupRows[0][c];
-    }
-
-    const TrackViewContext context = ViewContext();
+void RaceScreen::HideTrackAndOpponents(const TrackViewContext& context) {
     track->DeactivateAll(context);
     for (int32_t i = 0; i < shipCount; ++i)
         if (i != 0) scene->RemoveObject(ships[i]);
+}
 
+void RaceScreen::CountFinishers() {
     finishedCount = 0;
     for (int32_t i = 0; i < shipCount; ++i) {
         Ship& other = *ships[i];
@@ -101,54 +123,55 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         other.finished = 1;
         if (other.isGhost) other.raceTime = other.ghostTime;
     }
+}
 
-    const bool done = s.Finished();
-    if (done) {
-        FinishSequence(&s);
-        if (RaceGone(generation)) return;
-    }
-
+void RaceScreen::SwayOrbit(bool done) {
+    RaceCamera& c = raceCamera;
     if (waitingForStart || done) {
         if (!countdownSprite) {
-            orbitPhase = WrapPhase(orbitPhase + 4);
-            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 23;
-            orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 19;
+            c.orbitPhase = WrapPhase(c.orbitPhase + 4);
+            c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 23;
+            c.orbitYaw = SineTable[(c.orbitPhase - 2048) & 4095] >> 19;
         } else {
-            orbitPhase = WrapPhase(orbitPhase + 32);
-            orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 25;
-            cameraPitch = cameraPitch * 95 / 100;
-            orbitYaw = orbitYaw * 9 / 10;
+            c.orbitPhase = WrapPhase(c.orbitPhase + 32);
+            c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 25;
+            c.cameraPitch = c.cameraPitch * 95 / 100;
+            c.orbitYaw = c.orbitYaw * 9 / 10;
         }
-    } else if (std::abs(orbitPitch) < 64 && std::abs(orbitYaw) < 64) {
-        orbitPhase = WrapPhase(orbitPhase + 32);
-        orbitPitch = SineTable[(orbitPhase * 3 / 2) & 4095] >> 26;
-        orbitYaw = SineTable[(orbitPhase - 2048) & 4095] >> 26;
+    } else if (std::abs(c.orbitPitch) < 64 && std::abs(c.orbitYaw) < 64) {
+        c.orbitPhase = WrapPhase(c.orbitPhase + 32);
+        c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 26;
+        c.orbitYaw = SineTable[(c.orbitPhase - 2048) & 4095] >> 26;
     } else {
-        orbitPitch = orbitPitch * 97 / 100;
-        orbitYaw = orbitYaw * 97 / 100;
+        c.orbitPitch = c.orbitPitch * 97 / 100;
+        c.orbitYaw = c.orbitYaw * 97 / 100;
     }
+}
 
-    const bool hood = hoodView != 0;
+Mat3 RaceScreen::CameraRotation(const Ship& s, bool done) {
+    const RaceCamera& c = raceCamera;
     const bool shaking = s.axisOffset > 39322;
-    auto shake = [](int32_t& c) {
-        if (Random() % 4 == 0) c += Random() % 32 - 16;
+    auto shake = [](int32_t& roll) {
+        if (Random() % 4 == 0) roll += Random() % 32 - 16;
     };
-    Mat3 m;
-    if (!hood) {
-        cameraRow[2] = MulShift16(cameraRow[2], 60293);
-        const int32_t b = static_cast<int32_t>((static_cast<int64_t>(cameraRow[2]) << 11) >> 16) + orbitPitch + cameraPitch;
-        const int32_t a = orbitYaw + cameraYaw;
-        int32_t c = s.shownRoll / 5;
-        if (shaking && !waitingForStart && !done) shake(c);
-        m = ViewRotation(a, b, std::clamp(c, -512, 512));
-    } else {
-        int32_t c = s.roll;
-        if (shaking) shake(c);
-        m = ViewRotation(s.yaw + orbitYaw / 2, s.pitch + orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), c);
+    if (hoodView == 0) {
+        int32_t* row = setup.cameraRow;
+        row[2] = MulShift16(row[2], 60293);
+        const int32_t b =
+            static_cast<int32_t>((static_cast<int64_t>(row[2]) << 11) >> 16) + c.orbitPitch + c.cameraPitch;
+        const int32_t a = c.orbitYaw + c.cameraYaw;
+        int32_t roll = s.shownRoll / 5;
+        if (shaking && !waitingForStart && !done) shake(roll);
+        return ViewRotation(a, b, std::clamp(roll, -512, 512));
     }
+    int32_t roll = s.roll;
+    if (shaking) shake(roll);
+    return ViewRotation(s.yaw + c.orbitYaw / 2, s.pitch + c.orbitPitch / 2 + (s.shipNumber == 1 ? 256 : 0), roll);
+}
 
-    int32_t d = cameraDistance;
-    const int32_t nearBound = cameraRow[0], farBound = cameraRow[1];
+void RaceScreen::UpdateCameraDistance(const Ship& s, bool done) {
+    int32_t d = raceCamera.cameraDistance;
+    const int32_t nearBound = setup.cameraRow[0], farBound = setup.cameraRow[1];
     const int32_t mid = static_cast<int32_t>((static_cast<int64_t>(nearBound) + farBound) / 2);
     if (done) {
         if (s.speed <= 0) {
@@ -164,28 +187,33 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         if ((climb == 2 || waitingAfterFinish) && d > nearBound) d = MulShift16(d, 65667);
         if (d < mid) d = MulShift16(d, 64225);
     }
-    if (hood) {
+    if (hoodView != 0) {
         d = MulShift16(d, 58982);
         if (std::abs(d) < 6554) d = 0;
     } else {
         // No std::clamp: the setup rows may give N above F.
         d = std::min(std::max(d, nearBound), farBound);
     }
-    cameraDistance = d;
+    raceCamera.cameraDistance = d;
+}
 
+void RaceScreen::PlaceCamera(Ship& s, const Mat3& rotation) {
+    const RaceCamera& c = raceCamera;
+    const bool hood = hoodView != 0;
+    const int32_t d = c.cameraDistance;
     Vec3 offset{0, 0, d};
-    Mat3 viewOf = m;
+    Mat3 viewOf = rotation;
     if (!hood) {
         const int32_t top = s.topSpeed;
         if (s.speed > top / 4) {
             const int32_t fraction = Ratio(s.speed - top / 4, 65536, top * 3 / 4);
-            const int64_t bob = (static_cast<int64_t>(SineTable[(orbitPhase - 2048) & 4095] >> 11) *
+            const int64_t bob = (static_cast<int64_t>(SineTable[(c.orbitPhase - 2048) & 4095] >> 11) *
                                  ((static_cast<int64_t>(fraction) * 655) >> 16)) >> 16;
             offset.z = static_cast<int32_t>(d + bob);
         }
-        TransformVector(offset, m);
+        TransformVector(offset, rotation);
     } else {
-        Mat3 own = ViewRotation(orbitYaw, orbitPitch, -s.roll / 2);
+        Mat3 own = ViewRotation(c.orbitYaw, c.orbitPitch, -s.roll / 2);
         Mat3Multiply(viewOf, own, s.rotation);
         TransformVector(offset, viewOf);
         if (hoodShip) {
@@ -196,12 +224,12 @@ void RaceScreen::UpdatePlayerShip(int32_t index) {
         }
     }
     Vec3Wide eye{int64_t{s.position.x} + offset.x, int64_t{s.position.y} + offset.y, int64_t{s.position.z} + offset.z};
-    if (cameraSwitch && !hood) CameraContainmentGate(&s, eye);
+    if (setup.cameraSwitch && !hood) CameraContainmentGate(&s, eye);
     camera->position = eye;
     Mat3Transpose(camera->view, viewOf);
+}
 
-    if (waitingForStart) s.axisDirection = Vec3{0, 0, 65536};
-
+void RaceScreen::ShowVisibleTrack(Ship& s, const TrackViewContext& context) {
     TrackViewShip view;
     view.position = s.position;
     view.currentNode = s.currentNode;
@@ -227,14 +255,14 @@ void RaceScreen::FinishSequence(Ship* s) {
     ShowResults();
     if (RaceGone(generation)) return;
     const int32_t t = g.raceClock;
-    if (!finishSeen) {
-        finishClock = t;
-        finishSeen = 1;
+    if (!finish.finishSeen) {
+        finish.finishClock = t;
+        finish.finishSeen = 1;
     }
-    finishVoice = s->racePosition == 1 ? Random() % 3 : Random() % 2;
+    finish.finishVoice = s->racePosition == 1 ? Random() % 3 : Random() % 2;
     const bool won = s->finishPlace == 0;
     SoundManager* sound = g.soundMode ? g.soundManager : nullptr;
-    if (t == finishClock) {
+    if (t == finish.finishClock) {
         if (sound) sound->StopMusic();
         Play(kSfxRaceEnd + Random() % 2);
         if (won)
@@ -242,21 +270,21 @@ void RaceScreen::FinishSequence(Ship* s) {
         else
             Play(kSfxLoseRace);
     }
-    if (t == finishClock + 40) {
-        if (won) Play(kSfxWin + finishVoice);
-        if (s->finishPlace == 4) Play(kSfxLose + finishVoice);
+    if (t == finish.finishClock + 40) {
+        if (won) Play(kSfxWin + finish.finishVoice);
+        if (s->finishPlace == 4) Play(kSfxLose + finish.finishVoice);
     }
-    if (t == finishClock + 90) {
+    if (t == finish.finishClock + 90) {
         g.PlayMusic(7, 255);
         if (sound) {
             sound->SetMusicVolume(g.musicVolume);
             sound->SetMusicOrder(10);
         }
-        if (recordVoicePending) {
-            recordVoicePending = 0;
-            if (hud.recordRow == 0 || !won) {
-                if (hud.winnerTime != -1 && hud.secondTime != -1 && g.announcerOn) {
-                    const int32_t gap = hud.secondTime - hud.winnerTime;
+        if (finish.recordVoicePending) {
+            finish.recordVoicePending = 0;
+            if (results.recordRow == 0 || !won) {
+                if (results.winnerTime != -1 && results.secondTime != -1 && g.announcerOn) {
+                    const int32_t gap = results.secondTime - results.winnerTime;
                     const bool close = gap < 45;
                     if ((!close || !won) && close && s->finishPlace == 1) Play(kSfxClose + Random() % 2, 255);
                     if (close && won && Random() % 2 == 0) Play(kSfxCloseRace, 255);
@@ -269,8 +297,8 @@ void RaceScreen::FinishSequence(Ship* s) {
         }
     }
     if (g.raceMode == kRaceCareer) {
-        if (careerFinishClock == 0) careerFinishClock = t;
-        if (t >= careerFinishClock + 150) UpdateRaceMessages(0);
+        if (finish.careerFinishClock == 0) finish.careerFinishClock = t;
+        if (t >= finish.careerFinishClock + 150) UpdateRaceMessages(0);
     }
 }
 
@@ -289,7 +317,7 @@ void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
         default: break;
     }
     if (!passed) return;
-    if (ship->Finished()) tubeRadiusFactor = std::min(tubeRadiusFactor, 45875);
+    if (ship->Finished()) setup.tubeRadiusFactor = std::min(setup.tubeRadiusFactor, 45875);
     if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
 }
 
@@ -297,7 +325,7 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const TrackNode* n = ship->radiusNode;
     if (!n || !n->pieceModel) return;
     const Vec3& piece = n->pieceModel->position;
-    const int32_t limit = MulShift16(track->trackHalfTubeSize, tubeRadiusFactor);
+    const int32_t limit = MulShift16(track->trackHalfTubeSize, setup.tubeRadiusFactor);
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {
@@ -324,13 +352,13 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const Vec3 toAxis{static_cast<int32_t>(axis.x - p.x), static_cast<int32_t>(axis.y - p.y), static_cast<int32_t>(axis.z - p.z)};
     const int32_t r = VectorLength(toAxis);
     if (r > limit) {
-        if (ship->onBend == 0 && ship->computerDriven && cameraDistance > -cameraRow[0])
-            cameraDistance = MulShift16(cameraDistance, 72090);
+        if (ship->onBend == 0 && ship->computerDriven && raceCamera.cameraDistance > -setup.cameraRow[0])
+            raceCamera.cameraDistance = MulShift16(raceCamera.cameraDistance, 72090);
         const int64_t move = r - limit;
         p.x += int64_t{toAxis.x} * move / r;
         p.y += int64_t{toAxis.y} * move / r;
         p.z += int64_t{toAxis.z} * move / r;
-    } else if (ship->onBend == 0 && ship->computerDriven && cameraDistance < cameraRow[1]) {
-        cameraDistance = MulShift16(cameraDistance, 64881);
+    } else if (ship->onBend == 0 && ship->computerDriven && raceCamera.cameraDistance < setup.cameraRow[1]) {
+        raceCamera.cameraDistance = MulShift16(raceCamera.cameraDistance, 64881);
     }
 }

@@ -24,4 +24,11 @@ struct ShipStepper {
 
     // RaceScreen::StepShip (i).
     void Step(int32_t i);
+    // The contacts of ship i with the others; the player hears its own.
+    void CollideWithField(int32_t i);
+    // The flash, sound and pickup of the player's node effect.
+    void ShowNodeEffect(Ship& ship);
+    // A brake-field or booster sound, not again while one plays.
+    void PlayOnce(const Ship& ship, int32_t id);
+    void TakePickup(Ship& ship, int32_t clock);
 };

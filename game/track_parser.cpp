@@ -108,9 +108,15 @@ bool TrackParser::ParsePieceString(const std::string& s) {
         if (start) t_.nodeLabels_[s[2] - '0'] = start;
         return true;
     }
+    if (!ParsePieces(s, start, position)) return false;
+    if (t_.buildNode_) t_.nodeLabels_[s[2] - '0'] = t_.buildNode_;
+    return true;
+}
 
+bool TrackParser::ParsePieces(const std::string& s, const TrackNode* start, Vec3& position) {
     // Only the tokens of the Part's order are read before a piece, each at most once.
     static const char* const kTokenOrder[] = {"xyz", "P", "S", "GHIM", "$", "^"};
+    const int32_t len = static_cast<int32_t>(s.size());
     int32_t i = 4;
     bool firstPiece = true;
     while (i < len) {
@@ -123,102 +129,119 @@ bool TrackParser::ParsePieceString(const std::string& s) {
             }
         }
         if (i >= len) break;
-        const int32_t k = i;
-        const char letter = s[k];
-        if (!IsLetter(letter) || IsTokenLetter(letter))
-            return Fail("unexpected character " + Quote(letter) + " in piece string");
-        if (!HasModel(letter, "piece")) return false;
-
-        // Entry: the digit before the piece, stepping back over tokens but not before position 4.
-        int32_t back = k;
-        while (back - 2 >= 4 && IsTokenLetter(s[back - 2])) back -= 2;
-        char entry = s[back - 1];
-        char exit;
-        int32_t branch = -1;
-        int32_t next;
-        auto digitAt = [&](int32_t p) { return p < len && IsDigit(s[p]); };
-        if (IsOneOf(letter, "ilo")) {
-            if (!digitAt(k + 1) || !digitAt(k + 2)) return Fail("fork " + Quote(letter) + " needs two digits");
-            entry = s[k + 1];
-            branch = s[k + 1] - '0';
-            exit = s[k + 2];
-            next = k + 3;
-        } else if (digitAt(k + 1) && digitAt(k + 2)) {
-            entry = s[k + 1];
-            exit = s[k + 2];
-            next = k + 3;
-        } else {
-            if (!digitAt(k + 1)) return Fail("piece " + Quote(letter) + " without an exit digit");
-            exit = s[k + 1];
-            next = k + 2;
+        // The first piece right after the labels goes on from the start node's free way.
+        const bool continuesStart = firstPiece && !tokenBefore;
+        PieceDigits piece;
+        if (!ReadPiece(s, i, piece)) return false;
+        int32_t e = start ? (start->next ? start->branchSide : start->exitSide) : 3;
+        if (!continuesStart) {
+            if (!IsSide(piece.entry)) return Fail("entry direction " + Quote(piece.entry) + " is not a side 0 to 5");
+            e = piece.entry - '0';
         }
-        int32_t e;
-        if (firstPiece && !tokenBefore) {
-            e = start ? (start->next ? start->branchSide : start->exitSide) : 3;
-        } else {
-            if (!IsSide(entry)) return Fail("entry direction " + Quote(entry) + " is not a side 0 to 5");
-            e = entry - '0';
-        }
-        if (!IsSide(exit) || branch > 5) return Fail("direction digit of " + Quote(letter) + " is not a side 0 to 5");
-        if (e < 0 || e > 5) return Fail("the start node has no way to continue");
-        const int32_t x = exit - '0';
-        const int32_t side = kOppositeSide[e];
-        const int32_t record = kOrientationIndex[side][x];
-        if (record < 0) return Fail("piece " + Quote(letter) + " turns back the way it came");
-        char variant = kModelVariants[side][x];
-        if (letter == 'n' || letter == 'k') {
-            if (side == 5) variant = '4';
-            if (side == 4) variant = '5';
-        }
-        if (letter >= 'a' && letter <= 'f') variant = 'x';
-        if (!BuildPiece(letter, variant, position, record, branch, x)) return false;
+        if (!PlacePiece(piece, e, position)) return false;
         TrackNode* node = t_.buildNode_;
-        if (node == t_.firstNode) node->nodeSequence = 0;
-
-        if (!t_.settings_.preview) {
-            if (letter == 'A') {
-                if (!AddDecoration('M', '2')) return false;
-                node->checkpointNumber = ++t_.checkpointCounter;
-            }
-            if (IsOneOf(letter, "blcdef") && !AddDecoration(letter, '2')) return false;
-        }
-
-        TrackNode* join = t_.nodeLabels_[s[1] - '0'];
-        TrackNode* from = node->previous;
-        if (firstPiece && !tokenBefore && join) {
-            if (join->next && join->next != node) return Fail("join label " + Quote(s[1]) + " names a node that goes on elsewhere");
-            join->next = node;
-            node->joinFrom = join;
-            if (!from || join->nodeSequence > from->nodeSequence) from = join;
-        }
-        if (from && (node->joinFrom || node->previous)) {
-            node->nodeSequence = from->nodeSequence + 1;
-            node->trackDistance = WrapAdd(from->trackDistance, node->halfLength);
-        }
-        if (letter == 'A' && !t_.settings_.preview) {
+        if (!MarkPiece(piece.letter, *node)) return false;
+        if (!JoinSequence(s, continuesStart, *node)) return false;
+        if (piece.letter == 'A' && !t_.settings_.preview) {
             if (t_.checkpointDistanceCount >= Track::kMaxCheckpointDistances) return Fail("more than 300 checkpoints");
             t_.checkpointDistances[t_.checkpointDistanceCount++] = node->trackDistance;
         }
-
-        if (next == len - 2 && (s[next] == '^' || s[next] == 'M')) {
-            if (!IsDigit(s[next + 1])) return Fail("token " + Quote(s[next]) + " without a digit");
-            if (!t_.settings_.preview) {
-                if (s[next] == '^') {
-                    node->materialSet = s[next + 1] - '0';
-                    t_.buildMaterialSet_ = s[next + 1] - '0';
-                } else if (!AddDecoration('M', s[next + 1])) {
-                    return false;
-                }
-            }
-            break;
-        }
+        const int32_t next = piece.next;
+        if (next == len - 2 && (s[next] == '^' || s[next] == 'M')) return EndToken(s[next], s[next + 1], *node);
         if (!t_.settings_.preview && t_.firstNode && node->previous == t_.firstNode && !AddDecoration('a', '\0'))
             return false;
         i = next;
         firstPiece = false;
     }
-    if (t_.buildNode_) t_.nodeLabels_[s[2] - '0'] = t_.buildNode_;
     return true;
+}
+
+bool TrackParser::ReadPiece(const std::string& s, int32_t k, PieceDigits& piece) {
+    const int32_t len = static_cast<int32_t>(s.size());
+    const char letter = s[k];
+    if (!IsLetter(letter) || IsTokenLetter(letter))
+        return Fail("unexpected character " + Quote(letter) + " in piece string");
+    if (!HasModel(letter, "piece")) return false;
+    piece.letter = letter;
+    // Entry: the digit before the piece, stepping back over tokens but not before position 4.
+    int32_t back = k;
+    while (back - 2 >= 4 && IsTokenLetter(s[back - 2])) back -= 2;
+    piece.entry = s[back - 1];
+    auto digitAt = [&](int32_t p) { return p < len && IsDigit(s[p]); };
+    if (IsOneOf(letter, "ilo")) {
+        if (!digitAt(k + 1) || !digitAt(k + 2)) return Fail("fork " + Quote(letter) + " needs two digits");
+        piece.entry = s[k + 1];
+        piece.branch = s[k + 1] - '0';
+        piece.exit = s[k + 2];
+        piece.next = k + 3;
+    } else if (digitAt(k + 1) && digitAt(k + 2)) {
+        piece.entry = s[k + 1];
+        piece.exit = s[k + 2];
+        piece.next = k + 3;
+    } else {
+        if (!digitAt(k + 1)) return Fail("piece " + Quote(letter) + " without an exit digit");
+        piece.exit = s[k + 1];
+        piece.next = k + 2;
+    }
+    return true;
+}
+
+bool TrackParser::PlacePiece(const PieceDigits& piece, int32_t e, Vec3& position) {
+    const char letter = piece.letter;
+    if (!IsSide(piece.exit) || piece.branch > 5)
+        return Fail("direction digit of " + Quote(letter) + " is not a side 0 to 5");
+    if (e < 0 || e > 5) return Fail("the start node has no way to continue");
+    const int32_t x = piece.exit - '0';
+    const int32_t side = kOppositeSide[e];
+    const int32_t record = kOrientationIndex[side][x];
+    if (record < 0) return Fail("piece " + Quote(letter) + " turns back the way it came");
+    char variant = kModelVariants[side][x];
+    if (letter == 'n' || letter == 'k') {
+        if (side == 5) variant = '4';
+        if (side == 4) variant = '5';
+    }
+    if (letter >= 'a' && letter <= 'f') variant = 'x';
+    if (!BuildPiece(letter, variant, position, record, piece.branch, x)) return false;
+    TrackNode* node = t_.buildNode_;
+    if (node == t_.firstNode) node->nodeSequence = 0;
+    return true;
+}
+
+bool TrackParser::MarkPiece(char letter, TrackNode& node) {
+    if (t_.settings_.preview) return true;
+    if (letter == 'A') {
+        if (!AddDecoration('M', '2')) return false;
+        node.checkpointNumber = ++t_.checkpointCounter;
+    }
+    return !IsOneOf(letter, "blcdef") || AddDecoration(letter, '2');
+}
+
+bool TrackParser::JoinSequence(const std::string& s, bool continuesStart, TrackNode& node) {
+    TrackNode* join = t_.nodeLabels_[s[1] - '0'];
+    TrackNode* from = node.previous;
+    if (continuesStart && join) {
+        if (join->next && join->next != &node)
+            return Fail("join label " + Quote(s[1]) + " names a node that goes on elsewhere");
+        join->next = &node;
+        node.joinFrom = join;
+        if (!from || join->nodeSequence > from->nodeSequence) from = join;
+    }
+    if (from && (node.joinFrom || node.previous)) {
+        node.nodeSequence = from->nodeSequence + 1;
+        node.trackDistance = WrapAdd(from->trackDistance, node.halfLength);
+    }
+    return true;
+}
+
+bool TrackParser::EndToken(char letter, char digit, TrackNode& node) {
+    if (!IsDigit(digit)) return Fail("token " + Quote(letter) + " without a digit");
+    if (t_.settings_.preview) return true;
+    if (letter == '^') {
+        node.materialSet = digit - '0';
+        t_.buildMaterialSet_ = digit - '0';
+        return true;
+    }
+    return AddDecoration('M', digit);
 }
 
 bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t record, int32_t branchDigit,
@@ -228,38 +251,7 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
     if (t_.trackNodeCount >= Track::kMaxNodes) return Fail("more than 500 nodes");
     GameSceneObject* piece = NewObject();
     if (!piece) return false;
-
-    std::string model = type.modelName;
-    if (variant != 'x' && !preview) model += std::string("_") + variant;
-    model += ".g3d";
-    if (preview) {
-        piece->SetModels(model.c_str(), "deep8.bmp", kLod1Depth, model.c_str(), "deep8.bmp", kLod2Depth, model.c_str(),
-                         "deep8.bmp", kMaxDepth, 0);
-        if (t_.settings_.previewTexture) piece->SetTexture(t_.settings_.previewTexture);
-        piece->ScaleModels(t_.settings_.previewScale);
-        piece->forcedLod = 1;
-        piece->SetRenderMode(0);
-        t_.previewCameraPosition.x = WrapAdd(t_.previewCameraPosition.x, position.x);
-        t_.previewCameraPosition.y = WrapAdd(t_.previewCameraPosition.y, position.y);
-        t_.previewCameraPosition.z = WrapAdd(t_.previewCameraPosition.z, position.z);
-        ++t_.previewPieceCount;
-    } else {
-        // An empty material name leaves the model's own texture.
-        const char* material = t_.materialNames[t_.buildMaterialSet_];
-        if (!material[0]) material = nullptr;
-        piece->SetModels(model.c_str(), material, kLod1Depth, model.c_str(), material, kLod2Depth, model.c_str(),
-                         material, kMaxDepth, 0);
-        piece->forcedLod = 1;
-        piece->SetRenderMode(t_.settings_.textureDither | 2);
-        if (letter == 'b') {
-            // A private copy, so that neither other 'b' pieces nor other users see it doubled again.
-            MakeModelInstancePrivate(piece->lod[1]);
-            ModelInstance* instance = GetModelInstance(piece->lod[1]);
-            if (instance && instance->model)
-                for (int32_t v = 0; v < instance->model->vertexCount; ++v)
-                    instance->model->vertices[v].z = WrapShl(instance->model->vertices[v].z, 1);
-        }
-    }
+    LoadPieceModels(*piece, letter, variant, position);
 
     const OrientationRecord& r = kOrientationRecords[record];
     piece->position = position;
@@ -273,59 +265,16 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
     node->pieceModel = piece;
     node->entryRadius = type.firstFlag == 1 ? t_.settings_.radiusSettingA : t_.settings_.radiusSettingB;
     node->exitRadius = type.secondFlag == 1 ? t_.settings_.radiusSettingA : t_.settings_.radiusSettingB;
-
     TrackNode* last = t_.buildNode_;
     bool isBranch = false;
-    if (!last) {
-        t_.firstNode = node;
-        node->entryOrientation = kSidePlusZ;
-        node->heading = kSidePlusZ;
-        node->nodeSequence = 0;
-    } else {
-        if (!last->next) {
-            last->next = node;
-            node->entryOrientation = last->exitSide;
-        } else {
-            if (last->branch || last->branchSide < 0)
-                return Fail("a piece string continues from a node that has no free way");
-            last->branch = node;
-            node->entryOrientation = last->branchSide;
-            isBranch = true;
-        }
-        node->previous = last;
-        node->heading = node->entryOrientation < 4 ? node->entryOrientation : last->heading;
-    }
+    if (!LinkNode(*node, isBranch)) return false;
 
     int32_t push[3] = {letter == 'F' ? kPushF : 0, 0, 0};
     node->push = Vec3{push[0], push[1], push[2]};
     TransformVector(node->push, piece->rotation);
     node->halfLength = type.points[3][0] / 2;
-
-    if (IsOneOf(letter, "il")) {
-        node->blinkMode = preview ? 1 : 2;
-        node->linkKind = 1;
-    } else if (IsOneOf(letter, "mnjk")) {
-        node->blinkMode = 1;
-        node->linkKind = 0;
-    } else {
-        node->linkKind = !last ? (preview ? 1 : 0) : isBranch ? 2 : last->linkKind;
-    }
-    node->specialKind = letter == 'b' || (letter >= 'A' && letter <= 'D') ? 1 : (letter == 'a' || letter == 'd') ? 2 : 0;
-    node->exitSide = IsOneOf(letter, "knq") && last ? last->exitSide : exitDigit;
-    node->branchSide = branchDigit;
-    node->climbKind = r.climbKind;
-    if (IsOneOf(letter, "nk") && IsVerticalSide(exitDigit)) node->climbKind = 0;
-
-    if ((IsVerticalSide(node->exitSide) && node->entryOrientation == node->exitSide) &&
-        branchDigit == -1 && !IsOneOf(letter, "knq")) {
-        static const int32_t kHeadingTurn[4] = {1024, 2048, -1024, 0};
-        if (node->heading >= 0 && node->heading <= 2) {
-            Mat3 turn, out;
-            Mat3::RotationY(turn, kHeadingTurn[node->heading]);
-            Mat3Multiply(out, piece->rotation, turn);
-            piece->rotation = out;
-        }
-    }
+    SetNodeKinds(*node, letter, isBranch, r.climbKind, branchDigit, exitDigit);
+    TurnUprightPiece(*node, letter, branchDigit);
     node->straightFlag = type.points[1][1] == type.points[3][1] ? 1 : 0;
     if (node->straightFlag && IsVerticalSide(node->exitSide) && last) node->climbKind = last->climbKind;
 
@@ -339,4 +288,96 @@ bool TrackParser::BuildPiece(char letter, char variant, Vec3& position, int32_t 
     t_.buildNode_ = node;
     if (!preview) SyncScenePosition(*piece);
     return true;
+}
+
+void TrackParser::LoadPieceModels(GameSceneObject& piece, char letter, char variant, const Vec3& position) {
+    const TubePieceType& type = t_.pieceTypes[PieceTypeIndex(letter)];
+    const bool preview = t_.settings_.preview;
+    std::string model = type.modelName;
+    if (variant != 'x' && !preview) model += std::string("_") + variant;
+    model += ".g3d";
+    if (preview) {
+        piece.SetModels(model.c_str(), "deep8.bmp", kLod1Depth, model.c_str(), "deep8.bmp", kLod2Depth, model.c_str(),
+                        "deep8.bmp", kMaxDepth, 0);
+        if (t_.settings_.previewTexture) piece.SetTexture(t_.settings_.previewTexture);
+        piece.ScaleModels(t_.settings_.previewScale);
+        piece.forcedLod = 1;
+        piece.SetRenderMode(0);
+        t_.previewCameraPosition.x = WrapAdd(t_.previewCameraPosition.x, position.x);
+        t_.previewCameraPosition.y = WrapAdd(t_.previewCameraPosition.y, position.y);
+        t_.previewCameraPosition.z = WrapAdd(t_.previewCameraPosition.z, position.z);
+        ++t_.previewPieceCount;
+        return;
+    }
+    // An empty material name leaves the model's own texture.
+    const char* material = t_.materialNames[t_.buildMaterialSet_];
+    if (!material[0]) material = nullptr;
+    piece.SetModels(model.c_str(), material, kLod1Depth, model.c_str(), material, kLod2Depth, model.c_str(), material,
+                    kMaxDepth, 0);
+    piece.forcedLod = 1;
+    piece.SetRenderMode(t_.settings_.textureDither | 2);
+    if (letter != 'b') return;
+    // A private copy, so that neither other 'b' pieces nor other users see it doubled again.
+    MakeModelInstancePrivate(piece.lod[1]);
+    ModelInstance* instance = GetModelInstance(piece.lod[1]);
+    if (instance && instance->model)
+        for (int32_t v = 0; v < instance->model->vertexCount; ++v)
+            instance->model->vertices[v].z = WrapShl(instance->model->vertices[v].z, 1);
+}
+
+bool TrackParser::LinkNode(TrackNode& node, bool& isBranch) {
+    TrackNode* last = t_.buildNode_;
+    if (!last) {
+        t_.firstNode = &node;
+        node.entryOrientation = kSidePlusZ;
+        node.heading = kSidePlusZ;
+        node.nodeSequence = 0;
+        return true;
+    }
+    if (!last->next) {
+        last->next = &node;
+        node.entryOrientation = last->exitSide;
+    } else {
+        if (last->branch || last->branchSide < 0)
+            return Fail("a piece string continues from a node that has no free way");
+        last->branch = &node;
+        node.entryOrientation = last->branchSide;
+        isBranch = true;
+    }
+    node.previous = last;
+    node.heading = node.entryOrientation < 4 ? node.entryOrientation : last->heading;
+    return true;
+}
+
+void TrackParser::SetNodeKinds(TrackNode& node, char letter, bool isBranch, int32_t climbKind, int32_t branchDigit,
+                               int32_t exitDigit) {
+    const TrackNode* last = node.previous;
+    const bool preview = t_.settings_.preview;
+    if (IsOneOf(letter, "il")) {
+        node.blinkMode = preview ? 1 : 2;
+        node.linkKind = 1;
+    } else if (IsOneOf(letter, "mnjk")) {
+        node.blinkMode = 1;
+        node.linkKind = 0;
+    } else {
+        node.linkKind = !last ? (preview ? 1 : 0) : isBranch ? 2 : last->linkKind;
+    }
+    node.specialKind = letter == 'b' || (letter >= 'A' && letter <= 'D') ? 1 : (letter == 'a' || letter == 'd') ? 2 : 0;
+    node.exitSide = IsOneOf(letter, "knq") && last ? last->exitSide : exitDigit;
+    node.branchSide = branchDigit;
+    node.climbKind = climbKind;
+    if (IsOneOf(letter, "nk") && IsVerticalSide(exitDigit)) node.climbKind = 0;
+}
+
+void TrackParser::TurnUprightPiece(TrackNode& node, char letter, int32_t branchDigit) {
+    if (!(IsVerticalSide(node.exitSide) && node.entryOrientation == node.exitSide) || branchDigit != -1 ||
+        IsOneOf(letter, "knq"))
+        return;
+    static const int32_t kHeadingTurn[4] = {1024, 2048, -1024, 0};
+    if (node.heading < 0 || node.heading > 2) return;
+    GameSceneObject* piece = node.pieceModel;
+    Mat3 turn, out;
+    Mat3::RotationY(turn, kHeadingTurn[node.heading]);
+    Mat3Multiply(out, piece->rotation, turn);
+    piece->rotation = out;
 }

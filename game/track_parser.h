@@ -24,6 +24,32 @@ public:
     bool AddDecoration(char letter, char digit);
 
 private:
+    // A piece's letter, its digits as written and where the string goes on after it.
+    struct PieceDigits {
+        char letter = 0;
+        char entry = 0;
+        char exit = 0;
+        int32_t branch = -1;
+        int32_t next = 0;
+    };
+    // The pieces and tokens after the labels.
+    bool ParsePieces(const std::string& s, const TrackNode* start, Vec3& position);
+    bool ReadPiece(const std::string& s, int32_t k, PieceDigits& piece);
+    // Builds the piece entering from side e.
+    bool PlacePiece(const PieceDigits& piece, int32_t e, Vec3& position);
+    // The checkpoint and the decorations a piece letter brings.
+    bool MarkPiece(char letter, TrackNode& node);
+    // The node's place in the sequence, after the join label's node where the string starts there.
+    bool JoinSequence(const std::string& s, bool continuesStart, TrackNode& node);
+    // A material set or decoration token at the very end of the string.
+    bool EndToken(char letter, char digit, TrackNode& node);
+    void LoadPieceModels(GameSceneObject& piece, char letter, char variant, const Vec3& position);
+    // Hangs the node after the build node, on its free way; false when it has none.
+    bool LinkNode(TrackNode& node, bool& isBranch);
+    void SetNodeKinds(TrackNode& node, char letter, bool isBranch, int32_t climbKind, int32_t branchDigit,
+                      int32_t exitDigit);
+    // A piece that runs straight up or down turns to the heading the track keeps.
+    void TurnUprightPiece(TrackNode& node, char letter, int32_t branchDigit);
     bool Fail(const std::string& why);
     bool Token(char letter, char digit);
     GameSceneObject* NewObject();

@@ -91,8 +91,8 @@ TEST_F(RaceCareerSaveTest, TheSaveGameHoldsTheMoneyThePlaceTheRecordAndTheSeason
         // Past the 150 updates after which the career message shows.
         Updates(200);
         ASSERT_TRUE(Racing());
-        ASSERT_NE(race->hud.messageSprites[1], nullptr);
-        const int32_t paidNow = race->hud.prizeAmount;
+        ASSERT_NE(race->results.messageSprites[1], nullptr);
+        const int32_t paidNow = race->results.prizeAmount;
         KeyDown(6);
         ASSERT_EQ(CurrentScreen, menu);
         EXPECT_EQ(g.menuPage, 2);

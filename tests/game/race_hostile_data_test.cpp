@@ -38,26 +38,26 @@ TEST_F(RaceHostileData, RowsEndWithTheFileAndLaterValuesKeepTheirs) {
     for (const char* count : {"300000000", "2147483647", "12"}) {
         SCOPED_TRACE(count);
         file_test::WriteProgramFile("race/setup.txt", ShortSetup(count));
-        for (auto& row : race->setupRows)
+        for (auto& row : race->setup.setupRows)
             for (int32_t& v : row) v = 777;
-        race->aiSpeedLimitSetting = 888;
-        race->tubeRadiusFactor = 999;
+        race->setup.aiSpeedLimitSetting = 888;
+        race->setup.tubeRadiusFactor = 999;
         race->LoadRaceSetup();
 
-        EXPECT_EQ(race->speedRowCount, 10);
-        EXPECT_EQ(race->setupRows[0][0], -7 * 65536);
-        EXPECT_EQ(race->setupRows[0][2], 32768);
-        EXPECT_EQ(race->setupRows[1][1], -6 * 65536);
-        EXPECT_EQ(race->setupRows[1][2], 16384);
-        EXPECT_EQ(race->cameraRow[0], -7 * 65536);
+        EXPECT_EQ(race->setup.speedRowCount, 10);
+        EXPECT_EQ(race->setup.setupRows[0][0], -7 * 65536);
+        EXPECT_EQ(race->setup.setupRows[0][2], 32768);
+        EXPECT_EQ(race->setup.setupRows[1][1], -6 * 65536);
+        EXPECT_EQ(race->setup.setupRows[1][2], 16384);
+        EXPECT_EQ(race->setup.cameraRow[0], -7 * 65536);
         // The read that found the end gives 0; every later target keeps what it held.
-        EXPECT_EQ(race->setupRows[2][0], 0);
-        EXPECT_EQ(race->setupRows[2][1], 777);
+        EXPECT_EQ(race->setup.setupRows[2][0], 0);
+        EXPECT_EQ(race->setup.setupRows[2][1], 777);
         for (int r = 3; r < 10; ++r)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(race->setupRows[r][c], 777) << r << "," << c;
-        EXPECT_EQ(race->aiSpeedLimitSetting, 888);
-        EXPECT_EQ(race->tubeRadiusFactor, 999);
-        EXPECT_EQ(race->autoThrottle, 1);
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(race->setup.setupRows[r][c], 777) << r << "," << c;
+        EXPECT_EQ(race->setup.aiSpeedLimitSetting, 888);
+        EXPECT_EQ(race->setup.tubeRadiusFactor, 999);
+        EXPECT_EQ(race->setup.autoThrottle, 1);
     }
 }
 

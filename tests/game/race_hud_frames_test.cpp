@@ -147,9 +147,10 @@ TEST_F(RaceHudFrames, StartPanelRacingAndResults) {
         const Picture px = Shot("race_results_message.png");
         // The table is gone; third place on a first track with the first ship gets one line.
         for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(h.rowTimes[k], nullptr);
-        EXPECT_EQ(h.messageSprites[0], nullptr);
-        EXPECT_EQ(h.messageSprites[2], nullptr);
-        EXPECT_EQ(WordsShown(px, h.messageSprites[1]), (std::vector<int32_t>{12, 16, 16}));  // "You came 3rd!"
+        EXPECT_EQ(race->results.messageSprites[0], nullptr);
+        EXPECT_EQ(race->results.messageSprites[2], nullptr);
+        // "You came 3rd!"
+        EXPECT_EQ(WordsShown(px, race->results.messageSprites[1]), (std::vector<int32_t>{12, 16, 16}));
     }
 }
 
@@ -168,7 +169,7 @@ TEST_F(RaceHudFrames, SettingsOverlayShowsThePanelChecksAndSliders) {
     AddShips(5);
     race->CreateHud();
     race->OnSettingsPointer(Screen::kPointerDown, display->width - 5, display->height - 5);
-    const ::RaceHud& h = race->hud;
+    const SettingsOverlay& h = race->overlay;
     ASSERT_NE(h.settingsBackground, nullptr);
     const Picture px = Shot("race_settings.png");
     int32_t x = 0, y = 0;

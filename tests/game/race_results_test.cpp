@@ -57,7 +57,7 @@ TEST_F(RaceResults, OrderByTimeWithTheTieRuleAndRows) {
         EXPECT_EQ(h.rowStripes[c.order.size()], nullptr) << "unfinished ships get no row";
         EXPECT_EQ(race->playerWon, c.playerWon);
         EXPECT_EQ(ShipAt(c.player).racePosition, c.playerPlace);
-        EXPECT_EQ(h.winnerTime, ShipAt(c.order[0]).raceTime);
+        EXPECT_EQ(race->results.winnerTime, ShipAt(c.order[0]).raceTime);
     }
 }
 
@@ -114,12 +114,12 @@ TEST_F(RaceResults, CareerPayoutsBySettledPlace) {
         Finish(0, 1000 + 10 * c.place);
         for (int32_t i = 1, rank = 0; i < 5; ++i, ++rank) Finish(i, 1000 + 10 * (rank < c.place ? rank : rank + 1));
         race->ShowResults();
-        EXPECT_EQ(race->hud.prizeAmount, c.paid) << c.place;
+        EXPECT_EQ(race->results.prizeAmount, c.paid) << c.place;
         EXPECT_EQ(TheGame->profiles[0].money, 1000 + c.paid) << c.place;
         EXPECT_EQ(TheGame->saveNeeded, 1);
         race->UpdateRaceMessages(0);
         for (int32_t l = 0; l < 3; ++l) {
-            const Sprite* s = race->hud.messageSprites[l];
+            const Sprite* s = race->results.messageSprites[l];
             EXPECT_EQ(s != nullptr, !c.lines[l].empty()) << c.place << " line " << l;
             if (s) {
                 EXPECT_EQ(s->alpha, 1);
@@ -127,13 +127,13 @@ TEST_F(RaceResults, CareerPayoutsBySettledPlace) {
             }
         }
         race->UpdateRaceMessages(1);
-        if (race->hud.messageSprites[1]) {
-            EXPECT_EQ(race->hud.messageSprites[1]->alpha, 24);
+        if (race->results.messageSprites[1]) {
+            EXPECT_EQ(race->results.messageSprites[1]->alpha, 24);
         }
         // The results step stops once the message is up.
-        const int32_t step = race->hud.resultPanelStep;
+        const int32_t step = race->results.resultPanelStep;
         race->ShowResults();
-        EXPECT_EQ(race->hud.resultPanelStep, step);
+        EXPECT_EQ(race->results.resultPanelStep, step);
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(RaceResults, RecordsGoToEveryFinisherThatEqualsOrBeatsThem) {
             if (c.times[i]) Finish(i, c.times[i]);
         race->ShowResults();
         EXPECT_EQ(TheGame->recordTimes[0], c.record);
-        EXPECT_EQ(race->hud.recordRow, c.row);
+        EXPECT_EQ(race->results.recordRow, c.row);
         if (c.holderShip >= 0) {
             EXPECT_STREQ(TheGame->recordHolders[0], ShipAt(c.holderShip).shipName);
             EXPECT_EQ(TheGame->recordLogos[0], ShipAt(c.holderShip).shipNumber);
@@ -325,7 +325,7 @@ TEST_F(RaceResults, TheTableFadesOutAndItsTimesGo) {
     }
     EXPECT_EQ(h.trackTitle->alpha, 24);
     EXPECT_EQ(h.resultPanel->alpha, 16);
-    for (const Sprite* line : h.messageSprites) {
+    for (const Sprite* line : race->results.messageSprites) {
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->alpha, 24);
     }

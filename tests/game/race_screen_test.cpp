@@ -325,19 +325,19 @@ TEST_F(RaceScreenTest, TouchSteeringByQuadrantOfTheView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " mode " << c.upDownMode);
         TheGame->upDownKeyMode = c.upDownMode;
-        race->steerHeldTicks = 9;
+        race->input.steerHeldTicks = 9;
         race->OnPointer(Screen::kPointerDown, mx + c.dx, my + c.dy);
-        EXPECT_EQ(race->pointerSteer, c.code);
-        EXPECT_EQ(race->steerHeldTicks, 0);
+        EXPECT_EQ(race->input.pointerSteer, c.code);
+        EXPECT_EQ(race->input.steerHeldTicks, 0);
         race->OnPointer(Screen::kPointerUp, mx + c.dx, my + c.dy);
-        EXPECT_EQ(race->pointerSteer, 0);
+        EXPECT_EQ(race->input.pointerSteer, 0);
     }
     // A move steers while the pen is down, and only then.
     race->OnPointer(Screen::kPointerMove, mx + 30, my);
-    EXPECT_EQ(race->pointerSteer, 0);
+    EXPECT_EQ(race->input.pointerSteer, 0);
     race->OnPointer(Screen::kPointerDown, mx - 30, my);
     race->OnPointer(Screen::kPointerMove, mx + 30, my + 2);
-    EXPECT_EQ(race->pointerSteer, 2);
+    EXPECT_EQ(race->input.pointerSteer, 2);
     race->OnPointer(Screen::kPointerUp, mx + 30, my + 2);
 }
 
@@ -368,7 +368,7 @@ TEST_F(RaceScreenTest, TouchSteeringFollowsTheViewAfterTheSizeSwitch) {
         } cases[] = {{bottom - 5, 8}, {bottom + 5, 0}};
         for (const Case& c : cases) {
             race->OnPointer(Screen::kPointerDown, w / 2 + 2, c.y);
-            EXPECT_EQ(race->pointerSteer, c.code) << "y " << c.y;
+            EXPECT_EQ(race->input.pointerSteer, c.code) << "y " << c.y;
             race->OnPointer(Screen::kPointerUp, w / 2 + 2, c.y);
         }
         TheGame->ChangeScreen("Menu", 0);
@@ -384,10 +384,10 @@ TEST_F(RaceScreenTest, PausedTheSettingsOpenerShowsInItsCorner) {
         TheGame->smallScreenLayout = small;
         EnterRace();
         StartTheRace();
-        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        EXPECT_EQ(race->overlay.settingsOpener, nullptr);
         KeyUp(11);
         ASSERT_EQ(race->paused, 1);
-        const Sprite* opener = race->hud.settingsOpener;
+        const Sprite* opener = race->overlay.settingsOpener;
         ASSERT_NE(opener, nullptr);
         EXPECT_TRUE(race->InSettingsCorner(opener->x, opener->y));
         EXPECT_LE(opener->x + opener->width, w);
@@ -399,7 +399,7 @@ TEST_F(RaceScreenTest, PausedTheSettingsOpenerShowsInItsCorner) {
         EXPECT_EQ(race->paused, 1);
         KeyUp(11);
         EXPECT_EQ(race->paused, 0);
-        EXPECT_EQ(race->hud.settingsOpener, nullptr);
+        EXPECT_EQ(race->overlay.settingsOpener, nullptr);
         TheGame->ChangeScreen("Menu", 0);
     }
 }
@@ -410,18 +410,18 @@ TEST_F(RaceScreenTest, TheSteeringPadFollowsThePenFromItsBox) {
     StartTheRace();
     const int32_t w = display->width, h = display->height;
     race->OnPointer(Screen::kPointerDown, w / 2, h - 45);
-    EXPECT_EQ(race->padCentre[0], w / 2);
-    EXPECT_EQ(race->padCentre[1], h - 45);
+    EXPECT_EQ(race->input.padCentre[0], w / 2);
+    EXPECT_EQ(race->input.padCentre[1], h - 45);
     race->OnPointer(Screen::kPointerMove, w / 2 + 20, h - 60);
-    EXPECT_EQ(race->padOffset[0], 20);
-    EXPECT_EQ(race->padOffset[1], -15);
+    EXPECT_EQ(race->input.padOffset[0], 20);
+    EXPECT_EQ(race->input.padOffset[1], -15);
     race->OnPointer(Screen::kPointerUp, w / 2 + 20, h - 60);
-    EXPECT_EQ(race->padOffset[0], 0);
-    EXPECT_EQ(race->padCentre[0], 0);
+    EXPECT_EQ(race->input.padOffset[0], 0);
+    EXPECT_EQ(race->input.padCentre[0], 0);
     // Outside the box the pad takes no part.
     race->OnPointer(Screen::kPointerDown, 10, 10);
     race->OnPointer(Screen::kPointerMove, 30, 20);
-    EXPECT_EQ(race->padOffset[0], 0);
+    EXPECT_EQ(race->input.padOffset[0], 0);
     race->OnPointer(Screen::kPointerUp, 30, 20);
 }
 #endif
@@ -606,21 +606,21 @@ TEST_F(RaceRankingTest, ShipsAreRankedByLapNodeHeadingAndTime) {
 TEST_F(RaceRankingTest, TheHoodCameraClosesInAndTheChaseCameraKeepsItsBounds) {
     EnterRace();
     StartTheRace();
-    const int32_t nearBound = race->cameraRow[0], farBound = race->cameraRow[1];
+    const int32_t nearBound = race->setup.cameraRow[0], farBound = race->setup.cameraRow[1];
     ASSERT_LT(nearBound, farBound);
-    race->cameraDistance = nearBound - 65536;
+    race->raceCamera.cameraDistance = nearBound - 65536;
     race->UpdatePlayerShip(0);
-    EXPECT_EQ(race->cameraDistance, nearBound);
-    race->cameraDistance = farBound + 65536;
+    EXPECT_EQ(race->raceCamera.cameraDistance, nearBound);
+    race->raceCamera.cameraDistance = farBound + 65536;
     race->UpdatePlayerShip(0);
-    EXPECT_LE(race->cameraDistance, farBound);
+    EXPECT_LE(race->raceCamera.cameraDistance, farBound);
 
     race->hoodView = 1;
-    race->cameraDistance = -65536;
+    race->raceCamera.cameraDistance = -65536;
     race->UpdatePlayerShip(0);
-    EXPECT_EQ(race->cameraDistance, -58982);  // nine tenths
+    EXPECT_EQ(race->raceCamera.cameraDistance, -58982);  // nine tenths
     for (int k = 0; k < 40; ++k) race->UpdatePlayerShip(0);
-    EXPECT_EQ(race->cameraDistance, 0);
+    EXPECT_EQ(race->raceCamera.cameraDistance, 0);
     // In the hood the player's ship gives its place to the hood model.
     Updates(1);
     EXPECT_EQ(race->ships[0]->attached, 0);

@@ -32,24 +32,24 @@ TEST_F(RaceSettings, TheCornerOpensAndClosesTheOverlay) {
     Corner();
     EXPECT_EQ(race->settingsShown, 1);
     EXPECT_EQ(race->hudLayer->sprites.Count(), before + 12);
-    ASSERT_NE(race->hud.settingsBackground, nullptr);
-    EXPECT_EQ(race->hud.settingsBackground->z, 6000);
+    ASSERT_NE(race->overlay.settingsBackground, nullptr);
+    EXPECT_EQ(race->overlay.settingsBackground->z, 6000);
     for (int32_t k = 0; k < 7; ++k) {
-        EXPECT_EQ(race->hud.settingsChecks[k]->x, 50);
-        EXPECT_EQ(race->hud.settingsChecks[k]->y, 140 + 15 * k);
+        EXPECT_EQ(race->overlay.settingsChecks[k]->x, 50);
+        EXPECT_EQ(race->overlay.settingsChecks[k]->y, 140 + 15 * k);
     }
-    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(race->hud.settingsSliders[k]->y, 60 + 30 * k);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(race->overlay.settingsSliders[k]->y, 60 + 30 * k);
     // The way back ends at the frame's corner.
-    ASSERT_NE(race->hud.settingsExit, nullptr);
-    EXPECT_EQ(race->hud.settingsExit->x + race->hud.settingsExit->width, display->width);
-    EXPECT_EQ(race->hud.settingsExit->y + race->hud.settingsExit->height, display->height);
+    ASSERT_NE(race->overlay.settingsExit, nullptr);
+    EXPECT_EQ(race->overlay.settingsExit->x + race->overlay.settingsExit->width, display->width);
+    EXPECT_EQ(race->overlay.settingsExit->y + race->overlay.settingsExit->height, display->height);
     // A pen-up or a move does nothing.
     race->OnSettingsPointer(Screen::kPointerUp, display->width - 5, display->height - 5);
     EXPECT_EQ(race->settingsShown, 1);
     Corner();
     EXPECT_EQ(race->settingsShown, 0);
     EXPECT_EQ(race->hudLayer->sprites.Count(), before);
-    EXPECT_EQ(race->hud.settingsBackground, nullptr);
+    EXPECT_EQ(race->overlay.settingsBackground, nullptr);
 }
 
 // The way back shows its caption beside the cross in the corner; a tap on either closes.
@@ -83,10 +83,10 @@ TEST_F(RaceSettings, ChecksAndSlidersShowAndChangeTheSettings) {
     g.soundQuality = 2;
     Corner();
     const int32_t shown[7] = {1, 1, 0, 0, 0, 0, 0};
-    for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(race->hud.settingsChecks[k]->frame, shown[k]) << k;
-    EXPECT_EQ(race->hud.settingsSliders[0]->frame, 3);
-    EXPECT_EQ(race->hud.settingsSliders[1]->frame, 1);
-    EXPECT_EQ(race->hud.settingsSliders[2]->frame, 2);
+    for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(race->overlay.settingsChecks[k]->frame, shown[k]) << k;
+    EXPECT_EQ(race->overlay.settingsSliders[0]->frame, 3);
+    EXPECT_EQ(race->overlay.settingsSliders[1]->frame, 1);
+    EXPECT_EQ(race->overlay.settingsSliders[2]->frame, 2);
 
     struct Case {
         int32_t check;
@@ -117,7 +117,7 @@ TEST_F(RaceSettings, ChecksAndSlidersShowAndChangeTheSettings) {
     EXPECT_EQ(g.musicVolume, 64);
     TapSlider(1, 4);
     EXPECT_EQ(g.effectsVolume, 256);
-    EXPECT_EQ(race->hud.settingsSliders[1]->frame, 4);
+    EXPECT_EQ(race->overlay.settingsSliders[1]->frame, 4);
     TapSlider(2, 2);
     EXPECT_EQ(g.soundQuality, 2);
     // The slider's last pixel column is still its last step.

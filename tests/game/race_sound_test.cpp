@@ -416,8 +416,8 @@ TEST_F(RaceSoundTest, TheAnnouncerSpeaksAtItsMoments) {
         node->linkKind = c.linkKind;
         p.currentNode = node;
         race->lastStretchNode = c.stretchOffset == 99 ? 0 : node->nodeSequence - c.stretchOffset;
-        race->pendingComment = 0;
-        race->positionChangeClock = base - c.sincePlaceChange;
+        race->announcer.pendingComment = 0;
+        race->announcer.positionChangeClock = base - c.sincePlaceChange;
         race->leaderShip = race->ships[1];
         race->ships[1]->position = p.position;
         race->stepper.announcerWindowStart = base - c.sinceWindow;
@@ -486,8 +486,8 @@ TEST_F(RaceSoundTest, TheFinishSequenceSoundsByPlaceAndRecord) {
             }
         }
         ASSERT_GT(RunToPlayerFinish(), 0);
-        ASSERT_TRUE(race->finishSeen);
-        const int32_t f = race->finishClock;
+        ASSERT_TRUE(race->finish.finishSeen);
+        const int32_t f = race->finish.finishClock;
         EXPECT_EQ(race->ships[0]->finishPlace, c.playerWins ? 0 : 4);
         // The player's own steering again, so the view steps twice per update as in a race.
         race->ships[0]->computerDriven = 0;
