@@ -7,9 +7,21 @@ jobs=$(nproc)
 status=0
 phases=()
 phase_start=$SECONDS
-phase() {  # name: the time since the last phase ends under this name, printed again at the end
-  phases+=("$(printf '%-22s %5d s' "$1" $((SECONDS - phase_start)))")
+# CPU time (user + system, in ms) of the finished child processes so far; `times` reports them
+# only in this shell, not in a pipe's or substitution's subshell.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_ms() {
+  times >"$times_file"
+  awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%d", t * 1000 }' "$times_file"
+}
+phase_cpu=$(cpu_ms)
+phase() {  # name: the wall and CPU time since the last phase ends under this name, printed again at the end
+  local cpu
+  cpu=$(cpu_ms)
+  phases+=("$(printf '%-22s %5d s %7d CPU-s' "$1" $((SECONDS - phase_start)) $(((cpu - phase_cpu) / 1000)))")
   phase_start=$SECONDS
+  phase_cpu=$cpu
 }
 for preset in ci-portrait ci-landscape ci-sanitize; do
   echo "=== $preset ==="
@@ -62,5 +74,5 @@ phase "fuzz replay"
 # --- end of fuzz replay ---
 echo "=== times ($(nproc) cores) ==="
 printf '%s\n' "${phases[@]}"
-echo "total                  ${SECONDS} s"
+echo "$(printf '%-22s %5d s %7d CPU-s' total "$SECONDS" $(($(cpu_ms) / 1000)))"
 exit $status
