@@ -11,14 +11,14 @@ phase_start=$SECONDS
 # only in this shell, not in a pipe's or substitution's subshell.
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-cpu_ms() {
+cpu_ms() {  # into $cpu
   times >"$times_file"
-  awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%d", t * 1000 }' "$times_file"
+  cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%d", t * 1000 }' "$times_file")
 }
-phase_cpu=$(cpu_ms)
+cpu_ms
+phase_cpu=$cpu
 phase() {  # name: the wall and CPU time since the last phase ends under this name, printed again at the end
-  local cpu
-  cpu=$(cpu_ms)
+  cpu_ms
   phases+=("$(printf '%-22s %5d s %7d CPU-s' "$1" $((SECONDS - phase_start)) $(((cpu - phase_cpu) / 1000)))")
   phase_start=$SECONDS
   phase_cpu=$cpu
@@ -74,5 +74,6 @@ phase "fuzz replay"
 # --- end of fuzz replay ---
 echo "=== times ($(nproc) cores) ==="
 printf '%s\n' "${phases[@]}"
-echo "$(printf '%-22s %5d s %7d CPU-s' total "$SECONDS" $(($(cpu_ms) / 1000)))"
+cpu_ms
+printf '%-22s %5d s %7d CPU-s\n' total "$SECONDS" $((cpu / 1000))
 exit $status
