@@ -7,9 +7,21 @@ jobs=$(nproc)
 status=0
 phases=()
 phase_start=$SECONDS
-phase() {  # name: the time since the last phase ends under this name, printed again at the end
-  phases+=("$(printf '%-22s %5d s' "$1" $((SECONDS - phase_start)))")
+# CPU time (user + system, in ms) of the finished child processes so far; `times` reports them
+# only in this shell, not in a pipe's or substitution's subshell.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_ms() {  # into $cpu
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%d", t * 1000 }' "$times_file")
+}
+cpu_ms
+phase_cpu=$cpu
+phase() {  # name: the wall and CPU time since the last phase ends under this name, printed again at the end
+  cpu_ms
+  phases+=("$(printf '%-22s %5d s %7d CPU-s' "$1" $((SECONDS - phase_start)) $(((cpu - phase_cpu) / 1000)))")
   phase_start=$SECONDS
+  phase_cpu=$cpu
 }
 for preset in ci-portrait ci-landscape ci-sanitize; do
   echo "=== $preset ==="
@@ -62,5 +74,6 @@ phase "fuzz replay"
 # --- end of fuzz replay ---
 echo "=== times ($(nproc) cores) ==="
 printf '%s\n' "${phases[@]}"
-echo "total                  ${SECONDS} s"
+cpu_ms
+printf '%-22s %5d s %7d CPU-s\n' total "$SECONDS" $((cpu / 1000))
 exit $status
