@@ -15,6 +15,102 @@ namespace {
 
 bool Within(const Vec3& d, int32_t r) { return VectorLength(d) < r; }
 
+// A ship that has not reached its waypoint for long is moved on to the next node (at a fork,
+// after aiming at the branch's exit for a while, to the branch). False when the step ends.
+bool RecoverWhenStuck(Ship& s, int32_t clock) {
+    TrackNode* n = s.currentNode;
+    int32_t waited = WrapSub(clock, s.waypointTime);
+    bool moved = false;
+    if (n->branch) {
+        if (waited > 64) s.waypointIndex = 4;
+        if (waited > 96) {
+            n = s.currentNode = n->branch;
+            moved = true;
+        }
+    } else if (waited > 160 && n->next) {
+        n = s.currentNode = n->next;
+        moved = true;
+    }
+    if (moved) {
+        s.waypointIndex = 1;
+        s.waypoint = n->nodePoints[1];
+        s.waypointTime = clock;
+    } else if (s.waypointIndex >= 5) {
+        s.controlBits = 0;
+        return false;
+    }
+    return true;
+}
+
+// Near enough to the waypoint, measured without the height on a level node and within the
+// climb's plane on a climbing one.
+bool WaypointReached(const Ship& s, const TrackNode& n) {
+    const int32_t reach = s.waypointIndex == 3 ? 65536 : 163840;
+    Vec3 d = Sub(s.waypoint, s.position);
+    if (n.climbKind == 0) d.y = 0;
+    if (Within(d, reach)) return true;
+    d = Sub(s.position, s.waypoint);
+    if (n.climbKind == 1) d.z = 0;
+    if (Within(d, reach)) return true;
+    d = Sub(s.position, s.waypoint);
+    if (n.climbKind == 2) d.x = 0;
+    return Within(d, reach);
+}
+
+// Turns through bends and forks on a level node, pitches toward the waypoint on a climb.
+void SteerTowardWaypoint(Ship& s, const TrackNode& n) {
+    const bool levelNode = n.climbKind == 0;
+    const Vec3 d = Sub(s.waypoint, s.position);
+    int32_t a1 = 0, a2 = 0, dot = 0;
+    const Vec3& right = s.rightVector;
+    const Vec3& up = s.upVector;
+    bool hasA1 = levelNode && AngleBetweenVectors(Vec3{right.x, 0, right.z}, Vec3{d.x, 0, d.z}, a1, dot);
+    bool hasA2 = false;
+    if (n.climbKind == 2)
+        hasA2 = AngleBetweenVectors(Vec3{0, up.y, up.z}, Vec3{0, d.y, d.z}, a2, dot);
+    else if (n.climbKind == 1)
+        hasA2 = AngleBetweenVectors(Vec3{up.x, up.y, 0}, Vec3{d.x, d.y, 0}, a2, dot);
+    s.controlBits = 0;
+    s.waypointLane = n.entryOrientation;
+    if (levelNode) {
+        if (hasA1 && (n.entryOrientation != n.exitSide || n.branch))
+            s.controlBits = a1 > 1024 ? kSteerLeft : (a1 < 1024 ? kSteerRight : 0);
+        s.pitch = s.pitch * 9 / 10;
+    } else if (hasA2) {
+        s.controlBits = a2 > 1024 ? kSteerNoseDown : (a2 < 1024 ? kSteerNoseUp : 0);
+        s.pitch = Clamp(s.pitch, -1024, 1024);
+    }
+}
+
+// The node with an object near the ship: its own, the branch's or the next one's.
+TrackNode* NodeWithObject(TrackNode& n) {
+    if (n.nodeObject) return &n;
+    if (n.branch && n.branch->nodeObject) return n.branch;
+    if (n.next && n.next->nodeObject) return n.next;
+    return nullptr;
+}
+
+// Pitches over or under a still obstacle or brake field at the ship's height.
+void AvoidObject(Ship& s, const TrackNode& o) {
+    const GameSceneObject& object = *o.nodeObject;
+    const bool still = object.velocity == Vec3{} && object.spinStep == 0;
+    if ((o.nodeObjectType == kNodeObjectObstacle || o.nodeObjectType == kNodeObjectBrake) && still &&
+        static_cast<int64_t>(object.position.y) - 32768 < s.position.y &&
+        s.position.y < static_cast<int64_t>(object.position.y) + 32768) {
+        if (object.position.y > s.position.y) s.pitch = -204;
+        else if (object.position.y < s.position.y) s.pitch = 204;
+        else s.pitch = (Random() & 1) ? -204 : 204;
+    }
+}
+
+// Eases the ship toward its own lane height above the piece, once the start is behind it.
+void KeepHeight(Ship& s, const TrackNode& n) {
+    if (n.climbKind != 0 || s.raceTime < 301 || !n.pieceModel) return;
+    const int64_t target = static_cast<int64_t>(n.pieceModel->position.y) + s.aiLaneOffset;
+    if (s.position.y < target) s.position.y = WrapAdd(s.position.y, 1024);
+    if (s.position.y > target) s.position.y = WrapSub(s.position.y, 1024);
+}
+
 }  // namespace
 
 void Ship::DriveAI() {
@@ -34,94 +130,26 @@ void Ship::DriveAI() {
     UpdateRadius();
     NodeFraction();
 
-    TrackNode* n = currentNode;
-    if (!n) return;
-    int32_t waited = WrapSub(clock, waypointTime);
-    bool moved = false;
-    if (n->branch) {
-        if (waited > 64) waypointIndex = 4;
-        if (waited > 96) {
-            n = currentNode = n->branch;
-            moved = true;
-        }
-    } else if (waited > 160 && n->next) {
-        n = currentNode = n->next;
-        moved = true;
-    }
-    if (moved) {
-        waypointIndex = 1;
-        waypoint = n->nodePoints[1];
-        waypointTime = clock;
-    } else if (waypointIndex >= 5) {
-        controlBits = 0;
-        return;
-    }
-
+    if (!currentNode || !RecoverWhenStuck(*this, clock)) return;
     if (aiSection == -1) {
         NextWaypoint();
         return;
     }
-
-    const bool levelNode = n->climbKind == 0;
-    int32_t reach = waypointIndex == 3 ? 65536 : 163840;
-    if (n->straightFlag) waypoint = n->nodePoints[3];
-    Vec3 d = Sub(waypoint, position);
-    if (levelNode) d.y = 0;
-    bool reached = Within(d, reach);
-    if (!reached) {
-        d = Sub(position, waypoint);
-        if (n->climbKind == 1) d.z = 0;
-        reached = Within(d, reach);
-    }
-    if (!reached) {
-        d = Sub(position, waypoint);
-        if (n->climbKind == 2) d.x = 0;
-        reached = Within(d, reach);
-    }
-    if (reached) {
+    TrackNode& n = *currentNode;
+    if (n.straightFlag) waypoint = n.nodePoints[3];
+    if (WaypointReached(*this, n)) {
         NextWaypoint();
         return;
     }
+    SteerTowardWaypoint(*this, n);
 
-    d = Sub(waypoint, position);
-    int32_t a1 = 0, a2 = 0, dot = 0;
-    bool hasA1 = levelNode && AngleBetweenVectors(Vec3{rightVector.x, 0, rightVector.z}, Vec3{d.x, 0, d.z}, a1, dot);
-    bool hasA2 = false;
-    if (n->climbKind == 2)
-        hasA2 = AngleBetweenVectors(Vec3{0, upVector.y, upVector.z}, Vec3{0, d.y, d.z}, a2, dot);
-    else if (n->climbKind == 1)
-        hasA2 = AngleBetweenVectors(Vec3{upVector.x, upVector.y, 0}, Vec3{d.x, d.y, 0}, a2, dot);
-    controlBits = 0;
-    waypointLane = n->entryOrientation;
-    if (levelNode) {
-        if (hasA1 && (n->entryOrientation != n->exitSide || n->branch))
-            controlBits = a1 > 1024 ? kSteerLeft : (a1 < 1024 ? kSteerRight : 0);
-        pitch = pitch * 9 / 10;
-    } else if (hasA2) {
-        controlBits = a2 > 1024 ? kSteerNoseDown : (a2 < 1024 ? kSteerNoseUp : 0);
-        pitch = Clamp(pitch, -1024, 1024);
-    }
-
-    TrackNode* o = n->nodeObject ? n : (n->branch && n->branch->nodeObject ? n->branch
-                                                                           : (n->next && n->next->nodeObject ? n->next : nullptr));
+    // Near an object on the level the driver only dodges it; height keeping waits.
+    TrackNode* o = NodeWithObject(n);
     if (o && o->climbKind == 0) {
-        const GameSceneObject& object = *o->nodeObject;
-        bool still = object.velocity == Vec3{} && object.spinStep == 0;
-        if ((o->nodeObjectType == kNodeObjectObstacle || o->nodeObjectType == kNodeObjectBrake) && still &&
-            static_cast<int64_t>(object.position.y) - 32768 < position.y &&
-            position.y < static_cast<int64_t>(object.position.y) + 32768) {
-            if (object.position.y > position.y) pitch = -204;
-            else if (object.position.y < position.y) pitch = 204;
-            else pitch = (Random() & 1) ? -204 : 204;
-        }
+        AvoidObject(*this, *o);
         return;
     }
-
-    if (levelNode && raceTime >= 301 && n->pieceModel) {
-        int64_t target = static_cast<int64_t>(n->pieceModel->position.y) + aiLaneOffset;
-        if (position.y < target) position.y = WrapAdd(position.y, 1024);
-        if (position.y > target) position.y = WrapSub(position.y, 1024);
-    }
+    KeepHeight(*this, n);
 }
 
 void Ship::NextWaypoint() {

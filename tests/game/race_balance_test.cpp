@@ -1,6 +1,7 @@
 // The sample field's balance, raced on the headless host: a player who lets the walls steer the
-// free ship keeps up with the pack on the first track but not on the last; a better ship shows;
-// a player who steers a clean line wins; and the field finishes seconds apart, not tenths.
+// free ship keeps up with the pack on the easy tracks but not on the last; a better ship shows on
+// an easy track and not on the harder ones; a player who steers a clean line wins; and the field
+// finishes seconds apart, not tenths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,10 @@ constexpr Case kCases[] = {
     {1, 1, false, Goal::kInThePack},
     {1, 6, false, Goal::kInThePack},
     {1, 1, true, Goal::kWins},
-    {10, 6, false, Goal::kWins},
+    {2, 1, false, Goal::kInThePack},
+    {2, 6, false, Goal::kWins},
+    {10, 1, false, Goal::kInThePack},
+    {10, 6, false, Goal::kTrails},
     {24, 1, false, Goal::kTrails},
     {24, 6, false, Goal::kTrails},
     {24, 6, true, Goal::kWins},

@@ -84,7 +84,7 @@ struct TrackDef {
 // every piece kind. All start at the origin heading +z and close with label 1.
 const TrackDef kTracks[24] = {
     {"Halo", 0, 3, {"0913B3g3g3h0g0g0h1g1g1g1g1h2g2g2h3g3^0"}, {}},
-    {"Twin Spire", 0, 3, {"0913B3g3h4g4g4g4g4h1g1g1h5g5g5g5g5h3^0"}, {}},
+    {"Twin Spire", 0, 3, {"0913B3g3h4g4g4g4g4h3h0h1h5g5g5g5g5h1g1g1h2h3^0"}, {}},
     {"Helix", 0, 3, {"0913B3g3h0g0h4g4h0h1g1g1h2g2h5g5h2h3^0"}, {}},
     {"Bumpers", 0, 3, {"0913B3s3y1s3y3s3y1s3y3h0h1s1y3s1y1s1y3s1y1g1h2h3^0"}, {}},
     {"Fork Lane", 1, 3, {"0923B3g3o30", "2933h3g3h2h3", "2953g3g3g3", "3543g3o30", "4963h3g3h2h3", "4973g3g3g3", "6713h2h1s1s1s1s1s1r1h0h3^0"}, {}},
@@ -92,9 +92,9 @@ const TrackDef kTracks[24] = {
     {"Skyward", 1, 3, {"0913B3^2r3^0g3h0g0h4j4z4g4j4z5g4g4h0h1g1g1r1h2g2h5g5g5g5g5g5h2h3^0"}, {}},
     {"High Low", 1, 3, {"0923B3g3i34", "2933h3g3h5h3", "2953g3g3g3", "3543g3i35", "4963h3g3h4h3", "4973g3g3g3", "6713h0h1s1s1s1s1s1r1h2h3^0"}, {}},
     {"Meander", 0, 3, {"0913B3g3h0F0r0r0h3g3u2g2g2h3F3h0g0g0g0g0h1s1s1s1g1r1h2g2g2g2h3^0"}, {}},
-    {"Big Wheel", 0, 3, {"0913B3g3u4g4g4g4u1g1g1u5g5g5g5u3^0"}, {}},
+    {"Big Wheel", 0, 3, {"0913B3g3u4g4g4u3g3u5g5g5u3g3u0u1s1s1s1s1g1r1u2u3^0"}, {}},
     {"Focus", 0, 3, {"0913B3A3g3g3g3r3r3h0y1g0h4g4P1h0h1g1A1g1s1A1r1h2x2g2h5g5h2h3r3r3^0"}, {"Gate One", "Start", "Gate Two", "Climb", "Gate Three", "Last Climb"}},
-    {"Summit", 0, 3, {"0913B3g3h4g4g4g4x4g4g4g4g4g4g4h1g1g1h5s5s5s5s5g5h3^0"}, {}},
+    {"Summit", 0, 3, {"0913B3g3h4g4g4g4x4g4g4g4g4g4g4h3h0h1h5s5s5s5s5g5h1g1g1h2h3^0"}, {}},
     {"Razor", 1, 3, {"0913B3g3h0h3h0h3h2h3h2h3g3h0g0g0h1s1s1s1s1r1h2g2g2h3^0", "117"}, {}},
     {"Hairpin", 1, 3, {"0913B3g3g3h0h1g1g1g1h0h3g3g3g3h0h1g1g1g1g1h2g2g2r2r2h3g3^0"}, {}},
     {"Gravity", 1, 3, {"0913B3g3h5g5h3g3h4g4h3g3h5h3h4h3h0h1s1s1s1s1g1r1h2h3^0"}, {}},
