@@ -209,6 +209,85 @@ public:
     };
     static const PageHandlers* HandlersFor(int32_t page);
 
+    // Each page's own state, and the parts the pages share.
+    struct KeyRepeat {
+        int32_t heldKey = -1;
+        int32_t repeatCounter = 0;
+        int32_t repeatThreshold = 20;
+    };
+    struct ProfilesPage {
+        char profileElementNames[16][16] = {};
+        int32_t profilePageMode = 0;
+        int32_t focusedProfileElement = -1;
+        int32_t renaming = 0;
+        Sprite* nameFieldSprite = nullptr;
+        Sprite* cursorSprite = nullptr;
+        Sprite* keySelectSprite = nullptr;
+        int32_t keyIndex = -1;
+        name_entry::MultiTapState multiTap;
+    };
+    struct TrackPage {
+        int32_t careerSlotTrack[7] = {};
+        int32_t listScroll = 0;
+    };
+    // Row sprites in the script layer, by track.
+    struct RecordsPage {
+        Sprite* recordNameSprites[kTrackCount] = {};
+        Sprite* recordHolderSprites[kTrackCount] = {};
+        Sprite* recordTimeSprites[kTrackCount] = {};
+        Sprite* recordLogoSprites[kTrackCount] = {};
+    };
+    struct HelpPage {
+        int32_t helpMaxPage = 0;
+        int32_t helpPrevShown = 0;
+        int32_t helpStartButton = 11;
+    };
+    // A pen drag that turns the shown model.
+    struct ModelDrag {
+        int32_t dragging = 0;
+        int32_t dragDownX = 0, dragDownY = 0, dragLastX = 0, dragLastY = 0;
+        int32_t dragStartPitch = 0, dragStartYaw = 0, dragStartFrame = 0;
+    };
+    struct View3D {
+        GameScene* scene3D = nullptr;
+        Camera* camera3D = nullptr;
+        SceneLayer* sceneLayer3D = nullptr;
+        CallbackLayer* callbackLayer3D = nullptr;
+        int32_t view3DOpen = 0;
+        bool menuModelsLoaded = false;
+        GameSceneObject* flagModels[20] = {};
+        GameSceneObject* iconTime = nullptr;
+        GameSceneObject* iconTimeHand = nullptr;
+        GameSceneObject* iconCoins = nullptr;
+        GameSceneObject* iconTrophy = nullptr;
+        GameSceneObject* iconHelp = nullptr;
+        GameSceneObject* iconSettings = nullptr;
+        GameSceneObject* iconSettingsGear = nullptr;
+        Texture* greyMaterial = nullptr;  // a locked ship is drawn in it
+        Ship* ships[7] = {};  // by ship number 1 to 6
+        Ship* shownShip = nullptr;
+        int32_t shownShipNumber = 1;
+        GameSceneObject* shownModel = nullptr;
+        int32_t flagIndex = 0;
+        int32_t viewPitch = 0;
+        int32_t viewYaw = 0;
+        int32_t spinPitch = 0;
+        int32_t spinYaw = 8;
+        int32_t bobPhase = 0;
+        int32_t bobPitch = 0;
+        int32_t bobYaw = 0;
+        int32_t viewDistance = 0;
+        int32_t autoSpin = 1;
+        ModelDrag drag;
+    };
+    struct TrackPreview {
+        Track* preview = nullptr;
+        int32_t previewTrack = -1;
+        Texture* previewTextures[10] = {};
+        Vec3 previewCameraPosition;
+        Vec3 previewCameraPoint;
+    };
+
     int32_t enterArgument = 0;
     View* view = nullptr;
     BackgroundLayer* backgroundLayer = nullptr;
@@ -218,86 +297,25 @@ public:
     int32_t hintIndex = 0;
     Sprite* titleSprites[4] = {};
     int32_t menuInputEnabled = 0;
-    int32_t heldKey = -1;
-    int32_t repeatCounter = 0;
-    int32_t repeatThreshold = 20;
-    int32_t pendingModel = 0;
+    KeyRepeat keyRepeat;
     int32_t disabledTextColour = 0x53728E;
     int32_t unlockAllOverride = 0;
-    int32_t careerSlotTrack[7] = {};
-    int32_t pageNumber = 0;
-    int32_t helpInputState = 0;
+    // The model the 3D view shows next, and the icon the pages point it at.
+    int32_t pendingModel = 0;
     int32_t iconIndex = 0;
-    int32_t viewPitch = 0;
-    int32_t viewYaw = 0;
-    int32_t spinPitch = 0;
-    int32_t spinYaw = 8;
+    int32_t frameCounter = 0;
     MenuLayout layout;
 
-    // Profiles page.
-    char profileElementNames[16][16] = {};
-    int32_t profilePageMode = 0;
-    int32_t focusedProfileElement = -1;
-    int32_t renaming = 0;
-    Sprite* nameFieldSprite = nullptr;
-    Sprite* cursorSprite = nullptr;
-    Sprite* keySelectSprite = nullptr;
-    int32_t keyIndex = -1;
-    name_entry::MultiTapState multiTap;
-    int32_t frameCounter = 0;
+    ProfilesPage profiles;
+    TrackPage trackPage;
+    RecordsPage records;
+    HelpPage help;
+    // Shared by the records and help pages, which run in one script.
+    int32_t pageNumber = 0;
+    int32_t helpInputState = 0;
 
-    // Track page.
-    int32_t listScroll = 0;
-
-    // Ship page.
-    Texture* greyMaterial = nullptr;
-
-    // Records page: row sprites in the script layer, by track.
-    Sprite* recordNameSprites[kTrackCount] = {};
-    Sprite* recordHolderSprites[kTrackCount] = {};
-    Sprite* recordTimeSprites[kTrackCount] = {};
-    Sprite* recordLogoSprites[kTrackCount] = {};
-
-    // Help page.
-    int32_t helpMaxPage = 0;
-    int32_t helpPrevShown = 0;
-    int32_t helpStartButton = 11;
-
-    // 3D view.
-    GameScene* scene3D = nullptr;
-    Camera* camera3D = nullptr;
-    SceneLayer* sceneLayer3D = nullptr;
-    CallbackLayer* callbackLayer3D = nullptr;
-    int32_t view3DOpen = 0;
-    bool menuModelsLoaded = false;
-    GameSceneObject* flagModels[20] = {};
-    GameSceneObject* iconTime = nullptr;
-    GameSceneObject* iconTimeHand = nullptr;
-    GameSceneObject* iconCoins = nullptr;
-    GameSceneObject* iconTrophy = nullptr;
-    GameSceneObject* iconHelp = nullptr;
-    GameSceneObject* iconSettings = nullptr;
-    GameSceneObject* iconSettingsGear = nullptr;
-    Ship* ships[7] = {};  // by ship number 1 to 6
-    Ship* shownShip = nullptr;
-    int32_t shownShipNumber = 1;
-    GameSceneObject* shownModel = nullptr;
-    int32_t flagIndex = 0;
-    int32_t bobPhase = 0;
-    int32_t bobPitch = 0;
-    int32_t bobYaw = 0;
-    int32_t viewDistance = 0;
-    int32_t autoSpin = 1;
-    int32_t dragging = 0;
-    int32_t dragDownX = 0, dragDownY = 0, dragLastX = 0, dragLastY = 0;
-    int32_t dragStartPitch = 0, dragStartYaw = 0, dragStartFrame = 0;
-    Vec3 previewCameraPosition;
-    Vec3 previewCameraPoint;
-
-    // Track preview.
-    Track* preview = nullptr;
-    int32_t previewTrack = -1;
-    Texture* previewTextures[10] = {};
+    View3D view3D;
+    TrackPreview trackPreview;
 
     // The focus before the last tap.
     int32_t focusBeforeTap = -1;

@@ -53,8 +53,8 @@ void MenuScreen::ShowMainMenuChoice(int32_t button) {
     };
     if (button < 1 || button > 7) return;
     const auto& c = kChoices[button];
-    if (c.pitch != kKeep) viewPitch = c.pitch;
-    if (c.yaw != kKeep) viewYaw = c.yaw;
+    if (c.pitch != kKeep) view3D.viewPitch = c.pitch;
+    if (c.yaw != kKeep) view3D.viewYaw = c.yaw;
     if (c.raceMode >= 0) game.raceMode = c.raceMode;
     if (c.remembered >= 0) game.mainMenuButton = c.remembered;
 }
@@ -94,7 +94,7 @@ void MenuScreen::UpdateMainMenu() {
 
 void MenuScreen::OnMainMenuKey(int32_t type, int32_t key, int32_t) {
     if (type == kKeyDown && key == kGameKeyApp2) {
-        heldKey = -1;
+        keyRepeat.heldKey = -1;
         StartScript("ONBUTTONSETTINGS");
         Click();
         return;

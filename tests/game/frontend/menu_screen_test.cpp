@@ -31,7 +31,7 @@ TEST_F(MenuScreenTest, StartUpLandsOnTheProfilesPageWithTheCurrentProfileFocused
     EXPECT_EQ(TheGame->menuPage, kPageProfiles);
     EXPECT_EQ(menu->menuInputEnabled, 1);
     EXPECT_EQ(FocusedName(), "BUTTON1");
-    EXPECT_EQ(menu->focusedProfileElement, menu->focusIndex);
+    EXPECT_EQ(menu->profiles.focusedProfileElement, menu->focusIndex);
     // The money was capped before the page wrote the save game.
     EXPECT_EQ(TheGame->profiles[0].money, 9999999);
     const auto save = SaveBytes();
@@ -53,31 +53,31 @@ TEST_F(MenuScreenTest, ConfirmingAnEmptyProfileStartsNamingOnTheKeyboardGrid) {
     Press(kAction);
     EXPECT_STREQ(ButtonText(), "");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
-    EXPECT_EQ(menu->keyIndex, name_entry::kDeleteKey);
-    ASSERT_NE(menu->keySelectSprite, nullptr);
-    ASSERT_NE(menu->cursorSprite, nullptr);
+    ASSERT_EQ(menu->profiles.renaming, 1);
+    EXPECT_EQ(menu->profiles.keyIndex, name_entry::kDeleteKey);
+    ASSERT_NE(menu->profiles.keySelectSprite, nullptr);
+    ASSERT_NE(menu->profiles.cursorSprite, nullptr);
     // '<' up to 'L', type it; left to 'K', type it; down-left walk to 'Z'.
     Press(kUp);
-    EXPECT_EQ(menu->keyIndex, 18);
+    EXPECT_EQ(menu->profiles.keyIndex, 18);
     Press(kAction);
     Press(kLeft);
     Press(kAction);
     Press(kDown);
-    EXPECT_EQ(menu->keyIndex, 26);  // the space
+    EXPECT_EQ(menu->profiles.keyIndex, 26);  // the space
     Press(kLeft);
     Press(kAction);  // 'M'
     EXPECT_STREQ(ButtonText(), "LKM");
     // The select sprite sits on the key, counted from the keyboard's corner.
-    EXPECT_EQ(menu->keySelectSprite->x, -1 + 24 * 6);
-    EXPECT_EQ(menu->keySelectSprite->y, 199 + 48);
+    EXPECT_EQ(menu->profiles.keySelectSprite->x, -1 + 24 * 6);
+    EXPECT_EQ(menu->profiles.keySelectSprite->y, 199 + 48);
     Press(kRight);
     Press(kRight);
     Press(kAction);  // '<' deletes
     EXPECT_STREQ(ButtonText(), "LK");
     Press(kAppKey4);
-    EXPECT_EQ(menu->renaming, 0);
-    EXPECT_EQ(menu->keySelectSprite, nullptr);
+    EXPECT_EQ(menu->profiles.renaming, 0);
+    EXPECT_EQ(menu->profiles.keySelectSprite, nullptr);
     EXPECT_EQ(SavedName(SaveBytes(), 0), "LK");
     EXPECT_EQ(FocusedName(), "BUTTON1");
 }
@@ -88,7 +88,7 @@ TEST_F(MenuScreenTest, MultiTapKeysTypeWhileRenaming) {
     Ticks(3);
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
+    ASSERT_EQ(menu->profiles.renaming, 1);
     // Digit keys reach the page as keys the keyboard walk does not take.
     auto tap = [&](int32_t vk, uint32_t after) {
         hl::Advance(after);
@@ -116,14 +116,14 @@ TEST_F(MenuScreenTest, TapsOnTheKeyboardTypeAndEndTheName) {
     Tap(2, 202);  // 'Q'
     EXPECT_STREQ(ButtonText(), "Q");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
+    ASSERT_EQ(menu->profiles.renaming, 1);
     Tap(12 + 24 * 0 + 2, 200 + 30);  // 'A'
     Tap(24 * 6 + 2, 200 + 60);       // 'M'
     Tap(11, 200 + 30);               // the gap left of the second row
     EXPECT_STREQ(ButtonText(), "QAM");
-    EXPECT_EQ(menu->keyIndex, 25);
+    EXPECT_EQ(menu->profiles.keyIndex, 25);
     Tap(24 * 9 + 2, 200 + 60);  // '.'
-    EXPECT_EQ(menu->renaming, 0);
+    EXPECT_EQ(menu->profiles.renaming, 0);
     EXPECT_EQ(SavedName(SaveBytes(), 0), "QAM");
 }
 
@@ -152,20 +152,20 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     EXPECT_FALSE(TheGame->selectionsFromProfile);
     EXPECT_EQ(FocusedName(), "BUTTON2");
     Press(kLeft);
-    EXPECT_EQ(menu->profilePageMode, -1);
+    EXPECT_EQ(menu->profiles.profilePageMode, -1);
     Press(kDown);  // the highlight moves from rename to delete
     Press(kAction);
     Ticks(2);
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     ASSERT_NE(menu->FindObject("NO"), nullptr);
     EXPECT_EQ(menu->FindObject("NO")->sprite->frame, 1);
     // Taps elsewhere do nothing while the question stands.
     TapElement("BUTTON1");
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     // No keeps the profile.
     Press(kAction);
     Ticks(2);
-    EXPECT_EQ(menu->profilePageMode, 0);
+    EXPECT_EQ(menu->profiles.profilePageMode, 0);
     EXPECT_STREQ(TheGame->profiles[1].name, "BOB");
     EXPECT_EQ(menu->FindObject("NO"), nullptr);
 
@@ -184,7 +184,7 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     EXPECT_EQ(p.money, 2500);
     EXPECT_EQ(p.year, 2031);
     EXPECT_EQ(p.season, 2);
-    EXPECT_EQ(menu->profilePageMode, 0);
+    EXPECT_EQ(menu->profiles.profilePageMode, 0);
     const auto save = SaveBytes();
     EXPECT_EQ(SavedName(save, 1), "<EMPTY");
     // Profile 0's selections stayed with profile 0.
@@ -199,9 +199,9 @@ TEST_F(MenuScreenTest, ADeleteWithoutASetupFileKeepsAsking) {
     Ticks(3);
     menu->StartScript("ONBUTTONDEL");
     Ticks(2);
-    ASSERT_EQ(menu->profilePageMode, -2);
+    ASSERT_EQ(menu->profiles.profilePageMode, -2);
     TapElement("YES");
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     EXPECT_STREQ(TheGame->profiles[0].name, "ADA");
 }
 
@@ -215,7 +215,7 @@ TEST_F(MenuScreenTest, GoingToTheMainMenuAndBackThroughTheRaceScreen) {
     TapElement("BUTTON2", 50, 5);
     EXPECT_EQ(TheGame->currentProfile, 1);
     TapElement("BUTTON2", 50, 5);
-    EXPECT_EQ(menu->profilePageMode, 1);
+    EXPECT_EQ(menu->profiles.profilePageMode, 1);
     EXPECT_STREQ(TheGame->playerName, "EVE");
     EXPECT_EQ(TheGame->currentTrack, 5);
     Ticks(4);
@@ -305,14 +305,14 @@ TEST_F(MenuScreenTest, AScriptLoadTakesTheMenusOwnSpritesAlong) {
     Ticks(3);
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
-    ASSERT_NE(menu->cursorSprite, nullptr);
+    ASSERT_NE(menu->profiles.cursorSprite, nullptr);
     // A load clears the layer; ending the rename afterwards must not touch the freed sprites.
     menu->LoadScript("menu/login.cut");
-    EXPECT_EQ(menu->cursorSprite, nullptr);
-    EXPECT_EQ(menu->nameFieldSprite, nullptr);
-    EXPECT_EQ(menu->keySelectSprite, nullptr);
+    EXPECT_EQ(menu->profiles.cursorSprite, nullptr);
+    EXPECT_EQ(menu->profiles.nameFieldSprite, nullptr);
+    EXPECT_EQ(menu->profiles.keySelectSprite, nullptr);
     menu->EndRename();
-    EXPECT_EQ(menu->renaming, 0);
+    EXPECT_EQ(menu->profiles.renaming, 0);
 }
 
 TEST_F(MenuScreenTest, ATapBeyondTheRightEdgeActsNearIt) {

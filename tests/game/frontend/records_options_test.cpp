@@ -98,8 +98,8 @@ protected:
         return a && Shows(a->textSprite, menu->fontText, text, kScriptTextWrap, Font::kAlignLeft, -1);
     }
     bool NoRecordRows() const {
-        for (const Sprite* const* row : {menu->recordNameSprites, menu->recordHolderSprites, menu->recordTimeSprites,
-                                         menu->recordLogoSprites})
+        for (const Sprite* const* row : {menu->records.recordNameSprites, menu->records.recordHolderSprites, menu->records.recordTimeSprites,
+                                         menu->records.recordLogoSprites})
             for (int32_t t = 0; t < kTrackCount; ++t)
                 if (row[t]) return false;
         return true;
@@ -130,20 +130,20 @@ TEST_F(RecordsOptionsTest, ARecordWonInARaceShowsInItsRowWithHolderLogoAndTime) 
     OpenRecords();
     EXPECT_EQ(menu->pageNumber, 1);
     EXPECT_TRUE(PageShows(PageText(1)));
-    for (int32_t t = 0; t < kTrackCount; ++t) EXPECT_EQ(menu->recordNameSprites[t] != nullptr, t < rows) << t;
+    for (int32_t t = 0; t < kTrackCount; ++t) EXPECT_EQ(menu->records.recordNameSprites[t] != nullptr, t < rows) << t;
     Font* font = menu->fontText;
-    EXPECT_TRUE(Shows(menu->recordNameSprites[1], font, g.trackInfo[1].name, 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordHolderSprites[1], font, "ADA", 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordTimeSprites[1], font, "01:00:50", 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordHolderSprites[2], font, std::string(32, 'W'), 210, Font::kAlignJustify, 1));
-    ASSERT_NE(menu->recordLogoSprites[1], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[1]->frame, 2);
-    ASSERT_NE(menu->recordLogoSprites[2], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[2]->frame, 5);
-    EXPECT_EQ(menu->recordLogoSprites[3], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[4], nullptr);
+    EXPECT_TRUE(Shows(menu->records.recordNameSprites[1], font, g.trackInfo[1].name, 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordHolderSprites[1], font, "ADA", 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordTimeSprites[1], font, "01:00:50", 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordHolderSprites[2], font, std::string(32, 'W'), 210, Font::kAlignJustify, 1));
+    ASSERT_NE(menu->records.recordLogoSprites[1], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[1]->frame, 2);
+    ASSERT_NE(menu->records.recordLogoSprites[2], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[2]->frame, 5);
+    EXPECT_EQ(menu->records.recordLogoSprites[3], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[4], nullptr);
     // The rows of a page stay inside the part of the frame where a tap turns the page.
-    const Sprite* last = menu->recordNameSprites[rows - 1];
+    const Sprite* last = menu->records.recordNameSprites[rows - 1];
     EXPECT_LT(last->y + last->height, display->height * 5 / 6);
 }
 
@@ -154,7 +154,7 @@ TEST_F(RecordsOptionsTest, TheActionKeyPagesThroughEveryPageAndLeavesAfterTheLas
         ASSERT_EQ(menu->pageNumber, page);
         EXPECT_TRUE(PageShows(PageText(page))) << page;
         for (int32_t t = 0; t < kTrackCount; ++t)
-            EXPECT_EQ(menu->recordNameSprites[t] != nullptr, t / rows == page - 1) << "page " << page << " track " << t;
+            EXPECT_EQ(menu->records.recordNameSprites[t] != nullptr, t / rows == page - 1) << "page " << page << " track " << t;
         Turn([&] { Press(kAction); });
     }
     EXPECT_TRUE(BackOnMainMenu());
@@ -196,7 +196,7 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
         EXPECT_EQ(TheGame->menuPage, kPageRecords) << c.what;
         EXPECT_EQ(menu->pageNumber, c.page) << c.what;
         EXPECT_TRUE(PageShows(PageText(c.page))) << c.what;
-        EXPECT_NE(menu->recordNameSprites[(c.page - 1) * (kTrackCount / RecordsPageCount)], nullptr) << c.what;
+        EXPECT_NE(menu->records.recordNameSprites[(c.page - 1) * (kTrackCount / RecordsPageCount)], nullptr) << c.what;
     }
 }
 
@@ -440,18 +440,18 @@ TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
         Shot("records_1");
         MenuScreen* m = Menu();
         EXPECT_EQ(m->pageNumber, 1);
-        ASSERT_NE(m->recordLogoSprites[0], nullptr);
-        EXPECT_EQ(m->recordLogoSprites[0]->frame, 2);
-        EXPECT_TRUE(Shows(m->recordHolderSprites[0], m->fontText, "A", 210, Font::kAlignJustify, 1));
-        EXPECT_TRUE(Shows(m->recordTimeSprites[0], m->fontText, "01:13:28", 210, Font::kAlignJustify, 1));
+        ASSERT_NE(m->records.recordLogoSprites[0], nullptr);
+        EXPECT_EQ(m->records.recordLogoSprites[0]->frame, 2);
+        EXPECT_TRUE(Shows(m->records.recordHolderSprites[0], m->fontText, "A", 210, Font::kAlignJustify, 1));
+        EXPECT_TRUE(Shows(m->records.recordTimeSprites[0], m->fontText, "01:13:28", 210, Font::kAlignJustify, 1));
         Press(kVkDown);
     });
-    WaitFor("second page", [] { return Menu()->pageNumber == 2 && Menu()->recordNameSprites[kTrackCount / RecordsPageCount]; });
+    WaitFor("second page", [] { return Menu()->pageNumber == 2 && Menu()->records.recordNameSprites[kTrackCount / RecordsPageCount]; });
     Do("look", [] {
         Shot("records_2");
         for (int i = 2; i < RecordsPageCount; ++i) Press(kVkDown);
     });
-    WaitFor("last page", [] { return Menu()->pageNumber == RecordsPageCount && Menu()->recordNameSprites[kTrackCount - 1]; });
+    WaitFor("last page", [] { return Menu()->pageNumber == RecordsPageCount && Menu()->records.recordNameSprites[kTrackCount - 1]; });
     Do("look, then back to the menu", [] {
         Shot("records_last");
         TapElement("BUTTONBACK");
