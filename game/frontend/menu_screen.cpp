@@ -110,6 +110,24 @@ void MenuScreen::Enter(int32_t argument) {
     }
     game.ClearShipLoadFlags();
 
+    CreateLayers();
+    scriptSoundManager = game.soundManager;
+    const int32_t page = game.menuPage;
+    LoadPageScript(page);
+    LoadFonts();
+
+    hintSprite = nullptr;
+    for (Sprite*& s : titleSprites) s = nullptr;
+
+    game.ReadTrackInfoFiles();
+    ResetPageState(page);
+    for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
+
+    game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
+    view3D.shownShipNumber = CheckedShip(game.currentShip);
+}
+
+void MenuScreen::CreateLayers() {
     scriptLayer = new SpriteLayer();
     view = CreateView(0, 0, display->width, display->height, 1);
     view->AddLayer(scriptLayer, 101);
@@ -118,9 +136,10 @@ void MenuScreen::Enter(int32_t argument) {
     view->AddLayer(backgroundLayer, 50);
     titleLayer = new SpriteLayer();
     view->AddLayer(titleLayer, 51);
-    scriptSoundManager = game.soundManager;
+}
 
-    const int32_t page = game.menuPage;
+void MenuScreen::LoadPageScript(int32_t page) {
+    GameApp& game = *TheGame;
     if (page == kPageProfiles) game.WriteSaveGame();
     if (page == kPageWin && game.soundManager) {
         game.soundManager->PlayMusic(u"music\\terrafying.xm", 180);
@@ -134,19 +153,20 @@ void MenuScreen::Enter(int32_t argument) {
         profiles.profilePageMode = 0;
         profiles.renaming = 0;
     }
+}
 
+void MenuScreen::LoadFonts() {
     fontLarge = new Font();
     fontLarge->Load(u"arialbki11pt", 0);
     fontSmall = new Font();
     fontSmall->Load(u"arialbki9pt_a", 0);
     fontText = new Font();
     fontText->Load(u"arialbki9pt_a", 0);
+}
 
-    hintSprite = nullptr;
-    for (Sprite*& s : titleSprites) s = nullptr;
-
-    game.ReadTrackInfoFiles();
-
+// What each page starts from on every entry.
+void MenuScreen::ResetPageState(int32_t page) {
+    const GameApp& game = *TheGame;
     trackPreview.previewCameraPosition = trackPreview.previewCameraPoint = Vec3{};
     help.helpStartButton = 11;
     view3D.viewPitch = 0;
@@ -168,10 +188,6 @@ void MenuScreen::Enter(int32_t argument) {
     trackPage.listScroll = game.trackListStart;
     view3D.view3DOpen = 0;
     trackPreview.previewTrack = -1;
-    for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
-
-    game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
-    view3D.shownShipNumber = CheckedShip(game.currentShip);
 }
 
 void MenuScreen::Leave() {

@@ -18,6 +18,7 @@ class Camera;
 class FrameSurface;
 class GameScene;
 class GameSceneObject;
+struct Mat3;
 class SceneLayer;
 class Ship;
 class Track;
@@ -72,6 +73,11 @@ public:
     int32_t OnKey(int32_t type, int32_t key, int32_t virtualKey) override;
 
     void ReadLayout();
+    // The steps of Enter.
+    void CreateLayers();
+    void LoadPageScript(int32_t page);
+    void LoadFonts();
+    void ResetPageState(int32_t page);
     void HandleCommonPointer(int32_t type, int32_t& x, int32_t y);
     int32_t DispatchKeyFirst(int32_t type, int32_t key, int32_t virtualKey);
     void DispatchKey(int32_t type, int32_t key, int32_t virtualKey);
@@ -181,6 +187,14 @@ public:
     void Init3DView(int32_t left, int32_t top, int32_t width, int32_t height, int32_t distance);
     void Release3DView();
     void Animate3DView();
+    // The steps of Animate3DView, in its order.
+    void EaseViewAngles(int32_t page);
+    void PoseShownShip();
+    void SpinAndBob(int32_t page);
+    void TurnSettingsIcon(int32_t page);
+    bool MoveViewDistance(int32_t page);
+    void PlaceCamera(int32_t page, const Mat3& r);
+    void StepFlags(int32_t page);
     void DragModel(int32_t type, int32_t x, int32_t y);
     void LoadMenuModels();
     void FreeMenuModels();
@@ -347,4 +361,11 @@ private:
     void StartRenameOfEmptyName();
     void SetProfileButtonsFocusable(bool focusable, int32_t except = -1);
     void TypeKeyboardKey(int32_t key, int32_t widthLimit);
+    int32_t NameFieldWidth() const;
+    // The profiles page's keys by what the page is doing.
+    bool OnKeyboardKey(int32_t key);
+    void OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey);
+    void PressLitEditButton();
+    void OnRenameKey(int32_t key, int32_t virtualKey);
+    void OnConfirmDeleteKey(int32_t key);
 };

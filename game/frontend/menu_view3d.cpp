@@ -276,85 +276,100 @@ void MenuScreen::SwapPendingModel() {
 void MenuScreen::Animate3DView() {
     if (!view3D.view3DOpen) return;
     const int32_t page = TheGame->menuPage;
-    const bool main = page == kPageMainMenu;
     ++frameCounter;
-
-    if (view3D.autoSpin) {
-        while (view3D.viewPitch > 2048) view3D.viewPitch -= 4096;
-        while (view3D.viewPitch < -2048) view3D.viewPitch += 4096;
-        if (SpinPage(page) || (main && iconIndex == 0)) {
-            view3D.viewPitch = (63 * view3D.viewPitch + 146) / 64;
-            if (main) view3D.viewYaw = 15 * view3D.viewYaw / 16;
-        } else if (main && iconIndex >= 1 && iconIndex <= 4) {
-            view3D.viewPitch = 15 * view3D.viewPitch / 16;
-        } else {
-            view3D.viewPitch = 2560;
-            view3D.viewYaw = iconIndex == 5 ? (63 * view3D.viewYaw + 146) / 64 : 0;
-        }
-        view3D.spinYaw = (127 * view3D.spinYaw - 8) / 128;
-        if (view3D.spinYaw > -8 && view3D.spinYaw < 8) view3D.spinYaw = -8;
-        view3D.spinPitch = 127 * view3D.spinPitch / 128;
-    }
-
+    EaseViewAngles(page);
     view3D.scene3D->UpdateAll();
+    PoseShownShip();
+    SpinAndBob(page);
+    TurnSettingsIcon(page);
+    Mat3 r;
+    Rotation(r, view3D.viewYaw + view3D.bobYaw, view3D.viewPitch + view3D.bobPitch + 227, view3D.shownShip ? view3D.shownShip->roll / 2 : 0);
+    if (!MoveViewDistance(page)) return;
+    PlaceCamera(page, r);
+    StepFlags(page);
+    if (page == kPageTrackChoice) ShadePreview(PreviewFirstNode());
+}
 
-    if (view3D.shownShip) {
-        Mat3 own, tilt, t1, t2, z1, y1, z2, out;
-        Rotation(own, view3D.shownShip->yaw, view3D.shownShip->pitch, view3D.shownShip->roll);
-        view3D.shownShip->rotation = own;
-        Vec3 forward{0, 0, 3 * kOne / 2};
-        TransformVector(forward, own);
-        view3D.shownShip->forward = forward;
-        Mat3::RotationZ(z1, 341);
-        Mat3::RotationY(y1, 113);
-        Mat3::RotationZ(z2, -341);
-        Mat3Multiply(t1, y1, z1);   // RotZ(341) x RotY(113)
-        Mat3Multiply(tilt, z2, t1);  // ... x RotZ(-341)
-        Mat3Multiply(out, own, tilt);
-        view3D.shownShip->rotation = out;
-        (void)t2;
+void MenuScreen::EaseViewAngles(int32_t page) {
+    if (!view3D.autoSpin) return;
+    const bool main = page == kPageMainMenu;
+    while (view3D.viewPitch > 2048) view3D.viewPitch -= 4096;
+    while (view3D.viewPitch < -2048) view3D.viewPitch += 4096;
+    if (SpinPage(page) || (main && iconIndex == 0)) {
+        view3D.viewPitch = (63 * view3D.viewPitch + 146) / 64;
+        if (main) view3D.viewYaw = 15 * view3D.viewYaw / 16;
+    } else if (main && iconIndex >= 1 && iconIndex <= 4) {
+        view3D.viewPitch = 15 * view3D.viewPitch / 16;
+    } else {
+        view3D.viewPitch = 2560;
+        view3D.viewYaw = iconIndex == 5 ? (63 * view3D.viewYaw + 146) / 64 : 0;
     }
+    view3D.spinYaw = (127 * view3D.spinYaw - 8) / 128;
+    if (view3D.spinYaw > -8 && view3D.spinYaw < 8) view3D.spinYaw = -8;
+    view3D.spinPitch = 127 * view3D.spinPitch / 128;
+}
 
-    if (view3D.autoSpin) {
-        const bool iconCase = iconIndex == 5 || iconIndex == 6;
-        if (((main && iconIndex == 0) || OtherPage(page)) && !iconCase) {
-            if (view3D.flagIndex % 4 == 0) AdvanceBob(23, 23);
-        } else if ((main || OtherPage(page)) && iconCase) {
-            AdvanceBob(25, 25);
-            TurnAbout(view3D.iconSettings, 1, -32);
-            TurnAbout(view3D.iconSettingsGear, 1, 32);
-        } else if (SpinPage(page) || (main && iconIndex >= 1 && iconIndex <= 4)) {
-            if (page == kPageWin) {
-                view3D.viewPitch += 3 * view3D.spinPitch;
-                TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
-            }
-            if (main) {
-                view3D.viewPitch += 3 * view3D.spinPitch;
-                TurnAbout(view3D.iconCoins, 2, 3 * view3D.spinYaw);
-                TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
-            } else {
-                view3D.viewPitch += view3D.spinPitch;
-                view3D.viewYaw += view3D.spinYaw;
-            }
-            AdvanceBob(25, main && (iconIndex == 1 || iconIndex == 4) ? 21 : 25);
+void MenuScreen::PoseShownShip() {
+    if (!view3D.shownShip) return;
+    Mat3 own, tilt, t1, z1, y1, z2, out;
+    Rotation(own, view3D.shownShip->yaw, view3D.shownShip->pitch, view3D.shownShip->roll);
+    view3D.shownShip->rotation = own;
+    Vec3 forward{0, 0, 3 * kOne / 2};
+    TransformVector(forward, own);
+    view3D.shownShip->forward = forward;
+    Mat3::RotationZ(z1, 341);
+    Mat3::RotationY(y1, 113);
+    Mat3::RotationZ(z2, -341);
+    Mat3Multiply(t1, y1, z1);   // RotZ(341) x RotY(113)
+    Mat3Multiply(tilt, z2, t1);  // ... x RotZ(-341)
+    Mat3Multiply(out, own, tilt);
+    view3D.shownShip->rotation = out;
+}
+
+void MenuScreen::SpinAndBob(int32_t page) {
+    if (!view3D.autoSpin) return;
+    const bool main = page == kPageMainMenu;
+    const bool iconCase = iconIndex == 5 || iconIndex == 6;
+    if (((main && iconIndex == 0) || OtherPage(page)) && !iconCase) {
+        if (view3D.flagIndex % 4 == 0) AdvanceBob(23, 23);
+    } else if ((main || OtherPage(page)) && iconCase) {
+        AdvanceBob(25, 25);
+        TurnAbout(view3D.iconSettings, 1, -32);
+        TurnAbout(view3D.iconSettingsGear, 1, 32);
+    } else if (SpinPage(page) || (main && iconIndex >= 1 && iconIndex <= 4)) {
+        if (page == kPageWin) {
+            view3D.viewPitch += 3 * view3D.spinPitch;
+            TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
         }
+        if (main) {
+            view3D.viewPitch += 3 * view3D.spinPitch;
+            TurnAbout(view3D.iconCoins, 2, 3 * view3D.spinYaw);
+            TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
+        } else {
+            view3D.viewPitch += view3D.spinPitch;
+            view3D.viewYaw += view3D.spinYaw;
+        }
+        AdvanceBob(25, main && (iconIndex == 1 || iconIndex == 4) ? 21 : 25);
     }
+}
 
+void MenuScreen::TurnSettingsIcon(int32_t page) {
     if ((page == kPageTrackChoice || page == kPageShipChoice) && view3D.iconSettings && view3D.iconSettings->attached) {
         TurnAbout(view3D.iconSettings, 1, -32);
         TurnAbout(view3D.iconSettingsGear, 1, 32);
         view3D.viewPitch = 2560;
         view3D.viewYaw = (63 * view3D.viewYaw + 146) / 64;
     }
+}
 
-    Mat3 r;
-    Rotation(r, view3D.viewYaw + view3D.bobYaw, view3D.viewPitch + view3D.bobPitch + 227, view3D.shownShip ? view3D.shownShip->roll / 2 : 0);
-
+// False when the swap of the pending model closed the view.
+bool MenuScreen::MoveViewDistance(int32_t page) {
+    const bool main = page == kPageMainMenu;
     if (pendingModel) {
         if (view3D.viewDistance <= kFarLimit) {
             view3D.viewDistance = kSwapDistance;
             SwapPendingModel();
-            if (!view3D.view3DOpen) return;
+            if (!view3D.view3DOpen) return false;
         }
         if (view3D.viewDistance > kFarLimit) view3D.viewDistance = Scale(view3D.viewDistance, kFlyOut);
         if (view3D.viewDistance > kNearest) view3D.viewDistance = kNearest;
@@ -374,7 +389,10 @@ void MenuScreen::Animate3DView() {
         if (view3D.viewDistance < kFarLimit) view3D.viewDistance = kFarLimit;
         if (view3D.viewDistance > target) view3D.viewDistance = target;
     }
+    return true;
+}
 
+void MenuScreen::PlaceCamera(int32_t page, const Mat3& r) {
     Vec3 offset{0, 0, view3D.viewDistance};
     TransformVector(offset, r);
     Vec3 base;
@@ -390,8 +408,10 @@ void MenuScreen::Animate3DView() {
     if (page == kPageTrackChoice) trackPreview.previewCameraPoint = eye;
     view3D.camera3D->position = Vec3Wide{eye.x, eye.y, eye.z};
     Mat3Transpose(view3D.camera3D->view, r);
+}
 
-    if (main) {
+void MenuScreen::StepFlags(int32_t page) {
+    if (page == kPageMainMenu) {
         if (iconIndex == 0) {
             TakeOutOfScene(view3D.shownModel);
             view3D.flagIndex = view3D.flagIndex + 1 >= 20 ? 0 : view3D.flagIndex + 1;
@@ -402,8 +422,6 @@ void MenuScreen::Animate3DView() {
         }
     }
     if (view3D.flagIndex >= 20) view3D.flagIndex = 0;
-
-    if (page == kPageTrackChoice) ShadePreview(PreviewFirstNode());
 }
 
 void MenuScreen::DragModel(int32_t type, int32_t x, int32_t y) {

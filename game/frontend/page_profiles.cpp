@@ -25,6 +25,9 @@ bool SpriteHit(const Sprite* s, int32_t x, int32_t y) {
     return s && x >= s->x && x <= s->x + s->width && y >= s->y && y <= s->y + s->height;
 }
 
+// A two-state button of the page is lit in its second frame.
+bool Lit(const ScriptActor* a) { return a && a->sprite && a->sprite->frame == 1; }
+
 }  // namespace
 
 int32_t MenuScreen::ProfileSlots() const { return ProfileSlotCount >= 1 && ProfileSlotCount <= kProfileCount ? ProfileSlotCount : kProfileCount; }
@@ -245,115 +248,126 @@ void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
 }
 
 int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey) {
-    GameApp& game = *TheGame;
     if (type != kKeyDown) {
         // Key releases only reach the script engine while choosing.
         if (profiles.profilePageMode == kModeChoosing && !profiles.renaming) ScriptScreen::OnKey(type, key, virtualKey);
         return 1;
     }
-    game.PlaySound(kSfxMenuMove, 255, -1, 0);
-    const int32_t fieldWidth = profiles.nameFieldSprite ? profiles.nameFieldSprite->width : 0;
-
-    if (profiles.profilePageMode != kModeConfirmDelete && profiles.keySelectSprite) {
-        if (key >= kGameKeyLeft && key <= kGameKeyDown) {
-            profiles.keyIndex = name_entry::MoveKey(profiles.keyIndex, key);
-            PlaceKeyboardCursor(profiles.keyIndex);
-            return 1;
-        }
-        if (key == kGameKeyReturn) {
-            TypeKeyboardKey(profiles.keyIndex, fieldWidth - 20);
-            return 1;
-        }
-    }
-
-    if (profiles.profilePageMode != kModeConfirmDelete && !profiles.renaming) {
-        if (key == kGameKeyReturn && profiles.profilePageMode == kModeChoosing) {
-            GoNext();
-            return 1;
-        }
-        if (key == kGameKeyReturn && profiles.profilePageMode == kModeEditButtons) {
-            if (ScriptActor* ren = FindObject("BUTTONREN"); ren && ren->sprite && ren->sprite->frame == 1) {
-                if (!name_entry::IsValidName(CurrentProfileName())) {
-                    CurrentProfileName()[0] = '\0';
-                    ShowProfileNameField();
-                }
-                StartScript("ONBUTTONREN");
-            } else if (ScriptActor* del = FindObject("BUTTONDEL"); del && del->sprite && del->sprite->frame == 1) {
-                StartScript("ONBUTTONDEL");
-            }
-            return 1;
-        }
-        if (profiles.profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
-        if (key == kGameKeyRight || key == kGameKeyApp4) {
-            if (profiles.profilePageMode == kModeChoosing) {
-                GoNext();
-            } else if (profiles.profilePageMode == kModeEditButtons) {
-                profiles.profilePageMode = kModeChoosing;
-                SetWidgetFrame("BUTTONREN", 0);
-                SetWidgetFrame("BUTTONDEL", 0);
-            }
-            if (profiles.profilePageMode == kModeChoosing) {
-                SetProfileButtonsFocusable(true);
-                SetFocus(profiles.focusedProfileElement);
-                SetWidgetFrame("BUTTONREN", 0);
-            }
-        } else if (key == kGameKeyUp || key == kGameKeyDown) {
-            if (profiles.profilePageMode == kModeChoosing) {
-                game.saveNeeded = 1;
-                const int32_t slots = ProfileSlots();
-                const int32_t step = key == kGameKeyUp ? slots - 1 : 1;
-                SelectProfile((game.currentProfile + step) % slots);
-                FocusObject(profiles.profileElementNames[game.currentProfile]);
-                profiles.focusedProfileElement = focusIndex;
-                PlaceProfileEditButtons();
-            } else if (profiles.profilePageMode == kModeEditButtons) {
-                const ScriptActor* ren = FindObject("BUTTONREN");
-                const bool renLit = ren && ren->sprite && ren->sprite->frame == 1;
-                SetWidgetFrame("BUTTONREN", renLit ? 0 : 1);
-                SetWidgetFrame("BUTTONDEL", renLit ? 1 : 0);
-            }
-        } else if (key == kGameKeyLeft) {
-            if (profiles.profilePageMode == kModeChoosing) {
-                SetProfileButtonsFocusable(false);
-                profiles.focusedProfileElement = focusIndex;
-                HideFocus();
-                SetWidgetFrame("BUTTONREN", 1);
-            }
-            if (profiles.profilePageMode == kModeChoosing || profiles.profilePageMode == kModeHandingOver) --profiles.profilePageMode;
-        }
+    TheGame->PlaySound(kSfxMenuMove, 255, -1, 0);
+    if (profiles.profilePageMode == kModeConfirmDelete)
+        OnConfirmDeleteKey(key);
+    else if (OnKeyboardKey(key))
         return 1;
-    }
-
-    if (profiles.renaming && profiles.profilePageMode != kModeConfirmDelete) {
-        if (key == kGameKeyReturn || key == kGameKeyApp4) {
-            EndRename();
-        } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
-            profiles.multiTap.Forget();
-            name_entry::RemoveLastChar(CurrentProfileName());
-            ShowProfileNameField();
-        } else {
-            const bool room = RenderedNameWidth() < fieldWidth - 8;
-            if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), room))
-                ShowProfileNameField();
-        }
-        return 1;
-    }
-
-    if (profiles.profilePageMode == kModeConfirmDelete) {
-        if (key == kGameKeyLeft || key == kGameKeyRight) {
-            const ScriptActor* yes = FindObject("YES");
-            const bool yesLit = yes && yes->sprite && yes->sprite->frame == 1;
-            SetWidgetFrame("YES", yesLit ? 0 : 1);
-            SetWidgetFrame("NO", yesLit ? 1 : 0);
-        } else if (key == kGameKeyReturn && FindObject("NO")) {
-            const ScriptActor* no = FindObject("NO");
-            if (no->sprite && no->sprite->frame == 1)
-                EndDelete();
-            else
-                ResetProfileFromSetup();
-        }
-    }
+    else if (profiles.renaming)
+        OnRenameKey(key, virtualKey);
+    else
+        OnChoosingKey(type, key, virtualKey);
     return 1;
+}
+
+int32_t MenuScreen::NameFieldWidth() const { return profiles.nameFieldSprite ? profiles.nameFieldSprite->width : 0; }
+
+// The arrows and return move over and type on the on-screen keyboard while it is shown.
+bool MenuScreen::OnKeyboardKey(int32_t key) {
+    if (!profiles.keySelectSprite) return false;
+    if (key >= kGameKeyLeft && key <= kGameKeyDown) {
+        profiles.keyIndex = name_entry::MoveKey(profiles.keyIndex, key);
+        PlaceKeyboardCursor(profiles.keyIndex);
+        return true;
+    }
+    if (key == kGameKeyReturn) {
+        TypeKeyboardKey(profiles.keyIndex, NameFieldWidth() - 20);
+        return true;
+    }
+    return false;
+}
+
+void MenuScreen::OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey) {
+    GameApp& game = *TheGame;
+    if (key == kGameKeyReturn && profiles.profilePageMode == kModeChoosing) {
+        GoNext();
+        return;
+    }
+    if (key == kGameKeyReturn && profiles.profilePageMode == kModeEditButtons) {
+        PressLitEditButton();
+        return;
+    }
+    if (profiles.profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
+    if (key == kGameKeyRight || key == kGameKeyApp4) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            GoNext();
+        } else if (profiles.profilePageMode == kModeEditButtons) {
+            profiles.profilePageMode = kModeChoosing;
+            SetWidgetFrame("BUTTONREN", 0);
+            SetWidgetFrame("BUTTONDEL", 0);
+        }
+        if (profiles.profilePageMode == kModeChoosing) {
+            SetProfileButtonsFocusable(true);
+            SetFocus(profiles.focusedProfileElement);
+            SetWidgetFrame("BUTTONREN", 0);
+        }
+    } else if (key == kGameKeyUp || key == kGameKeyDown) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            game.saveNeeded = 1;
+            const int32_t slots = ProfileSlots();
+            const int32_t step = key == kGameKeyUp ? slots - 1 : 1;
+            SelectProfile((game.currentProfile + step) % slots);
+            FocusObject(profiles.profileElementNames[game.currentProfile]);
+            profiles.focusedProfileElement = focusIndex;
+            PlaceProfileEditButtons();
+        } else if (profiles.profilePageMode == kModeEditButtons) {
+            const bool renLit = Lit(FindObject("BUTTONREN"));
+            SetWidgetFrame("BUTTONREN", renLit ? 0 : 1);
+            SetWidgetFrame("BUTTONDEL", renLit ? 1 : 0);
+        }
+    } else if (key == kGameKeyLeft) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            SetProfileButtonsFocusable(false);
+            profiles.focusedProfileElement = focusIndex;
+            HideFocus();
+            SetWidgetFrame("BUTTONREN", 1);
+        }
+        if (profiles.profilePageMode == kModeChoosing || profiles.profilePageMode == kModeHandingOver) --profiles.profilePageMode;
+    }
+}
+
+void MenuScreen::PressLitEditButton() {
+    if (Lit(FindObject("BUTTONREN"))) {
+        if (!name_entry::IsValidName(CurrentProfileName())) {
+            CurrentProfileName()[0] = '\0';
+            ShowProfileNameField();
+        }
+        StartScript("ONBUTTONREN");
+    } else if (Lit(FindObject("BUTTONDEL"))) {
+        StartScript("ONBUTTONDEL");
+    }
+}
+
+void MenuScreen::OnRenameKey(int32_t key, int32_t virtualKey) {
+    if (key == kGameKeyReturn || key == kGameKeyApp4) {
+        EndRename();
+    } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
+        profiles.multiTap.Forget();
+        name_entry::RemoveLastChar(CurrentProfileName());
+        ShowProfileNameField();
+    } else {
+        const bool room = RenderedNameWidth() < NameFieldWidth() - 8;
+        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), room))
+            ShowProfileNameField();
+    }
+}
+
+void MenuScreen::OnConfirmDeleteKey(int32_t key) {
+    if (key == kGameKeyLeft || key == kGameKeyRight) {
+        const bool yesLit = Lit(FindObject("YES"));
+        SetWidgetFrame("YES", yesLit ? 0 : 1);
+        SetWidgetFrame("NO", yesLit ? 1 : 0);
+    } else if (key == kGameKeyReturn && FindObject("NO")) {
+        if (Lit(FindObject("NO")))
+            EndDelete();
+        else
+            ResetProfileFromSetup();
+    }
 }
 
 void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
