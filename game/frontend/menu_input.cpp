@@ -176,3 +176,27 @@ const MenuScreen::PageHandlers* MenuScreen::HandlersFor(int32_t page) {
         if (h.page == page) return &h;
     return nullptr;
 }
+
+void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
+
+bool MenuScreen::OnSettingsKey(int32_t type, int32_t key) {
+    if (type != kKeyDown || key != kGameKeyApp2) return false;
+    keyRepeat.heldKey = -1;
+    StartScript("ONBUTTONSETTINGS");
+    Click();
+    return true;
+}
+
+bool MenuScreen::TapPointOfFocus(int32_t& x, int32_t& y) {
+    if (focusIndex < 0 || focusIndex >= actors.Count() || !actors[focusIndex]->sprite) return false;
+    focusBeforeTap = focusIndex;
+    const Sprite* s = actors[focusIndex]->sprite;
+    x = s->x + 41;
+    y = s->y + 1;
+    return true;
+}
+
+void MenuScreen::TurnToSettingsIcon() {
+    pendingModel = -1;
+    view3D.viewYaw = -1024;
+}

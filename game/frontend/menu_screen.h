@@ -98,6 +98,7 @@ public:
     void RemoveTitle();
     // Into `out` (at least 256 characters) when given, else into "CAREERNAME".
     void ShowCareerName(char16_t* out);
+    void ShowCareerNameCentred();
     void ShowHintText(const char16_t* text);
     void ShowHint(int32_t index);
     void RemoveHint();
@@ -135,6 +136,8 @@ public:
     void SelectTrackSlot(int32_t slot);
     void PreviewTrack(int32_t slot);
     void ShowTrackInfo();
+    // The career track's entry fee and prize.
+    void ShowEntryAndPrize();
     void RestoreCurrentTrack();
     void ScrollTrackList(int32_t step);
     void ShowTrackArrows();
@@ -353,6 +356,13 @@ private:
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
     void Click();
+    // The settings key of the main, track and ship pages: true when it was that key.
+    bool OnSettingsKey(int32_t type, int32_t key);
+    // Where a confirming key taps the focused button, just inside its left edge; false when
+    // nothing with a sprite has the focus. Remembers the focus as the one before the tap.
+    bool TapPointOfFocus(int32_t& x, int32_t& y);
+    // The focus on the settings button sends the view round to its icon.
+    void TurnToSettingsIcon();
     // The profile slots shown: four on a portrait frame, three on a landscape one.
     int32_t ProfileSlots() const;
     // Makes a profile current without loading it.

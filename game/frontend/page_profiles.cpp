@@ -41,7 +41,6 @@ void MenuScreen::FillProfileElementNames() {
 
 char* MenuScreen::CurrentProfileName() { return Current().name; }
 
-void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
 
 void MenuScreen::SelectProfile(int32_t index) {
     GameApp& game = *TheGame;

@@ -189,9 +189,7 @@ void MenuScreen::UpdateShipChoice() {
         ShowHint(CheckedShip(game.currentShip));
     }
     if (TakeEvent("CAREERDATA")) {
-        ShowCareerName(nullptr);
-        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
-            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        ShowCareerNameCentred();
         if (ScriptActor* date = FindObject("CAREERDATE"))
             SetDateText("CAREERDATE", profile.year, CheckedSeason(profile.season), date->font1, -1);
         SetObjectText("CAREERRENT", RentText().c_str(), 255, fontSmall);
@@ -211,21 +209,13 @@ void MenuScreen::UpdateShipChoice() {
 }
 
 void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kGameKeyApp2) {
-        keyRepeat.heldKey = -1;
-        StartScript("ONBUTTONSETTINGS");
-        Click();
-        return;
-    }
+    if (OnSettingsKey(type, key)) return;
     if (type != kKeyUp) return;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
         for (int32_t n = 1; n <= kShipCount; ++n) FocusShipButton(kButtons[n], n);
         if (std::strcmp(focused, "BUTTONNEXT") == 0) FocusPrevious();
-        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
-            pendingModel = -1;
-            view3D.viewYaw = -1024;
-        }
+        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) TurnToSettingsIcon();
         return;
     }
     if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
@@ -234,10 +224,8 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
     }
     if (key == kGameKeyRight || key == kGameKeyApp4 || key == kGameKeyReturn) {
         Click();
-        if (!focused || !actors[focusIndex]->sprite) return;
-        focusBeforeTap = focusIndex;
-        const Sprite* s = actors[focusIndex]->sprite;
-        const int32_t px = s->x + 41, py = s->y + 1;
+        int32_t px = 0, py = 0;
+        if (!TapPointOfFocus(px, py)) return;
         for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return;
         for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);

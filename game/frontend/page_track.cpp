@@ -232,8 +232,8 @@ void MenuScreen::PreviewTrack(int32_t slot) {
     ShowPreview(PreviewFirstNode());
 }
 
-void MenuScreen::ShowTrackInfo() {
-    GameApp& game = *TheGame;
+void MenuScreen::ShowEntryAndPrize() {
+    const GameApp& game = *TheGame;
     const int32_t career = CheckedTrack(game.careerTrack);
     char money[kMoneyTextSize];
     FormatMoney(game.trackCareer[career - 1].entryFee, money);
@@ -241,6 +241,12 @@ void MenuScreen::ShowTrackInfo() {
     FormatMoney(game.trackCareer[career - 1].prize, money);
     SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                   fontSmall);
+}
+
+void MenuScreen::ShowTrackInfo() {
+    GameApp& game = *TheGame;
+    ShowEntryAndPrize();
+    const int32_t career = CheckedTrack(game.careerTrack);
     ShowHint((Career() ? career : CheckedTrack(game.freeRaceTrack)) - 1);
     if (game.raceMode == kRaceTimeTrial && game.menuPage == kPageTrackChoice) {
         StopScript("BUTTONDELGHOST");
@@ -264,18 +270,10 @@ void MenuScreen::UpdateTrackChoice() {
         for (int32_t i = 0; i < slot; ++i) FocusNext();
     }
     if (TakeEvent("CAREERDATA")) {
-        ShowCareerName(nullptr);
-        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
-            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        ShowCareerNameCentred();
         if (ScriptActor* date = FindObject("CAREERDATE"))
             SetDateText("CAREERDATE", profile.year, CheckedSeason(profile.season), date->font1, -1);
-        const int32_t career = CheckedTrack(game.careerTrack);
-        char money[kMoneyTextSize];
-        FormatMoney(game.trackCareer[career - 1].entryFee, money);
-        SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
-        FormatMoney(game.trackCareer[career - 1].prize, money);
-        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
-                      fontSmall);
+        ShowEntryAndPrize();
     }
     if (TakeEvent("RACEFREERACE")) game.raceMode = kRaceFree;
     if (TakeEvent("RACETIMETRIAL")) game.raceMode = kRaceTimeTrial;
@@ -317,12 +315,7 @@ void MenuScreen::OnTrackChoicePointer(int32_t type, int32_t x, int32_t y) {
 }
 
 int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kGameKeyApp2) {
-        keyRepeat.heldKey = -1;
-        StartScript("ONBUTTONSETTINGS");
-        Click();
-        return 1;
-    }
+    if (OnSettingsKey(type, key)) return 1;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if (type == kKeyDown && !Career() && focused) {
         if (key == kGameKeyUp && std::strcmp(focused, "BUTTON1") == 0) {
@@ -339,10 +332,7 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp) return 0;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
         for (int32_t n = 1; n <= 6; ++n) FocusTrackButton(kButtons[n], n);
-        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
-            pendingModel = -1;
-            view3D.viewYaw = -1024;
-        }
+        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) TurnToSettingsIcon();
         return 0;
     }
     if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
@@ -351,10 +341,8 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
     }
     if (key == kGameKeyApp4 || key == kGameKeyRight || key == kGameKeyReturn) {
         Click();
-        if (!focused || !actors[focusIndex]->sprite) return 1;
-        focusBeforeTap = focusIndex;
-        const Sprite* s = actors[focusIndex]->sprite;
-        const int32_t px = s->x + 41, py = s->y + 1;
+        int32_t px = 0, py = 0;
+        if (!TapPointOfFocus(px, py)) return 1;
         for (int32_t n = 1; n <= 6; ++n) SelectTrackAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return 1;
         const uint32_t leaves = leaveCount;
