@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
+#include "engine/screens/game_key.h"
 #include "host/headless/headless.h"
 #include "tests/game/frontend/menu_test_support.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 namespace hl = host::headless;
 using menu_test::MenuFixture;
-
-constexpr int32_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kAction = 6, kAppKey4 = 11;
 
 class MenuScreenTest : public MenuFixture {};
 
@@ -50,7 +49,7 @@ TEST_F(MenuScreenTest, StartUpLandsOnTheProfilesPageWithTheCurrentProfileFocused
 TEST_F(MenuScreenTest, ConfirmingAnEmptyProfileStartsNamingOnTheKeyboardGrid) {
     EnterMenu();
     Ticks(3);
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_STREQ(ButtonText(), "");
     Ticks(2);
     ASSERT_EQ(menu->profiles.renaming, 1);
@@ -58,24 +57,24 @@ TEST_F(MenuScreenTest, ConfirmingAnEmptyProfileStartsNamingOnTheKeyboardGrid) {
     ASSERT_NE(menu->profiles.keySelectSprite, nullptr);
     ASSERT_NE(menu->profiles.cursorSprite, nullptr);
     // '<' up to 'L', type it; left to 'K', type it; down-left walk to 'Z'.
-    Press(kUp);
+    Press(kGameKeyUp);
     EXPECT_EQ(menu->profiles.keyIndex, 18);
-    Press(kAction);
-    Press(kLeft);
-    Press(kAction);
-    Press(kDown);
+    Press(kGameKeyReturn);
+    Press(kGameKeyLeft);
+    Press(kGameKeyReturn);
+    Press(kGameKeyDown);
     EXPECT_EQ(menu->profiles.keyIndex, 26);  // the space
-    Press(kLeft);
-    Press(kAction);  // 'M'
+    Press(kGameKeyLeft);
+    Press(kGameKeyReturn);  // 'M'
     EXPECT_STREQ(ButtonText(), "LKM");
     // The select sprite sits on the key, counted from the keyboard's corner.
     EXPECT_EQ(menu->profiles.keySelectSprite->x, -1 + 24 * 6);
     EXPECT_EQ(menu->profiles.keySelectSprite->y, 199 + 48);
-    Press(kRight);
-    Press(kRight);
-    Press(kAction);  // '<' deletes
+    Press(kGameKeyRight);
+    Press(kGameKeyRight);
+    Press(kGameKeyReturn);  // '<' deletes
     EXPECT_STREQ(ButtonText(), "LK");
-    Press(kAppKey4);
+    Press(kGameKeyApp4);
     EXPECT_EQ(menu->profiles.renaming, 0);
     EXPECT_EQ(menu->profiles.keySelectSprite, nullptr);
     EXPECT_EQ(SavedName(SaveBytes(), 0), "LK");
@@ -100,7 +99,7 @@ TEST_F(MenuScreenTest, MultiTapKeysTypeWhileRenaming) {
     EXPECT_STREQ(ButtonText(), "ADAC");
     tap('2', 1200);
     EXPECT_STREQ(ButtonText(), "ADACA");
-    Press(5, 0x1B);  // escape deletes the last letter and ends the tapped one
+    Press(kGameKeyEscape, 0x1B);  // escape deletes the last letter and ends the tapped one
     tap('2', 100);
     EXPECT_STREQ(ButtonText(), "ADACA");
     tap('7', 1500);
@@ -133,7 +132,7 @@ TEST_F(MenuScreenTest, TheCheatNameUnlocksEverythingWhenTheRenameEnds) {
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
     std::strcpy(TheGame->profiles[0].name, "ZUMBOK");
-    Press(kAppKey4);
+    Press(kGameKeyApp4);
     const Profile& p = TheGame->profiles[0];
     EXPECT_EQ(p.money, 1000000);
     for (int t = 0; t < 24; ++t) EXPECT_EQ(p.tracksUnlocked[t], 1);
@@ -147,14 +146,14 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     TheGame->profiles[1].freeRaceTrack = 9;
     EnterMenu();
     Ticks(3);
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(TheGame->currentProfile, 1);
     EXPECT_FALSE(TheGame->selectionsFromProfile);
     EXPECT_EQ(FocusedName(), "BUTTON2");
-    Press(kLeft);
+    Press(kGameKeyLeft);
     EXPECT_EQ(menu->profiles.profilePageMode, -1);
-    Press(kDown);  // the highlight moves from rename to delete
-    Press(kAction);
+    Press(kGameKeyDown);  // the highlight moves from rename to delete
+    Press(kGameKeyReturn);
     Ticks(2);
     EXPECT_EQ(menu->profiles.profilePageMode, -2);
     ASSERT_NE(menu->FindObject("NO"), nullptr);
@@ -163,7 +162,7 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     TapElement("BUTTON1");
     EXPECT_EQ(menu->profiles.profilePageMode, -2);
     // No keeps the profile.
-    Press(kAction);
+    Press(kGameKeyReturn);
     Ticks(2);
     EXPECT_EQ(menu->profiles.profilePageMode, 0);
     EXPECT_STREQ(TheGame->profiles[1].name, "BOB");
@@ -172,13 +171,13 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     // Again, and yes this time.
     TheGame->LoadProfile(0);  // the loaded selections are profile 1's no more
     TheGame->selectionsFromProfile = true;
-    Press(kLeft);
-    Press(kDown);
-    Press(kAction);
+    Press(kGameKeyLeft);
+    Press(kGameKeyDown);
+    Press(kGameKeyReturn);
     Ticks(2);
-    Press(kRight);
+    Press(kGameKeyRight);
     EXPECT_EQ(menu->FindObject("YES")->sprite->frame, 1);
-    Press(kAction);
+    Press(kGameKeyReturn);
     const Profile& p = TheGame->profiles[1];
     EXPECT_STREQ(p.name, "<EMPTY");
     EXPECT_EQ(p.money, 2500);
@@ -283,7 +282,7 @@ TEST_F(MenuScreenTest, AHeldKeyRepeatsOnThe21stUpdateThenEvery11) {
     std::strcpy(TheGame->profiles[2].name, "CY");
     EnterMenu();
     Ticks(3);
-    menu->OnKey(Screen::kKeyDown, kDown, 0x28);
+    menu->OnKey(Screen::kKeyDown, kGameKeyDown, 0x28);
     EXPECT_EQ(TheGame->currentProfile, 1);
     Ticks(20);
     EXPECT_EQ(TheGame->currentProfile, 1);
@@ -293,7 +292,7 @@ TEST_F(MenuScreenTest, AHeldKeyRepeatsOnThe21stUpdateThenEvery11) {
     EXPECT_EQ(TheGame->currentProfile, 2);
     Ticks(1);
     EXPECT_EQ(TheGame->currentProfile, ProfileSlotCount == 4 ? 3 : 0);
-    menu->OnKey(Screen::kKeyUp, kDown, 0x28);
+    menu->OnKey(Screen::kKeyUp, kGameKeyDown, 0x28);
     const int32_t held = TheGame->currentProfile;
     Ticks(40);
     EXPECT_EQ(TheGame->currentProfile, held);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
+#include "engine/screens/game_key.h"
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
 #include "game/ship.h"
@@ -16,8 +17,6 @@ namespace {
 
 namespace hl = host::headless;
 using menu_pages_test::PagesFixture;
-
-constexpr int32_t kRight = 1, kUp = 2, kDown = 3, kAction = 6;
 
 class TrackPage : public PagesFixture {};
 
@@ -35,14 +34,14 @@ TEST_F(TrackPage, FreeListShowsSixTracksFocusesTheSlotAndScrollsBySix) {
     ASSERT_EQ(menu->view3D.view3DOpen, 1);
 
     // Down on the last button scrolls to the next six and the focus wraps to the first.
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(menu->trackPage.listScroll, 6);
     EXPECT_EQ(TheGame->trackListStart, 6);
     EXPECT_EQ(FocusedName(), "BUTTON1");
     EXPECT_EQ(TheGame->currentTrack, 7);
     EXPECT_EQ(TheGame->freeRaceTrack, 7);
     // Up on the first button goes back and selects the window's last track.
-    Press(kUp);
+    Press(kGameKeyUp);
     EXPECT_EQ(menu->trackPage.listScroll, 0);
     EXPECT_EQ(TheGame->currentTrack, 6);
     EXPECT_EQ(FocusedName(), "BUTTON6");
@@ -53,7 +52,7 @@ TEST_F(TrackPage, LastWindowStopsScrolling) {
     CurrentProfile().freeTrackSlot = 6;
     EnterTrackPage(kRaceFree);
     EXPECT_EQ(menu->FindObject("BUTTONDOWN")->alpha.Integer(), 0);
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(menu->trackPage.listScroll, 18);
     EXPECT_EQ(FocusedName(), "BUTTON6");
     TapElement("BUTTONDOWN");
@@ -94,7 +93,7 @@ TEST_F(TrackPage, CareerAvailabilityAroundTheEntryFee) {
         EnterTrackPage(kRaceCareer);
         ASSERT_EQ(TheGame->currentTrack, 1);
         EXPECT_EQ(TextColourOf("BUTTON1"), c.alpha);
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(3);
         EXPECT_EQ(TheGame->menuPage == kPageShipChoice, c.confirms);
         menu->Leave();
@@ -128,7 +127,7 @@ TEST_F(TrackPage, TrackInfoShowsFeeAndPrizeAndTheCupThenTheShipsRent) {
         EXPECT_EQ(menu->FindObject("CAREERENTRY")->shownText, c.entry);
         EXPECT_EQ(menu->FindObject("CAREERPRIZE")->shownText, c.prize);
 
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
         ASSERT_NE(menu->FindObject("CAREERRENT")->textSprite, nullptr);
@@ -172,11 +171,11 @@ TEST_F(TrackPage, ConfirmingALockedTrackDoesNothing) {
     CurrentProfile().freeTrackSlot = 5;
     EnterTrackPage(kRaceFree);
     ASSERT_EQ(FocusedName(), "BUTTON5");
-    Press(kRight);
+    Press(kGameKeyRight);
     Ticks(3);
     EXPECT_EQ(TheGame->menuPage, kPageTrackChoice);
     menu->unlockAllOverride = 1;
-    Press(kRight);
+    Press(kGameKeyRight);
     Ticks(3);
     EXPECT_EQ(TheGame->menuPage, kPageShipChoice);
 }
@@ -190,14 +189,14 @@ TEST_F(TrackPage, FreeRaceTimeTrialAndCareerReachTheRaceAndComeBack) {
         profile.freeShipSlot = profile.careerShipSlot = 1;
         profile.shipsUnlocked[1] = 1;
         EnterTrackPage(mode);
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
         EXPECT_TRUE(menu->IsScriptFile(mode == kRaceCareer ? "menu/careership.cut" : "menu/freeship.cut"));
         EXPECT_EQ(FocusedName(), "BUTTON1");
         ASSERT_EQ(menu->view3D.view3DOpen, 1);
         const uint32_t leaves = menu->leaveCount;
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         // The stand-in race screen hands straight back to the menu.
         EXPECT_EQ(menu->leaveCount, leaves + 1);
@@ -234,7 +233,7 @@ TEST_F(ShipPage, CareerShipChoosableFromFeePlusRent) {
         EXPECT_EQ(menu->FindObject("SLIDERSPEED")->sprite->frame, 1);
         EXPECT_EQ(menu->FindObject("SLIDERACC")->sprite->frame, 4);
         const uint32_t leaves = menu->leaveCount;
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         EXPECT_EQ(menu->leaveCount != leaves, c.races);
         menu->Leave();
@@ -247,7 +246,7 @@ TEST_F(ShipPage, KeysMoveTheShipAndTheViewFliesOutAndBack) {
     EnterShipPage(kRaceFree);
     ASSERT_EQ(FocusedName(), "BUTTON1");
     EXPECT_EQ(menu->FindObject("LOGO3")->sprite->frame, 2);
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(FocusedName(), "BUTTON2");
     EXPECT_EQ(menu->pendingModel, 2);
     EXPECT_EQ(TheGame->freeRaceShip, 2);
@@ -333,7 +332,7 @@ TEST_F(MenuView, ADragHeldIntoARaceDoesNotTurnTheShipAfterIt) {
     Ticks(2);
     menu->OnPointer(Screen::kPointerDown, 74, 136);
     const uint32_t leaves = menu->leaveCount;
-    Press(kAction);
+    Press(kGameKeyReturn);
     Ticks(4);
     ASSERT_EQ(menu->leaveCount, leaves + 1);
     // The pen came up during the race; the stand-in race hands back to the ship page.

@@ -18,6 +18,7 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_data.h"
+#include "engine/screens/game_key.h"
 #include "host/headless/headless.h"
 #include "device/globals.h"
 #include "support/player.h"
@@ -28,7 +29,6 @@ namespace {
 
 namespace hl = host::headless;
 
-constexpr int32_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kEscape = 5, kAction = 6;
 constexpr size_t kSavedSettings = 872;  // musicVolume, effectsVolume, soundQuality, ...
 
 // Whether a text sprite shows what the font renders of `text` with these options.
@@ -155,7 +155,7 @@ TEST_F(RecordsOptionsTest, TheActionKeyPagesThroughEveryPageAndLeavesAfterTheLas
         EXPECT_TRUE(PageShows(PageText(page))) << page;
         for (int32_t t = 0; t < kTrackCount; ++t)
             EXPECT_EQ(menu->records.recordNameSprites[t] != nullptr, t / rows == page - 1) << "page " << page << " track " << t;
-        Turn([&] { Press(kAction); });
+        Turn([&] { Press(kGameKeyReturn); });
     }
     EXPECT_TRUE(BackOnMainMenu());
     EXPECT_TRUE(NoRecordRows());
@@ -169,11 +169,11 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
         int32_t page;  // 0: back on the main menu
     };
     const Case cases[] = {
-        {"down key", 1, [this] { Press(kDown); }, 2},
-        {"right key on the last page", 0, [this] { Press(kRight); }, 0},
-        {"left key on page 2", 2, [this] { Press(kLeft); }, 1},
-        {"up key on page 1", 1, [this] { Press(kUp); }, 0},
-        {"escape on page 2", 2, [this] { Press(kEscape); }, 1},
+        {"down key", 1, [this] { Press(kGameKeyDown); }, 2},
+        {"right key on the last page", 0, [this] { Press(kGameKeyRight); }, 0},
+        {"left key on page 2", 2, [this] { Press(kGameKeyLeft); }, 1},
+        {"up key on page 1", 1, [this] { Press(kGameKeyUp); }, 0},
+        {"escape on page 2", 2, [this] { Press(kGameKeyEscape); }, 1},
         {"tap on the rows", 1, [this] { Tap(display->width / 2, display->height / 3); }, 2},
         {"tap on the rows of the last page", 0,
          [this] { Tap(display->width / 2, display->height / 3); }, 0},
@@ -185,7 +185,7 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
     for (const Case& c : cases) {
         OpenRecords();
         const int32_t from = c.from ? c.from : RecordsPageCount;
-        while (menu->pageNumber < from) Turn([&] { Press(kRight); });
+        while (menu->pageNumber < from) Turn([&] { Press(kGameKeyRight); });
         ASSERT_EQ(menu->pageNumber, from) << c.what;
         Turn(c.act);
         if (c.page == 0) {
@@ -328,21 +328,21 @@ TEST_F(RecordsOptionsTest, KeysStepTheFocusedSliderAndTickTheFocusedCheck) {
     StartSound(2);
     OpenOptions();
     ASSERT_EQ(FocusedName(), "SLIDERMUSICVOLUME");
-    Press(kRight);
+    Press(kGameKeyRight);
     EXPECT_EQ(g.musicVolume, 192);
     EXPECT_EQ(sound->GetMusicVolume(), 192);
-    Press(kLeft);
-    Press(kLeft);
+    Press(kGameKeyLeft);
+    Press(kGameKeyLeft);
     EXPECT_EQ(g.musicVolume, 64);
-    for (int i = 0; i < 3; ++i) Press(kDown);
+    for (int i = 0; i < 3; ++i) Press(kGameKeyDown);
     ASSERT_EQ(FocusedName(), "INGAMEMUSIC");
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kRight);  // the engine does not tick a box on right; the page applies it as it is
+    Press(kGameKeyRight);  // the engine does not tick a box on right; the page applies it as it is
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kLeft);
+    Press(kGameKeyLeft);
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_EQ(g.inGameMusic, 1);
 }
 
@@ -371,7 +371,7 @@ TEST_F(RecordsOptionsTest, LeavingTheOptionsSavesAndReturnsToThePageTheyWereOpen
         EXPECT_EQ(TheGame->optionsCaller, c.page) << c.what;
         TheGame->musicVolume = 256;
         TapSliderStep("SLIDERMUSICVOLUME", 1);
-        Press(kEscape);
+        Press(kGameKeyEscape);
         Ticks(10);
         EXPECT_TRUE(menu->IsScriptFile(c.script)) << c.what;
         EXPECT_EQ(TheGame->menuPage, c.page) << c.what;
@@ -379,7 +379,6 @@ TEST_F(RecordsOptionsTest, LeavingTheOptionsSavesAndReturnsToThePageTheyWereOpen
         EXPECT_EQ(SavedInt(SaveBytes(), kSavedSettings), 64) << c.what;
     }
 }
-
 
 // The same pages through the real program body, from the pilots page on, and across a restart.
 namespace flow {
