@@ -19,17 +19,17 @@ bool NameIsEmptySlot() {
 }  // namespace
 
 void MenuScreen::RepeatHeldKey() {
-    ++repeatCounter;
-    if (heldKey < 0) {
-        repeatThreshold = 20;
-    } else if (repeatCounter > repeatThreshold) {
-        const int32_t key = heldKey;
+    ++keyRepeat.repeatCounter;
+    if (keyRepeat.heldKey < 0) {
+        keyRepeat.repeatThreshold = 20;
+    } else if (keyRepeat.repeatCounter > keyRepeat.repeatThreshold) {
+        const int32_t key = keyRepeat.heldKey;
         const uint32_t leaves = leaveCount;
         repeatingKey_ = true;
         OnKey(kKeyDown, key, 0);
         repeatingKey_ = false;
         if (!StillHere(leaves)) return;
-        repeatThreshold = 10;
+        keyRepeat.repeatThreshold = 10;
     }
     if (!scriptRunning) menuInputEnabled = 0;
 }
@@ -43,10 +43,10 @@ int32_t MenuScreen::OnKey(int32_t type, int32_t key, int32_t virtualKey) {
     if (!menuInputEnabled) return 1;
     if (key == kGameKeyLeft && virtualKey == 0 && !repeatingKey_) return 1;
     if (type == kKeyDown) {
-        heldKey = key;
-        repeatCounter = 0;
+        keyRepeat.heldKey = key;
+        keyRepeat.repeatCounter = 0;
     } else if (type == kKeyUp) {
-        heldKey = -1;
+        keyRepeat.heldKey = -1;
     }
     const uint32_t leaves = leaveCount;
     if (DispatchKeyFirst(type, key, virtualKey)) return 1;
@@ -97,10 +97,10 @@ void MenuScreen::HandleCommonPointer(int32_t type, int32_t& x, int32_t y) {
     GameApp& game = *TheGame;
     const int32_t page = game.menuPage;
     // The edit buttons hold the pen on the pilots page only; their mode outlives the page.
-    if (page == kPageProfiles && profilePageMode < 0) return;
+    if (page == kPageProfiles && profiles.profilePageMode < 0) return;
     if (x > display->width - 1) x = display->width - 20;
     if (!menuInputEnabled) return;
-    if (type == kPointerDown && !(page == kPageProfiles && profilePageMode != 0)) {
+    if (type == kPointerDown && !(page == kPageProfiles && profiles.profilePageMode != 0)) {
         // A replayed tap keeps the focus the real tap found.
         if (!replayingTap_) focusBeforeTap = focusIndex;
         game.PlaySound(kSfxMenuMove, 255, -1, 0);
@@ -175,4 +175,28 @@ const MenuScreen::PageHandlers* MenuScreen::HandlersFor(int32_t page) {
     for (const PageHandlers& h : kPages)
         if (h.page == page) return &h;
     return nullptr;
+}
+
+void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
+
+bool MenuScreen::OnSettingsKey(int32_t type, int32_t key) {
+    if (type != kKeyDown || key != kGameKeyApp2) return false;
+    keyRepeat.heldKey = -1;
+    StartScript("ONBUTTONSETTINGS");
+    Click();
+    return true;
+}
+
+bool MenuScreen::TapPointOfFocus(int32_t& x, int32_t& y) {
+    if (focusIndex < 0 || focusIndex >= actors.Count() || !actors[focusIndex]->sprite) return false;
+    focusBeforeTap = focusIndex;
+    const Sprite* s = actors[focusIndex]->sprite;
+    x = s->x + 41;
+    y = s->y + 1;
+    return true;
+}
+
+void MenuScreen::TurnToSettingsIcon() {
+    pendingModel = -1;
+    view3D.viewYaw = -1024;
 }

@@ -110,6 +110,24 @@ void MenuScreen::Enter(int32_t argument) {
     }
     game.ClearShipLoadFlags();
 
+    CreateLayers();
+    scriptSoundManager = game.soundManager;
+    const int32_t page = game.menuPage;
+    LoadPageScript(page);
+    LoadFonts();
+
+    hintSprite = nullptr;
+    for (Sprite*& s : titleSprites) s = nullptr;
+
+    game.ReadTrackInfoFiles();
+    ResetPageState(page);
+    for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
+
+    game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
+    view3D.shownShipNumber = CheckedShip(game.currentShip);
+}
+
+void MenuScreen::CreateLayers() {
     scriptLayer = new SpriteLayer();
     view = CreateView(0, 0, display->width, display->height, 1);
     view->AddLayer(scriptLayer, 101);
@@ -118,9 +136,10 @@ void MenuScreen::Enter(int32_t argument) {
     view->AddLayer(backgroundLayer, 50);
     titleLayer = new SpriteLayer();
     view->AddLayer(titleLayer, 51);
-    scriptSoundManager = game.soundManager;
+}
 
-    const int32_t page = game.menuPage;
+void MenuScreen::LoadPageScript(int32_t page) {
+    GameApp& game = *TheGame;
     if (page == kPageProfiles) game.WriteSaveGame();
     if (page == kPageWin && game.soundManager) {
         game.soundManager->PlayMusic(u"music\\terrafying.xm", 180);
@@ -128,50 +147,47 @@ void MenuScreen::Enter(int32_t argument) {
     }
     // Nothing of a page before this one may outlive the load.
     hintSprite = nullptr;
-    nameFieldSprite = cursorSprite = keySelectSprite = nullptr;
+    profiles.nameFieldSprite = profiles.cursorSprite = profiles.keySelectSprite = nullptr;
     if (const char* script = PageScript(page, game.raceMode)) LoadScript(script);
     if (page == kPageProfiles) {
-        profilePageMode = 0;
-        renaming = 0;
+        profiles.profilePageMode = 0;
+        profiles.renaming = 0;
     }
+}
 
+void MenuScreen::LoadFonts() {
     fontLarge = new Font();
     fontLarge->Load(u"arialbki11pt", 0);
     fontSmall = new Font();
     fontSmall->Load(u"arialbki9pt_a", 0);
     fontText = new Font();
     fontText->Load(u"arialbki9pt_a", 0);
+}
 
-    hintSprite = nullptr;
-    for (Sprite*& s : titleSprites) s = nullptr;
-
-    game.ReadTrackInfoFiles();
-
-    previewCameraPosition = previewCameraPoint = Vec3{};
-    helpStartButton = 11;
-    viewPitch = 0;
-    spinPitch = 0;
-    spinYaw = 8;
-    dragging = 0;
-    helpPrevShown = 0;
-    heldKey = -1;
+// What each page starts from on every entry.
+void MenuScreen::ResetPageState(int32_t page) {
+    const GameApp& game = *TheGame;
+    trackPreview.previewCameraPosition = trackPreview.previewCameraPoint = Vec3{};
+    help.helpStartButton = 11;
+    view3D.viewPitch = 0;
+    view3D.spinPitch = 0;
+    view3D.spinYaw = 8;
+    view3D.drag.dragging = 0;
+    help.helpPrevShown = 0;
+    keyRepeat.heldKey = -1;
     disabledTextColour = 0x53728E;
-    repeatCounter = 0;
-    repeatThreshold = 20;
-    renaming = page == kPageProfiles ? 0 : renaming;
+    keyRepeat.repeatCounter = 0;
+    keyRepeat.repeatThreshold = 20;
+    profiles.renaming = page == kPageProfiles ? 0 : profiles.renaming;
     menuInputEnabled = 0;
     pendingModel = 0;
     unlockAllOverride = game.unlockAll;
-    focusedProfileElement = -1;
-    multiTap = name_entry::MultiTapState{};
+    profiles.focusedProfileElement = -1;
+    profiles.multiTap = name_entry::MultiTapState{};
 
-    listScroll = game.trackListStart;
-    view3DOpen = 0;
-    previewTrack = -1;
-    for (int32_t i = 0; i < 6; ++i) std::snprintf(game.shipFileNames[i], sizeof game.shipFileNames[i], "ship%d.txt", static_cast<int>(i + 1));
-
-    game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
-    shownShipNumber = CheckedShip(game.currentShip);
+    trackPage.listScroll = game.trackListStart;
+    view3D.view3DOpen = 0;
+    trackPreview.previewTrack = -1;
 }
 
 void MenuScreen::Leave() {
@@ -212,10 +228,10 @@ void MenuScreen::Leave() {
 
 void MenuScreen::OnScriptLayerCleared() {
     hintSprite = nullptr;
-    nameFieldSprite = nullptr;
-    cursorSprite = nullptr;
-    keySelectSprite = nullptr;
-    for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
+    profiles.nameFieldSprite = nullptr;
+    profiles.cursorSprite = nullptr;
+    profiles.keySelectSprite = nullptr;
+    for (Sprite** row : {records.recordNameSprites, records.recordHolderSprites, records.recordTimeSprites, records.recordLogoSprites})
         for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
 
@@ -256,7 +272,7 @@ void MenuScreen::DispatchUpdate() {
 void MenuScreen::OnPageStarted() {
     ResetScreenClocks();
     menuInputEnabled = 1;
-    heldKey = -1;
+    keyRepeat.heldKey = -1;
     hintSprite = nullptr;
     if (!shownFocusSprite) LoadFocusSprites();
 }
@@ -311,8 +327,8 @@ void MenuScreen::HandleNavigationEvents() {
         Profile& profile = game.profiles[game.currentProfile];
         if (game.raceMode == 2) {
             const int32_t season = CheckedSeason(profile.season);
-            for (int32_t slot = 1; slot <= 6; ++slot) careerSlotTrack[slot] = season + 1 + 4 * (slot - 1);
-            profile.careerTrack = careerSlotTrack[ClampSlot(profile.careerTrackSlot)];
+            for (int32_t slot = 1; slot <= 6; ++slot) trackPage.careerSlotTrack[slot] = season + 1 + 4 * (slot - 1);
+            profile.careerTrack = trackPage.careerSlotTrack[ClampSlot(profile.careerTrackSlot)];
             game.careerTrack = profile.careerTrack;
             game.currentTrack = game.careerTrack;
         } else {
@@ -331,7 +347,7 @@ void MenuScreen::HandleNavigationEvents() {
         game.currentShip = game.raceMode == 2 ? game.careerShip : game.freeRaceShip;
         game.SetMenuPage(kPageShipChoice);
         PlayMenuMusic();
-        viewYaw = viewPitch = spinPitch = spinYaw = 0;
+        view3D.viewYaw = view3D.viewPitch = view3D.spinPitch = view3D.spinYaw = 0;
         StartScript(game.previousMenuPage == kPageTrackChoice ? "POPIN" : "FADEIN");
     }
     if (TakeEvent("OPTIONS")) {
@@ -349,7 +365,7 @@ void MenuScreen::HandleNavigationEvents() {
         pageNumber = 0;
         helpInputState = 0;
         // Help left from a text page by its Menu button kept "Prev" as shown.
-        helpPrevShown = 0;
+        help.helpPrevShown = 0;
     }
     if (TakeEvent("CREDITS")) game.SetMenuPage(kPageCredits);
 }

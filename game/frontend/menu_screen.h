@@ -18,6 +18,7 @@ class Camera;
 class FrameSurface;
 class GameScene;
 class GameSceneObject;
+struct Mat3;
 class SceneLayer;
 class Ship;
 class Track;
@@ -72,6 +73,11 @@ public:
     int32_t OnKey(int32_t type, int32_t key, int32_t virtualKey) override;
 
     void ReadLayout();
+    // The steps of Enter.
+    void CreateLayers();
+    void LoadPageScript(int32_t page);
+    void LoadFonts();
+    void ResetPageState(int32_t page);
     void HandleCommonPointer(int32_t type, int32_t& x, int32_t y);
     int32_t DispatchKeyFirst(int32_t type, int32_t key, int32_t virtualKey);
     void DispatchKey(int32_t type, int32_t key, int32_t virtualKey);
@@ -92,6 +98,7 @@ public:
     void RemoveTitle();
     // Into `out` (at least 256 characters) when given, else into "CAREERNAME".
     void ShowCareerName(char16_t* out);
+    void ShowCareerNameCentred();
     void ShowHintText(const char16_t* text);
     void ShowHint(int32_t index);
     void RemoveHint();
@@ -129,6 +136,8 @@ public:
     void SelectTrackSlot(int32_t slot);
     void PreviewTrack(int32_t slot);
     void ShowTrackInfo();
+    // The career track's entry fee and prize.
+    void ShowEntryAndPrize();
     void RestoreCurrentTrack();
     void ScrollTrackList(int32_t step);
     void ShowTrackArrows();
@@ -181,6 +190,14 @@ public:
     void Init3DView(int32_t left, int32_t top, int32_t width, int32_t height, int32_t distance);
     void Release3DView();
     void Animate3DView();
+    // The steps of Animate3DView, in its order.
+    void EaseViewAngles(int32_t page);
+    void PoseShownShip();
+    void SpinAndBob(int32_t page);
+    void TurnSettingsIcon(int32_t page);
+    bool MoveViewDistance(int32_t page);
+    void PlaceCamera(int32_t page, const Mat3& r);
+    void StepFlags(int32_t page);
     void DragModel(int32_t type, int32_t x, int32_t y);
     void LoadMenuModels();
     void FreeMenuModels();
@@ -209,6 +226,85 @@ public:
     };
     static const PageHandlers* HandlersFor(int32_t page);
 
+    // Each page's own state, and the parts the pages share.
+    struct KeyRepeat {
+        int32_t heldKey = -1;
+        int32_t repeatCounter = 0;
+        int32_t repeatThreshold = 20;
+    };
+    struct ProfilesPage {
+        char profileElementNames[16][16] = {};
+        int32_t profilePageMode = 0;
+        int32_t focusedProfileElement = -1;
+        int32_t renaming = 0;
+        Sprite* nameFieldSprite = nullptr;
+        Sprite* cursorSprite = nullptr;
+        Sprite* keySelectSprite = nullptr;
+        int32_t keyIndex = -1;
+        name_entry::MultiTapState multiTap;
+    };
+    struct TrackPage {
+        int32_t careerSlotTrack[7] = {};
+        int32_t listScroll = 0;
+    };
+    // Row sprites in the script layer, by track.
+    struct RecordsPage {
+        Sprite* recordNameSprites[kTrackCount] = {};
+        Sprite* recordHolderSprites[kTrackCount] = {};
+        Sprite* recordTimeSprites[kTrackCount] = {};
+        Sprite* recordLogoSprites[kTrackCount] = {};
+    };
+    struct HelpPage {
+        int32_t helpMaxPage = 0;
+        int32_t helpPrevShown = 0;
+        int32_t helpStartButton = 11;
+    };
+    // A pen drag that turns the shown model.
+    struct ModelDrag {
+        int32_t dragging = 0;
+        int32_t dragDownX = 0, dragDownY = 0, dragLastX = 0, dragLastY = 0;
+        int32_t dragStartPitch = 0, dragStartYaw = 0, dragStartFrame = 0;
+    };
+    struct View3D {
+        GameScene* scene3D = nullptr;
+        Camera* camera3D = nullptr;
+        SceneLayer* sceneLayer3D = nullptr;
+        CallbackLayer* callbackLayer3D = nullptr;
+        int32_t view3DOpen = 0;
+        bool menuModelsLoaded = false;
+        GameSceneObject* flagModels[20] = {};
+        GameSceneObject* iconTime = nullptr;
+        GameSceneObject* iconTimeHand = nullptr;
+        GameSceneObject* iconCoins = nullptr;
+        GameSceneObject* iconTrophy = nullptr;
+        GameSceneObject* iconHelp = nullptr;
+        GameSceneObject* iconSettings = nullptr;
+        GameSceneObject* iconSettingsGear = nullptr;
+        Texture* greyMaterial = nullptr;  // a locked ship is drawn in it
+        Ship* ships[7] = {};  // by ship number 1 to 6
+        Ship* shownShip = nullptr;
+        int32_t shownShipNumber = 1;
+        GameSceneObject* shownModel = nullptr;
+        int32_t flagIndex = 0;
+        int32_t viewPitch = 0;
+        int32_t viewYaw = 0;
+        int32_t spinPitch = 0;
+        int32_t spinYaw = 8;
+        int32_t bobPhase = 0;
+        int32_t bobPitch = 0;
+        int32_t bobYaw = 0;
+        int32_t viewDistance = 0;
+        int32_t autoSpin = 1;
+        ModelDrag drag;
+    };
+    struct TrackPreview {
+        Track* preview = nullptr;
+        int32_t previewTrack = -1;
+        Texture* previewTextures[10] = {};
+        Vec3 previewCameraPosition;
+        Vec3 previewCameraPoint;
+    };
+
     int32_t enterArgument = 0;
     View* view = nullptr;
     BackgroundLayer* backgroundLayer = nullptr;
@@ -218,86 +314,25 @@ public:
     int32_t hintIndex = 0;
     Sprite* titleSprites[4] = {};
     int32_t menuInputEnabled = 0;
-    int32_t heldKey = -1;
-    int32_t repeatCounter = 0;
-    int32_t repeatThreshold = 20;
-    int32_t pendingModel = 0;
+    KeyRepeat keyRepeat;
     int32_t disabledTextColour = 0x53728E;
     int32_t unlockAllOverride = 0;
-    int32_t careerSlotTrack[7] = {};
-    int32_t pageNumber = 0;
-    int32_t helpInputState = 0;
+    // The model the 3D view shows next, and the icon the pages point it at.
+    int32_t pendingModel = 0;
     int32_t iconIndex = 0;
-    int32_t viewPitch = 0;
-    int32_t viewYaw = 0;
-    int32_t spinPitch = 0;
-    int32_t spinYaw = 8;
+    int32_t frameCounter = 0;
     MenuLayout layout;
 
-    // Profiles page.
-    char profileElementNames[16][16] = {};
-    int32_t profilePageMode = 0;
-    int32_t focusedProfileElement = -1;
-    int32_t renaming = 0;
-    Sprite* nameFieldSprite = nullptr;
-    Sprite* cursorSprite = nullptr;
-    Sprite* keySelectSprite = nullptr;
-    int32_t keyIndex = -1;
-    name_entry::MultiTapState multiTap;
-    int32_t frameCounter = 0;
+    ProfilesPage profiles;
+    TrackPage trackPage;
+    RecordsPage records;
+    HelpPage help;
+    // Shared by the records and help pages, which run in one script.
+    int32_t pageNumber = 0;
+    int32_t helpInputState = 0;
 
-    // Track page.
-    int32_t listScroll = 0;
-
-    // Ship page.
-    Texture* greyMaterial = nullptr;
-
-    // Records page: row sprites in the script layer, by track.
-    Sprite* recordNameSprites[kTrackCount] = {};
-    Sprite* recordHolderSprites[kTrackCount] = {};
-    Sprite* recordTimeSprites[kTrackCount] = {};
-    Sprite* recordLogoSprites[kTrackCount] = {};
-
-    // Help page.
-    int32_t helpMaxPage = 0;
-    int32_t helpPrevShown = 0;
-    int32_t helpStartButton = 11;
-
-    // 3D view.
-    GameScene* scene3D = nullptr;
-    Camera* camera3D = nullptr;
-    SceneLayer* sceneLayer3D = nullptr;
-    CallbackLayer* callbackLayer3D = nullptr;
-    int32_t view3DOpen = 0;
-    bool menuModelsLoaded = false;
-    GameSceneObject* flagModels[20] = {};
-    GameSceneObject* iconTime = nullptr;
-    GameSceneObject* iconTimeHand = nullptr;
-    GameSceneObject* iconCoins = nullptr;
-    GameSceneObject* iconTrophy = nullptr;
-    GameSceneObject* iconHelp = nullptr;
-    GameSceneObject* iconSettings = nullptr;
-    GameSceneObject* iconSettingsGear = nullptr;
-    Ship* ships[7] = {};  // by ship number 1 to 6
-    Ship* shownShip = nullptr;
-    int32_t shownShipNumber = 1;
-    GameSceneObject* shownModel = nullptr;
-    int32_t flagIndex = 0;
-    int32_t bobPhase = 0;
-    int32_t bobPitch = 0;
-    int32_t bobYaw = 0;
-    int32_t viewDistance = 0;
-    int32_t autoSpin = 1;
-    int32_t dragging = 0;
-    int32_t dragDownX = 0, dragDownY = 0, dragLastX = 0, dragLastY = 0;
-    int32_t dragStartPitch = 0, dragStartYaw = 0, dragStartFrame = 0;
-    Vec3 previewCameraPosition;
-    Vec3 previewCameraPoint;
-
-    // Track preview.
-    Track* preview = nullptr;
-    int32_t previewTrack = -1;
-    Texture* previewTextures[10] = {};
+    View3D view3D;
+    TrackPreview trackPreview;
 
     // The focus before the last tap.
     int32_t focusBeforeTap = -1;
@@ -321,6 +356,13 @@ private:
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
     void Click();
+    // The settings key of the main, track and ship pages: true when it was that key.
+    bool OnSettingsKey(int32_t type, int32_t key);
+    // Where a confirming key taps the focused button, just inside its left edge; false when
+    // nothing with a sprite has the focus. Remembers the focus as the one before the tap.
+    bool TapPointOfFocus(int32_t& x, int32_t& y);
+    // The focus on the settings button sends the view round to its icon.
+    void TurnToSettingsIcon();
     // The profile slots shown: four on a portrait frame, three on a landscape one.
     int32_t ProfileSlots() const;
     // Makes a profile current without loading it.
@@ -329,4 +371,11 @@ private:
     void StartRenameOfEmptyName();
     void SetProfileButtonsFocusable(bool focusable, int32_t except = -1);
     void TypeKeyboardKey(int32_t key, int32_t widthLimit);
+    int32_t NameFieldWidth() const;
+    // The profiles page's keys by what the page is doing.
+    bool OnKeyboardKey(int32_t key);
+    void OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey);
+    void PressLitEditButton();
+    void OnRenameKey(int32_t key, int32_t virtualKey);
+    void OnConfirmDeleteKey(int32_t key);
 };

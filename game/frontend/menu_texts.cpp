@@ -146,3 +146,8 @@ void MenuScreen::ShowHint(int32_t index) {
         ShowHintText(text);
     }
 }
+
+void MenuScreen::ShowCareerNameCentred() {
+    ShowCareerName(nullptr);
+    if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite) name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+}

@@ -76,28 +76,28 @@ int32_t Scale(int32_t value, int32_t factor) {
 }  // namespace
 
 void MenuScreen::LoadMenuModels() {
-    if (menuModelsLoaded) return;
-    menuModelsLoaded = true;
+    if (view3D.menuModelsLoaded) return;
+    view3D.menuModelsLoaded = true;
     GameApp& game = *TheGame;
     for (int32_t i = 0; i < 20; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "menu\\zaszlo%02d.g3d", static_cast<int>(i));
-        flagModels[i] = MakeMenuModel(name, 0, 0);
+        view3D.flagModels[i] = MakeMenuModel(name, 0, 0);
     }
-    iconTimeHand = MakeMenuModel("menu\\icontime2.g3d", -1400, 0);
-    StandIcon(iconTimeHand, false);
-    iconTime = MakeMenuModel("menu\\icontime1.g3d", -1400, 0);
-    StandIcon(iconTime, false);
-    iconTime->chainedChild = iconTimeHand;
-    iconCoins = MakeMenuModel("menu\\coins.g3d", -1400, 0);
-    StandIcon(iconCoins, false);
-    iconTrophy = MakeMenuModel("menu\\iconcareer.g3d", -2000, 0);
-    StandIcon(iconTrophy, true);
-    iconSettingsGear = MakeMenuModel("menu\\iconcog2.g3d", 8000, -1000);
-    iconSettings = MakeMenuModel("menu\\iconcog1.g3d", -6000, 0);
-    iconSettings->chainedChild = iconSettingsGear;
-    iconHelp = MakeMenuModel("menu\\kerdojel.g3d", -1400, 0);
-    StandIcon(iconHelp, true);
+    view3D.iconTimeHand = MakeMenuModel("menu\\icontime2.g3d", -1400, 0);
+    StandIcon(view3D.iconTimeHand, false);
+    view3D.iconTime = MakeMenuModel("menu\\icontime1.g3d", -1400, 0);
+    StandIcon(view3D.iconTime, false);
+    view3D.iconTime->chainedChild = view3D.iconTimeHand;
+    view3D.iconCoins = MakeMenuModel("menu\\coins.g3d", -1400, 0);
+    StandIcon(view3D.iconCoins, false);
+    view3D.iconTrophy = MakeMenuModel("menu\\iconcareer.g3d", -2000, 0);
+    StandIcon(view3D.iconTrophy, true);
+    view3D.iconSettingsGear = MakeMenuModel("menu\\iconcog2.g3d", 8000, -1000);
+    view3D.iconSettings = MakeMenuModel("menu\\iconcog1.g3d", -6000, 0);
+    view3D.iconSettings->chainedChild = view3D.iconSettingsGear;
+    view3D.iconHelp = MakeMenuModel("menu\\kerdojel.g3d", -1400, 0);
+    StandIcon(view3D.iconHelp, true);
 
     for (int32_t n = 1; n <= kShipCount; ++n) {
         const ShipData& data = game.shipData[n - 1];
@@ -110,38 +110,38 @@ void MenuScreen::LoadMenuModels() {
         ship->forward = Vec3{0, 0, kOne};
         ship->upVector = Vec3{0, kOne, 0};
         ship->SetRenderMode(game.textureDither | 4);
-        ships[n] = ship;
+        view3D.ships[n] = ship;
     }
-    if (TheTextureCache) greyMaterial = TheTextureCache->GetOrLoad(u"materials/deep8.bmp", 0, true);
+    if (TheTextureCache) view3D.greyMaterial = TheTextureCache->GetOrLoad(u"materials/deep8.bmp", 0, true);
 }
 
 void MenuScreen::FreeMenuModels() {
-    for (GameSceneObject*& flag : flagModels) {
+    for (GameSceneObject*& flag : view3D.flagModels) {
         delete flag;
         flag = nullptr;
     }
-    for (GameSceneObject** icon : {&iconTime, &iconTimeHand, &iconCoins, &iconTrophy, &iconHelp, &iconSettings,
-                                   &iconSettingsGear}) {
+    for (GameSceneObject** icon : {&view3D.iconTime, &view3D.iconTimeHand, &view3D.iconCoins, &view3D.iconTrophy, &view3D.iconHelp, &view3D.iconSettings,
+                                   &view3D.iconSettingsGear}) {
         delete *icon;
         *icon = nullptr;
     }
-    for (Ship*& ship : ships) {
+    for (Ship*& ship : view3D.ships) {
         delete ship;
         ship = nullptr;
     }
-    shownShip = nullptr;
-    shownModel = nullptr;
-    if (greyMaterial && TheTextureCache) TheTextureCache->Release(greyMaterial);
-    greyMaterial = nullptr;
-    menuModelsLoaded = false;
+    view3D.shownShip = nullptr;
+    view3D.shownModel = nullptr;
+    if (view3D.greyMaterial && TheTextureCache) TheTextureCache->Release(view3D.greyMaterial);
+    view3D.greyMaterial = nullptr;
+    view3D.menuModelsLoaded = false;
 }
 
 void MenuScreen::AddToScene(GameSceneObject* object) {
-    if (scene3D && object && !object->attached) scene3D->AddObject(object);
+    if (view3D.scene3D && object && !object->attached) view3D.scene3D->AddObject(object);
 }
 
 void MenuScreen::TakeOutOfScene(GameSceneObject* object) {
-    if (scene3D && object && object->attached) scene3D->RemoveObject(object);
+    if (view3D.scene3D && object && object->attached) view3D.scene3D->RemoveObject(object);
 }
 
 namespace {
@@ -149,13 +149,13 @@ namespace {
 // The icon of a main-menu button 1 to 7.
 GameSceneObject* MainMenuIcon(const MenuScreen& m, int32_t button) {
     switch (button) {
-        case 1: return m.flagModels[m.flagIndex >= 0 && m.flagIndex < 20 ? m.flagIndex : 0];
-        case 2: return m.iconTime;
-        case 3: return m.iconCoins;
-        case 4: return m.iconTrophy;
-        case 5: return m.iconHelp;
+        case 1: return m.view3D.flagModels[m.view3D.flagIndex >= 0 && m.view3D.flagIndex < 20 ? m.view3D.flagIndex : 0];
+        case 2: return m.view3D.iconTime;
+        case 3: return m.view3D.iconCoins;
+        case 4: return m.view3D.iconTrophy;
+        case 5: return m.view3D.iconHelp;
         case 6:
-        case 7: return m.iconSettings;
+        case 7: return m.view3D.iconSettings;
         default: return nullptr;
     }
 }
@@ -172,46 +172,46 @@ void MenuScreen::Init3DView(int32_t left, int32_t top, int32_t width, int32_t he
     top = std::clamp(top, 0, display->height);
     width = static_cast<int32_t>(std::max<int64_t>(right - left, 0));
     height = static_cast<int32_t>(std::max<int64_t>(bottom - top, 0));
-    if (view3DOpen || width <= 0 || height <= 0 || !view) return;
+    if (view3D.view3DOpen || width <= 0 || height <= 0 || !view) return;
     LoadMenuModels();
-    view3DOpen = 1;
-    scene3D = new GameScene();
-    camera3D = new Camera(top, top + height, left, left + width, display->width, 16);
-    sceneLayer3D = new SceneLayer(scene3D, camera3D, 0);
-    callbackLayer3D = new CallbackLayer(scene3D, camera3D);
-    view->AddLayer(sceneLayer3D, 0);
-    view->AddLayer(callbackLayer3D, 2000);
-    for (Layer* layer : {static_cast<Layer*>(sceneLayer3D), static_cast<Layer*>(callbackLayer3D)}) {
+    view3D.view3DOpen = 1;
+    view3D.scene3D = new GameScene();
+    view3D.camera3D = new Camera(top, top + height, left, left + width, display->width, 16);
+    view3D.sceneLayer3D = new SceneLayer(view3D.scene3D, view3D.camera3D, 0);
+    view3D.callbackLayer3D = new CallbackLayer(view3D.scene3D, view3D.camera3D);
+    view->AddLayer(view3D.sceneLayer3D, 0);
+    view->AddLayer(view3D.callbackLayer3D, 2000);
+    for (Layer* layer : {static_cast<Layer*>(view3D.sceneLayer3D), static_cast<Layer*>(view3D.callbackLayer3D)}) {
         layer->SetPosition(left, top);
     }
-    sceneLayer3D->SetSizeQuiet(width, height);
-    callbackLayer3D->SetSizeQuiet(width, height);
+    view3D.sceneLayer3D->SetSizeQuiet(width, height);
+    view3D.callbackLayer3D->SetSizeQuiet(width, height);
 
-    viewDistance = distance;
-    camera3D->LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
-    camera3D->position = Vec3Wide{};
-    scene3D->SetCamera(camera3D);
-    viewYaw = viewPitch = spinPitch = 0;
-    spinYaw = 8;
-    autoSpin = 1;
+    view3D.viewDistance = distance;
+    view3D.camera3D->LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+    view3D.camera3D->position = Vec3Wide{};
+    view3D.scene3D->SetCamera(view3D.camera3D);
+    view3D.viewYaw = view3D.viewPitch = view3D.spinPitch = 0;
+    view3D.spinYaw = 8;
+    view3D.autoSpin = 1;
     frameCounter = 0;
 
     const int32_t page = game.menuPage;
     if (page == kPageFreeRace || page == kPageTrackChoice || page == kPageShipChoice)
         game.currentShip = game.raceMode == kRaceCareer ? game.careerShip : game.freeRaceShip;
-    shownShip = ships[CheckedShip(shownShipNumber)];
-    if (shownShip) shownShip->SetRenderMode(game.textureDither | 4);
+    view3D.shownShip = view3D.ships[CheckedShip(view3D.shownShipNumber)];
+    if (view3D.shownShip) view3D.shownShip->SetRenderMode(game.textureDither | 4);
 
     const Profile& profile = game.profiles[game.currentProfile];
     if (page == kPageWin) {
-        shownModel = iconTrophy;
-        AddToScene(shownModel);
+        view3D.shownModel = view3D.iconTrophy;
+        AddToScene(view3D.shownModel);
         iconIndex = 3;
     } else if (page == kPageMainMenu) {
         const int32_t button = game.mainMenuButton;
         if (button >= 1 && button <= 6) {
-            shownModel = MainMenuIcon(*this, button);
-            AddToScene(shownModel);
+            view3D.shownModel = MainMenuIcon(*this, button);
+            AddToScene(view3D.shownModel);
             iconIndex = button - 1;
         }
     } else if (page == kPageTrackChoice) {
@@ -224,46 +224,46 @@ void MenuScreen::Init3DView(int32_t left, int32_t top, int32_t width, int32_t he
         else
             game.freeRaceShip = slot;
         game.currentShip = slot;
-        shownShipNumber = 0;  // so that the ship is put in even when it was the one shown before
+        view3D.shownShipNumber = 0;  // so that the ship is put in even when it was the one shown before
         ShowShipModel(slot);
     }
 }
 
 void MenuScreen::Release3DView() {
     pendingModel = 0;
-    if (!view3DOpen) return;
-    view3DOpen = 0;
+    if (!view3D.view3DOpen) return;
+    view3D.view3DOpen = 0;
     HidePreview(PreviewFirstNode());
     // Whatever is still in the scene leaves it: the page's model, the settings icon, or the model
     // of the page before when "MAIN" changed the page first.
-    while (scene3D->first) scene3D->Detach(scene3D->first);
-    while (scene3D->firstTrackPiece) scene3D->UnlinkTrackPiece(static_cast<GameSceneObject*>(scene3D->firstTrackPiece));
-    view->DeleteLayer(sceneLayer3D);
-    view->DeleteLayer(callbackLayer3D);
-    sceneLayer3D = nullptr;
-    callbackLayer3D = nullptr;
-    delete camera3D;
-    camera3D = nullptr;
-    delete scene3D;
-    scene3D = nullptr;
+    while (view3D.scene3D->first) view3D.scene3D->Detach(view3D.scene3D->first);
+    while (view3D.scene3D->firstTrackPiece) view3D.scene3D->UnlinkTrackPiece(static_cast<GameSceneObject*>(view3D.scene3D->firstTrackPiece));
+    view->DeleteLayer(view3D.sceneLayer3D);
+    view->DeleteLayer(view3D.callbackLayer3D);
+    view3D.sceneLayer3D = nullptr;
+    view3D.callbackLayer3D = nullptr;
+    delete view3D.camera3D;
+    view3D.camera3D = nullptr;
+    delete view3D.scene3D;
+    view3D.scene3D = nullptr;
 }
 
 void MenuScreen::AdvanceBob(int32_t pitchShift, int32_t yawShift) {
-    bobPhase += 32;
-    if (bobPhase >= 8192 || bobPhase < 0) bobPhase = 0;
-    bobPitch = Sine(((3 * bobPhase) / 2) % 4096) >> pitchShift;
-    bobYaw = Sine((bobPhase - 2048) % 4096) >> yawShift;
+    view3D.bobPhase += 32;
+    if (view3D.bobPhase >= 8192 || view3D.bobPhase < 0) view3D.bobPhase = 0;
+    view3D.bobPitch = Sine(((3 * view3D.bobPhase) / 2) % 4096) >> pitchShift;
+    view3D.bobYaw = Sine((view3D.bobPhase - 2048) % 4096) >> yawShift;
 }
 
 void MenuScreen::SwapPendingModel() {
     const int32_t page = TheGame->menuPage;
     const int32_t model = pendingModel;
     if (page == kPageMainMenu) {
-        TakeOutOfScene(shownModel);
+        TakeOutOfScene(view3D.shownModel);
         ShowMainMenuChoice(model);
         if (model >= 1 && model <= 7) {
-            shownModel = MainMenuIcon(*this, model);
-            AddToScene(shownModel);
+            view3D.shownModel = MainMenuIcon(*this, model);
+            AddToScene(view3D.shownModel);
         }
     } else if (page == kPageTrackChoice) {
         PreviewTrack(model);
@@ -274,90 +274,105 @@ void MenuScreen::SwapPendingModel() {
 }
 
 void MenuScreen::Animate3DView() {
-    if (!view3DOpen) return;
+    if (!view3D.view3DOpen) return;
     const int32_t page = TheGame->menuPage;
-    const bool main = page == kPageMainMenu;
     ++frameCounter;
-
-    if (autoSpin) {
-        while (viewPitch > 2048) viewPitch -= 4096;
-        while (viewPitch < -2048) viewPitch += 4096;
-        if (SpinPage(page) || (main && iconIndex == 0)) {
-            viewPitch = (63 * viewPitch + 146) / 64;
-            if (main) viewYaw = 15 * viewYaw / 16;
-        } else if (main && iconIndex >= 1 && iconIndex <= 4) {
-            viewPitch = 15 * viewPitch / 16;
-        } else {
-            viewPitch = 2560;
-            viewYaw = iconIndex == 5 ? (63 * viewYaw + 146) / 64 : 0;
-        }
-        spinYaw = (127 * spinYaw - 8) / 128;
-        if (spinYaw > -8 && spinYaw < 8) spinYaw = -8;
-        spinPitch = 127 * spinPitch / 128;
-    }
-
-    scene3D->UpdateAll();
-
-    if (shownShip) {
-        Mat3 own, tilt, t1, t2, z1, y1, z2, out;
-        Rotation(own, shownShip->yaw, shownShip->pitch, shownShip->roll);
-        shownShip->rotation = own;
-        Vec3 forward{0, 0, 3 * kOne / 2};
-        TransformVector(forward, own);
-        shownShip->forward = forward;
-        Mat3::RotationZ(z1, 341);
-        Mat3::RotationY(y1, 113);
-        Mat3::RotationZ(z2, -341);
-        Mat3Multiply(t1, y1, z1);   // RotZ(341) x RotY(113)
-        Mat3Multiply(tilt, z2, t1);  // ... x RotZ(-341)
-        Mat3Multiply(out, own, tilt);
-        shownShip->rotation = out;
-        (void)t2;
-    }
-
-    if (autoSpin) {
-        const bool iconCase = iconIndex == 5 || iconIndex == 6;
-        if (((main && iconIndex == 0) || OtherPage(page)) && !iconCase) {
-            if (flagIndex % 4 == 0) AdvanceBob(23, 23);
-        } else if ((main || OtherPage(page)) && iconCase) {
-            AdvanceBob(25, 25);
-            TurnAbout(iconSettings, 1, -32);
-            TurnAbout(iconSettingsGear, 1, 32);
-        } else if (SpinPage(page) || (main && iconIndex >= 1 && iconIndex <= 4)) {
-            if (page == kPageWin) {
-                viewPitch += 3 * spinPitch;
-                TurnAbout(iconTrophy, 2, 3 * spinYaw);
-            }
-            if (main) {
-                viewPitch += 3 * spinPitch;
-                TurnAbout(iconCoins, 2, 3 * spinYaw);
-                TurnAbout(iconTrophy, 2, 3 * spinYaw);
-            } else {
-                viewPitch += spinPitch;
-                viewYaw += spinYaw;
-            }
-            AdvanceBob(25, main && (iconIndex == 1 || iconIndex == 4) ? 21 : 25);
-        }
-    }
-
-    if ((page == kPageTrackChoice || page == kPageShipChoice) && iconSettings && iconSettings->attached) {
-        TurnAbout(iconSettings, 1, -32);
-        TurnAbout(iconSettingsGear, 1, 32);
-        viewPitch = 2560;
-        viewYaw = (63 * viewYaw + 146) / 64;
-    }
-
+    EaseViewAngles(page);
+    view3D.scene3D->UpdateAll();
+    PoseShownShip();
+    SpinAndBob(page);
+    TurnSettingsIcon(page);
     Mat3 r;
-    Rotation(r, viewYaw + bobYaw, viewPitch + bobPitch + 227, shownShip ? shownShip->roll / 2 : 0);
+    Rotation(r, view3D.viewYaw + view3D.bobYaw, view3D.viewPitch + view3D.bobPitch + 227, view3D.shownShip ? view3D.shownShip->roll / 2 : 0);
+    if (!MoveViewDistance(page)) return;
+    PlaceCamera(page, r);
+    StepFlags(page);
+    if (page == kPageTrackChoice) ShadePreview(PreviewFirstNode());
+}
 
-    if (pendingModel) {
-        if (viewDistance <= kFarLimit) {
-            viewDistance = kSwapDistance;
-            SwapPendingModel();
-            if (!view3DOpen) return;
+void MenuScreen::EaseViewAngles(int32_t page) {
+    if (!view3D.autoSpin) return;
+    const bool main = page == kPageMainMenu;
+    while (view3D.viewPitch > 2048) view3D.viewPitch -= 4096;
+    while (view3D.viewPitch < -2048) view3D.viewPitch += 4096;
+    if (SpinPage(page) || (main && iconIndex == 0)) {
+        view3D.viewPitch = (63 * view3D.viewPitch + 146) / 64;
+        if (main) view3D.viewYaw = 15 * view3D.viewYaw / 16;
+    } else if (main && iconIndex >= 1 && iconIndex <= 4) {
+        view3D.viewPitch = 15 * view3D.viewPitch / 16;
+    } else {
+        view3D.viewPitch = 2560;
+        view3D.viewYaw = iconIndex == 5 ? (63 * view3D.viewYaw + 146) / 64 : 0;
+    }
+    view3D.spinYaw = (127 * view3D.spinYaw - 8) / 128;
+    if (view3D.spinYaw > -8 && view3D.spinYaw < 8) view3D.spinYaw = -8;
+    view3D.spinPitch = 127 * view3D.spinPitch / 128;
+}
+
+void MenuScreen::PoseShownShip() {
+    if (!view3D.shownShip) return;
+    Mat3 own, tilt, t1, z1, y1, z2, out;
+    Rotation(own, view3D.shownShip->yaw, view3D.shownShip->pitch, view3D.shownShip->roll);
+    view3D.shownShip->rotation = own;
+    Vec3 forward{0, 0, 3 * kOne / 2};
+    TransformVector(forward, own);
+    view3D.shownShip->forward = forward;
+    Mat3::RotationZ(z1, 341);
+    Mat3::RotationY(y1, 113);
+    Mat3::RotationZ(z2, -341);
+    Mat3Multiply(t1, y1, z1);   // RotZ(341) x RotY(113)
+    Mat3Multiply(tilt, z2, t1);  // ... x RotZ(-341)
+    Mat3Multiply(out, own, tilt);
+    view3D.shownShip->rotation = out;
+}
+
+void MenuScreen::SpinAndBob(int32_t page) {
+    if (!view3D.autoSpin) return;
+    const bool main = page == kPageMainMenu;
+    const bool iconCase = iconIndex == 5 || iconIndex == 6;
+    if (((main && iconIndex == 0) || OtherPage(page)) && !iconCase) {
+        if (view3D.flagIndex % 4 == 0) AdvanceBob(23, 23);
+    } else if ((main || OtherPage(page)) && iconCase) {
+        AdvanceBob(25, 25);
+        TurnAbout(view3D.iconSettings, 1, -32);
+        TurnAbout(view3D.iconSettingsGear, 1, 32);
+    } else if (SpinPage(page) || (main && iconIndex >= 1 && iconIndex <= 4)) {
+        if (page == kPageWin) {
+            view3D.viewPitch += 3 * view3D.spinPitch;
+            TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
         }
-        if (viewDistance > kFarLimit) viewDistance = Scale(viewDistance, kFlyOut);
-        if (viewDistance > kNearest) viewDistance = kNearest;
+        if (main) {
+            view3D.viewPitch += 3 * view3D.spinPitch;
+            TurnAbout(view3D.iconCoins, 2, 3 * view3D.spinYaw);
+            TurnAbout(view3D.iconTrophy, 2, 3 * view3D.spinYaw);
+        } else {
+            view3D.viewPitch += view3D.spinPitch;
+            view3D.viewYaw += view3D.spinYaw;
+        }
+        AdvanceBob(25, main && (iconIndex == 1 || iconIndex == 4) ? 21 : 25);
+    }
+}
+
+void MenuScreen::TurnSettingsIcon(int32_t page) {
+    if ((page == kPageTrackChoice || page == kPageShipChoice) && view3D.iconSettings && view3D.iconSettings->attached) {
+        TurnAbout(view3D.iconSettings, 1, -32);
+        TurnAbout(view3D.iconSettingsGear, 1, 32);
+        view3D.viewPitch = 2560;
+        view3D.viewYaw = (63 * view3D.viewYaw + 146) / 64;
+    }
+}
+
+// False when the swap of the pending model closed the view.
+bool MenuScreen::MoveViewDistance(int32_t page) {
+    const bool main = page == kPageMainMenu;
+    if (pendingModel) {
+        if (view3D.viewDistance <= kFarLimit) {
+            view3D.viewDistance = kSwapDistance;
+            SwapPendingModel();
+            if (!view3D.view3DOpen) return false;
+        }
+        if (view3D.viewDistance > kFarLimit) view3D.viewDistance = Scale(view3D.viewDistance, kFlyOut);
+        if (view3D.viewDistance > kNearest) view3D.viewDistance = kNearest;
     } else {
         const bool focused = focusIndex >= 0;
         int32_t target = kNearest;
@@ -370,78 +385,81 @@ void MenuScreen::Animate3DView() {
         } else if (page == kPageShipChoice) {
             target = focused && iconIndex != -2 && iconIndex != 6 ? -72090 : -32768;
         }
-        viewDistance = target + Scale(viewDistance - target, kEaseIn);
-        if (viewDistance < kFarLimit) viewDistance = kFarLimit;
-        if (viewDistance > target) viewDistance = target;
+        view3D.viewDistance = target + Scale(view3D.viewDistance - target, kEaseIn);
+        if (view3D.viewDistance < kFarLimit) view3D.viewDistance = kFarLimit;
+        if (view3D.viewDistance > target) view3D.viewDistance = target;
     }
+    return true;
+}
 
-    Vec3 offset{0, 0, viewDistance};
+void MenuScreen::PlaceCamera(int32_t page, const Mat3& r) {
+    Vec3 offset{0, 0, view3D.viewDistance};
     TransformVector(offset, r);
     Vec3 base;
     if (page == kPageTrackChoice) {
-        base = previewCameraPosition;
-    } else if (page == kPageWin && iconTrophy) {
-        base = iconTrophy->position;
-    } else if (shownShip) {
-        base = shownShip->position;
+        base = trackPreview.previewCameraPosition;
+    } else if (page == kPageWin && view3D.iconTrophy) {
+        base = view3D.iconTrophy->position;
+    } else if (view3D.shownShip) {
+        base = view3D.shownShip->position;
     }
     Vec3 eye = base;
     Vec3::Add(eye, offset);
-    if (page == kPageTrackChoice) previewCameraPoint = eye;
-    camera3D->position = Vec3Wide{eye.x, eye.y, eye.z};
-    Mat3Transpose(camera3D->view, r);
+    if (page == kPageTrackChoice) trackPreview.previewCameraPoint = eye;
+    view3D.camera3D->position = Vec3Wide{eye.x, eye.y, eye.z};
+    Mat3Transpose(view3D.camera3D->view, r);
+}
 
-    if (main) {
+void MenuScreen::StepFlags(int32_t page) {
+    if (page == kPageMainMenu) {
         if (iconIndex == 0) {
-            TakeOutOfScene(shownModel);
-            flagIndex = flagIndex + 1 >= 20 ? 0 : flagIndex + 1;
-            shownModel = flagModels[flagIndex];
-            AddToScene(shownModel);
+            TakeOutOfScene(view3D.shownModel);
+            view3D.flagIndex = view3D.flagIndex + 1 >= 20 ? 0 : view3D.flagIndex + 1;
+            view3D.shownModel = view3D.flagModels[view3D.flagIndex];
+            AddToScene(view3D.shownModel);
         } else {
-            ++flagIndex;
+            ++view3D.flagIndex;
         }
     }
-    if (flagIndex >= 20) flagIndex = 0;
-
-    if (page == kPageTrackChoice) ShadePreview(PreviewFirstNode());
+    if (view3D.flagIndex >= 20) view3D.flagIndex = 0;
 }
 
 void MenuScreen::DragModel(int32_t type, int32_t x, int32_t y) {
     const int32_t page = TheGame->menuPage;
     if (type == kPointerDown) {
         if (page != kPageTrackChoice && page != kPageShipChoice) return;
-        if (!view3DOpen) return;
+        if (!view3D.view3DOpen) return;
         const int64_t dx = x - kDragCentreX, dy = y - kDragCentreY;
         if (dx * dx + dy * dy >= static_cast<int64_t>(kDragRadius) * kDragRadius) return;
-        dragging = 1;
-        viewPitch += bobPitch;
-        viewYaw += bobYaw;
-        bobPhase = 0;
-        dragDownX = dragLastX = x;
-        dragDownY = dragLastY = y;
-        dragStartPitch = viewPitch;
-        dragStartYaw = viewYaw;
-        dragStartFrame = frameCounter;
-        autoSpin = 0;
+        view3D.drag.dragging = 1;
+        view3D.viewPitch += view3D.bobPitch;
+        view3D.viewYaw += view3D.bobYaw;
+        view3D.bobPhase = 0;
+        view3D.drag.dragDownX = view3D.drag.dragLastX = x;
+        view3D.drag.dragDownY = view3D.drag.dragLastY = y;
+        view3D.drag.dragStartPitch = view3D.viewPitch;
+        view3D.drag.dragStartYaw = view3D.viewYaw;
+        view3D.drag.dragStartFrame = frameCounter;
+        view3D.autoSpin = 0;
     } else if (type == kPointerMove) {
-        if (autoSpin || !dragging || !camera3D) return;
-        if (x < camera3D->viewX0 || x > camera3D->viewX1 || y < camera3D->viewY0 || y > camera3D->viewY1) return;
-        viewYaw += 16 * (x - dragLastX);
-        viewPitch += 16 * (y - dragLastY);
-        bobPhase = bobPitch = bobYaw = 0;
-        dragLastX = x;
-        dragLastY = y;
+        if (view3D.autoSpin || !view3D.drag.dragging || !view3D.camera3D) return;
+        if (x < view3D.camera3D->viewX0 || x > view3D.camera3D->viewX1 || y < view3D.camera3D->viewY0 || y > view3D.camera3D->viewY1) return;
+        view3D.viewYaw += 16 * (x - view3D.drag.dragLastX);
+        view3D.viewPitch += 16 * (y - view3D.drag.dragLastY);
+        view3D.bobPhase = view3D.bobPitch = view3D.bobYaw = 0;
+        view3D.drag.dragLastX = x;
+        view3D.drag.dragLastY = y;
     } else if (type == kPointerUp) {
-        if (!dragging) return;
-        dragging = 0;
-        viewPitch += bobPitch;
-        viewYaw += bobYaw;
-        bobPhase = 0;
-        autoSpin = 1;
-        const int32_t frames = frameCounter - dragStartFrame;
+        if (!view3D.drag.dragging) return;
+        view3D.drag.dragging = 0;
+        view3D.viewPitch += view3D.bobPitch;
+        view3D.viewYaw += view3D.bobYaw;
+        view3D.bobPhase = 0;
+        view3D.autoSpin = 1;
+        const int32_t frames = frameCounter - view3D.drag.dragStartFrame;
         if (frames > 0) {
-            spinPitch = (viewPitch - dragStartPitch) / frames;
-            spinYaw = (viewYaw - dragStartYaw) / frames;
+            view3D.spinPitch = (view3D.viewPitch - view3D.drag.dragStartPitch) / frames;
+            view3D.spinYaw = (view3D.viewYaw - view3D.drag.dragStartYaw) / frames;
         }
     }
 }

@@ -35,7 +35,7 @@ void MenuScreen::UpdateHelp() {
     if (TakeEvent("STARTED")) {
         OnPageStarted();
         helpInputState = 1;
-        const int32_t button = helpStartButton - 11;
+        const int32_t button = help.helpStartButton - 11;
         FocusObject(kTopicButtons[Topic(button)]);
     }
     if (TakeEvent("HELPTITLE")) SetObjectText("HELPTITLE", kTopicTitles[Topic(iconIndex)], 0xFFFFFF, nullptr);
@@ -50,9 +50,9 @@ void MenuScreen::UpdateHelp() {
     }
     if (TakeEvent("RENDERHELPTEXT")) {
         helpInputState = 1;
-        if (!helpPrevShown) {
+        if (!help.helpPrevShown) {
             SetObjectText("BUTTONBACK", "Prev", 0xFFFFFF, nullptr);
-            helpPrevShown = 1;
+            help.helpPrevShown = 1;
         }
         IniFile ini;
         std::string text;
@@ -67,19 +67,19 @@ void MenuScreen::UpdateHelp() {
     }
     if (TakeEvent("NEXTHELPTEXT")) {
         helpInputState = 0;
-        helpMaxPage = layout.HelpMaxPage[Topic(iconIndex)];
+        help.helpMaxPage = layout.HelpMaxPage[Topic(iconIndex)];
         if (pageNumber == 0) {
             StartScript("BUTTONSOFF");
             StartScript("HELPTITLE");
-        } else if (pageNumber >= 1 && pageNumber < helpMaxPage) {
+        } else if (pageNumber >= 1 && pageNumber < help.helpMaxPage) {
             StartScript("HELPTEXTBGOUT1");
-        } else if (pageNumber == helpMaxPage) {
+        } else if (pageNumber == help.helpMaxPage) {
             StartScript("HELPTEXTBGOUT2");
-            helpPrevShown = 0;
+            help.helpPrevShown = 0;
             SetObjectText("BUTTONBACK", "Back", 0xFFFFFF, nullptr);
         }
         ++pageNumber;
-        if (pageNumber > helpMaxPage)
+        if (pageNumber > help.helpMaxPage)
             pageNumber = 0;
         else
             FocusObject("BUTTONNEXT");
@@ -93,7 +93,7 @@ void MenuScreen::UpdateHelp() {
                 StartScript("HELPTEXTBGOUT0");
             } else {
                 StartScript("HELPTEXTBGOUT3");
-                helpPrevShown = 0;
+                help.helpPrevShown = 0;
                 SetObjectText("BUTTONBACK", "Back", 0xFFFFFF, nullptr);
                 FocusObject("BUTTONNEXT");
             }
@@ -119,7 +119,7 @@ void MenuScreen::ShowHelpPage(const char16_t* text) {
         }
     }
     char count[40];
-    std::snprintf(count, sizeof count, "Page %d_/_%d", static_cast<int>(pageNumber), static_cast<int>(helpMaxPage));
+    std::snprintf(count, sizeof count, "Page %d_/_%d", static_cast<int>(pageNumber), static_cast<int>(help.helpMaxPage));
     SetObjectText("PAGE", count, 255, fontText);
 }
 

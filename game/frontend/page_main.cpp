@@ -53,8 +53,8 @@ void MenuScreen::ShowMainMenuChoice(int32_t button) {
     };
     if (button < 1 || button > 7) return;
     const auto& c = kChoices[button];
-    if (c.pitch != kKeep) viewPitch = c.pitch;
-    if (c.yaw != kKeep) viewYaw = c.yaw;
+    if (c.pitch != kKeep) view3D.viewPitch = c.pitch;
+    if (c.yaw != kKeep) view3D.viewYaw = c.yaw;
     if (c.raceMode >= 0) game.raceMode = c.raceMode;
     if (c.remembered >= 0) game.mainMenuButton = c.remembered;
 }
@@ -83,9 +83,7 @@ void MenuScreen::UpdateMainMenu() {
         ShowHint(game.mainMenuButton);
     }
     if (TakeEvent("CAREERDATA")) {
-        ShowCareerName(nullptr);
-        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
-            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        ShowCareerNameCentred();
     }
     if (TakeEvent("EXIT")) {
         if (TheGameFrame) TheGameFrame->StartExit();
@@ -93,12 +91,7 @@ void MenuScreen::UpdateMainMenu() {
 }
 
 void MenuScreen::OnMainMenuKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kGameKeyApp2) {
-        heldKey = -1;
-        StartScript("ONBUTTONSETTINGS");
-        Click();
-        return;
-    }
+    if (OnSettingsKey(type, key)) return;
     if (type != kKeyUp) return;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focusIndex >= 0) {
         const int32_t button = ButtonNumber(actors[focusIndex]->objectName);
@@ -113,10 +106,8 @@ void MenuScreen::OnMainMenuKey(int32_t type, int32_t key, int32_t) {
     }
     if (key == kGameKeyApp4 || key == kGameKeyReturn || key == kGameKeyRight) {
         Click();
-        if (focusIndex < 0 || !actors[focusIndex]->sprite) return;
-        focusBeforeTap = focusIndex;
-        const Sprite* s = actors[focusIndex]->sprite;
-        const int32_t px = s->x + 41, py = s->y + 1;
+        int32_t px = 0, py = 0;
+        if (!TapPointOfFocus(px, py)) return;
         for (int32_t button = 1; button <= 7; ++button) {
             if (!IsPointOnObject(ButtonName(button), px, py)) continue;
             ActivateMainMenuButton(button);

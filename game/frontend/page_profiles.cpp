@@ -25,6 +25,9 @@ bool SpriteHit(const Sprite* s, int32_t x, int32_t y) {
     return s && x >= s->x && x <= s->x + s->width && y >= s->y && y <= s->y + s->height;
 }
 
+// A two-state button of the page is lit in its second frame.
+bool Lit(const ScriptActor* a) { return a && a->sprite && a->sprite->frame == 1; }
+
 }  // namespace
 
 int32_t MenuScreen::ProfileSlots() const { return ProfileSlotCount >= 1 && ProfileSlotCount <= kProfileCount ? ProfileSlotCount : kProfileCount; }
@@ -33,12 +36,11 @@ void MenuScreen::FillProfileElementNames() {
     static const char* const kForms[4] = {"BUTTON%d", "BUTTON%dNAME", "PLAYER%dMONEY", "PLAYER%dDATE"};
     for (int32_t f = 0; f < 4; ++f)
         for (int32_t i = 0; i < 4; ++i)
-            std::snprintf(profileElementNames[f * 4 + i], sizeof profileElementNames[0], kForms[f], static_cast<int>(i + 1));
+            std::snprintf(profiles.profileElementNames[f * 4 + i], sizeof profiles.profileElementNames[0], kForms[f], static_cast<int>(i + 1));
 }
 
 char* MenuScreen::CurrentProfileName() { return Current().name; }
 
-void MenuScreen::Click() { TheGame->PlaySound(kSfxMenuClick, 255, -1, 0); }
 
 void MenuScreen::SelectProfile(int32_t index) {
     GameApp& game = *TheGame;
@@ -47,12 +49,12 @@ void MenuScreen::SelectProfile(int32_t index) {
 }
 
 int32_t MenuScreen::RenderedNameWidth() {
-    const ScriptActor* button = FindObject(profileElementNames[TheGame->currentProfile]);
+    const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
     return button && button->textSprite ? button->textSprite->width : 0;
 }
 
 void MenuScreen::PlaceProfileEditButtons() {
-    const ScriptActor* button = FindObject(profileElementNames[TheGame->currentProfile]);
+    const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
     if (!button || !button->sprite) return;
     const int32_t y = button->sprite->y;
     if (ScriptActor* ren = FindObject("BUTTONREN")) ren->SetPosition(ren->x.Integer(), y - 2, 20);
@@ -60,31 +62,31 @@ void MenuScreen::PlaceProfileEditButtons() {
 }
 
 void MenuScreen::ShowProfileNameField() {
-    const char* button = profileElementNames[TheGame->currentProfile];
+    const char* button = profiles.profileElementNames[TheGame->currentProfile];
     SetObjectText(button, CurrentProfileName(), 0xFFFFFF, nullptr);
-    if (cursorSprite && nameFieldSprite)
-        cursorSprite->SetPosition(RenderedNameWidth() + nameFieldSprite->x + 6, nameFieldSprite->y + 4, 60);
+    if (profiles.cursorSprite && profiles.nameFieldSprite)
+        profiles.cursorSprite->SetPosition(RenderedNameWidth() + profiles.nameFieldSprite->x + 6, profiles.nameFieldSprite->y + 4, 60);
 }
 
 void MenuScreen::SetProfileButtonsFocusable(bool focusable, int32_t except) {
     for (int32_t i = 0; i < ProfileSlots(); ++i) {
         if (i == except) continue;
-        if (ScriptActor* a = FindObject(profileElementNames[i]))
+        if (ScriptActor* a = FindObject(profiles.profileElementNames[i]))
             a->elementType = focusable ? ScriptWord::BUTTON : ScriptWord::SPRITE;
     }
 }
 
 void MenuScreen::PlaceKeyboardCursor(int32_t index) {
     const ScriptActor* keyboard = FindObject("KEYBOARD");
-    if (!keySelectSprite || !keyboard || !keyboard->sprite || index < 0 || index >= name_entry::kKeyCount) return;
+    if (!profiles.keySelectSprite || !keyboard || !keyboard->sprite || index < 0 || index >= name_entry::kKeyCount) return;
     const name_entry::KeyPlace place = name_entry::KeyPlacement(index);
-    keySelectSprite->SetPosition(keyboard->sprite->x - 1 + place.x, keyboard->sprite->y - 1 + place.y, 60);
-    keySelectSprite->SetFrame(1);
+    profiles.keySelectSprite->SetPosition(keyboard->sprite->x - 1 + place.x, keyboard->sprite->y - 1 + place.y, 60);
+    profiles.keySelectSprite->SetFrame(1);
 }
 
 void MenuScreen::StartRenameOfEmptyName() {
     CurrentProfileName()[0] = '\0';
-    multiTap.Forget();
+    profiles.multiTap.Forget();
     ShowProfileNameField();
     StartScript("ONBUTTONREN");
 }
@@ -94,7 +96,7 @@ void MenuScreen::GoNext() {
         StartRenameOfEmptyName();
         return;
     }
-    profilePageMode = kModeHandingOver;
+    profiles.profilePageMode = kModeHandingOver;
     Click();
     TheGame->LoadProfile(TheGame->currentProfile);
     StartScript("ONBUTTONNEXT");
@@ -103,20 +105,20 @@ void MenuScreen::GoNext() {
 void MenuScreen::BeginRename() {
     GameApp& game = *TheGame;
     game.saveNeeded = 1;
-    if (renaming) return;
-    if (!nameFieldSprite) nameFieldSprite = scriptLayer->CreateSprite(u"menu/char_field.spr", 0, 0, -20, 0, 0, 0);
+    if (profiles.renaming) return;
+    if (!profiles.nameFieldSprite) profiles.nameFieldSprite = scriptLayer->CreateSprite(u"menu/char_field.spr", 0, 0, -20, 0, 0, 0);
     SetWidgetFrame("BUTTONREN", 1);
     SetWidgetFrame("BUTTONDEL", 0);
     frameCounter = 0;
-    renaming = 1;
-    multiTap.Forget();
-    cursorSprite = scriptLayer->CreateSprite(u"menu\\cursor.spr", 0, 0, 60, 1, 0, 0);
-    if (const ScriptActor* button = FindObject(profileElementNames[game.currentProfile]); button && button->sprite)
-        nameFieldSprite->SetPosition(button->sprite->x + 10, button->sprite->y + 6, 40);
+    profiles.renaming = 1;
+    profiles.multiTap.Forget();
+    profiles.cursorSprite = scriptLayer->CreateSprite(u"menu\\cursor.spr", 0, 0, 60, 1, 0, 0);
+    if (const ScriptActor* button = FindObject(profiles.profileElementNames[game.currentProfile]); button && button->sprite)
+        profiles.nameFieldSprite->SetPosition(button->sprite->x + 10, button->sprite->y + 6, 40);
     if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(32);
-    if (!keySelectSprite) keySelectSprite = scriptLayer->CreateSprite(u"menu\\char_select.spr", 0, 0, -10, 0, 0, 0);
-    if (keyIndex < 0) keyIndex = name_entry::kDeleteKey;
-    PlaceKeyboardCursor(keyIndex);
+    if (!profiles.keySelectSprite) profiles.keySelectSprite = scriptLayer->CreateSprite(u"menu\\char_select.spr", 0, 0, -10, 0, 0, 0);
+    if (profiles.keyIndex < 0) profiles.keyIndex = name_entry::kDeleteKey;
+    PlaceKeyboardCursor(profiles.keyIndex);
     ShowProfileNameField();
     Click();
 }
@@ -129,13 +131,13 @@ void MenuScreen::DeleteScriptLayerSprite(Sprite*& sprite) {
 void MenuScreen::EndRename() {
     GameApp& game = *TheGame;
     game.WriteSaveGame();
-    if (renaming) {
-        DeleteScriptLayerSprite(nameFieldSprite);
-        renaming = 0;
-        keyIndex = -1;
-        DeleteScriptLayerSprite(cursorSprite);
+    if (profiles.renaming) {
+        DeleteScriptLayerSprite(profiles.nameFieldSprite);
+        profiles.renaming = 0;
+        profiles.keyIndex = -1;
+        DeleteScriptLayerSprite(profiles.cursorSprite);
         if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(16);
-        DeleteScriptLayerSprite(keySelectSprite);
+        DeleteScriptLayerSprite(profiles.keySelectSprite);
         StopScript("ONBUTTONREN");
         if (CurrentProfileName()[0] == '\0') {
             std::strcpy(CurrentProfileName(), "<EMPTY");
@@ -145,8 +147,8 @@ void MenuScreen::EndRename() {
         SetProfileButtonsFocusable(true);
         SetWidgetFrame("BUTTONREN", 0);
         SetWidgetFrame("BUTTONDEL", 0);
-        profilePageMode = kModeChoosing;
-        SetFocus(focusedProfileElement);
+        profiles.profilePageMode = kModeChoosing;
+        SetFocus(profiles.focusedProfileElement);
         Click();
     }
     if (std::strcmp(CurrentProfileName(), kCheatName) == 0) {
@@ -154,7 +156,7 @@ void MenuScreen::EndRename() {
         profile.money = 1000000;
         for (int32_t t = 0; t < kTrackCount; ++t) profile.tracksUnlocked[t] = 1;
         for (int32_t s = 1; s <= kShipCount; ++s) profile.shipsUnlocked[s] = 1;
-        SetMoneyText(profileElementNames[8 + game.currentProfile], profile.money, 255);
+        SetMoneyText(profiles.profileElementNames[8 + game.currentProfile], profile.money, 255);
     }
 }
 
@@ -162,7 +164,7 @@ void MenuScreen::EndDelete() {
     StopScript("ONBUTTONREN");
     SetWidgetFrame("BUTTONREN", 0);
     SetWidgetFrame("BUTTONDEL", 0);
-    profilePageMode = kModeChoosing;
+    profiles.profilePageMode = kModeChoosing;
     SetProfileButtonsFocusable(true, TheGame->currentProfile);
     char label[32];
     std::snprintf(label, sizeof label, "ENDDEL%d", static_cast<int>(TheGame->currentProfile + 1));
@@ -201,21 +203,21 @@ void MenuScreen::UpdateProfiles() {
         PlaceProfileEditButtons();
     }
     for (int32_t i = 0; i < ProfileSlots(); ++i) {
-        if (!TakeEvent(profileElementNames[4 + i])) continue;
+        if (!TakeEvent(profiles.profileElementNames[4 + i])) continue;
         const Profile& profile = game.profiles[i];
-        SetObjectText(profileElementNames[i], profile.name, 0xFFFFFF, nullptr);
-        SetMoneyText(profileElementNames[8 + i], profile.money, 255);
-        SetPageCountText(profileElementNames[12 + i], profile.year, profile.season, fontText, 255);
+        SetObjectText(profiles.profileElementNames[i], profile.name, 0xFFFFFF, nullptr);
+        SetMoneyText(profiles.profileElementNames[8 + i], profile.money, 255);
+        SetPageCountText(profiles.profileElementNames[12 + i], profile.year, profile.season, fontText, 255);
         if (i == game.currentProfile && scriptRunning) {
             LoadFocusSprites();
-            FocusObject(profileElementNames[i]);
-            focusedProfileElement = focusIndex;
+            FocusObject(profiles.profileElementNames[i]);
+            profiles.focusedProfileElement = focusIndex;
         }
     }
-    if (TakeEvent("BUTTONREN") && profilePageMode != kModeConfirmDelete && !renaming) BeginRename();
-    if (TakeEvent("BUTTONDEL") && profilePageMode != kModeConfirmDelete && !renaming) {
+    if (TakeEvent("BUTTONREN") && profiles.profilePageMode != kModeConfirmDelete && !profiles.renaming) BeginRename();
+    if (TakeEvent("BUTTONDEL") && profiles.profilePageMode != kModeConfirmDelete && !profiles.renaming) {
         SetWidgetFrame("BUTTONDEL", 1);
-        profilePageMode = kModeConfirmDelete;
+        profiles.profilePageMode = kModeConfirmDelete;
         HideFocus();
         char label[32];
         std::snprintf(label, sizeof label, "ONBUTTONDEL%d", static_cast<int>(game.currentProfile + 1));
@@ -223,16 +225,16 @@ void MenuScreen::UpdateProfiles() {
         Click();
     }
     if (TakeEvent("SURE")) SetWidgetFrame("NO", 1);
-    if (renaming) {
+    if (profiles.renaming) {
         ++frameCounter;
-        if (cursorSprite) cursorSprite->SetFrame(frameCounter % 16 < 8 ? 0 : 1);
+        if (profiles.cursorSprite) profiles.cursorSprite->SetFrame(frameCounter % 16 < 8 ? 0 : 1);
     }
 }
 
 void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
     if (key < 0 || key >= name_entry::kKeyCount) return;
     const char c = name_entry::kKeyboard[key];
-    multiTap.Forget();
+    profiles.multiTap.Forget();
     if (c == '.') {
         EndRename();
         return;
@@ -245,121 +247,132 @@ void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
 }
 
 int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey) {
-    GameApp& game = *TheGame;
     if (type != kKeyDown) {
         // Key releases only reach the script engine while choosing.
-        if (profilePageMode == kModeChoosing && !renaming) ScriptScreen::OnKey(type, key, virtualKey);
+        if (profiles.profilePageMode == kModeChoosing && !profiles.renaming) ScriptScreen::OnKey(type, key, virtualKey);
         return 1;
     }
-    game.PlaySound(kSfxMenuMove, 255, -1, 0);
-    const int32_t fieldWidth = nameFieldSprite ? nameFieldSprite->width : 0;
-
-    if (profilePageMode != kModeConfirmDelete && keySelectSprite) {
-        if (key >= kGameKeyLeft && key <= kGameKeyDown) {
-            keyIndex = name_entry::MoveKey(keyIndex, key);
-            PlaceKeyboardCursor(keyIndex);
-            return 1;
-        }
-        if (key == kGameKeyReturn) {
-            TypeKeyboardKey(keyIndex, fieldWidth - 20);
-            return 1;
-        }
-    }
-
-    if (profilePageMode != kModeConfirmDelete && !renaming) {
-        if (key == kGameKeyReturn && profilePageMode == kModeChoosing) {
-            GoNext();
-            return 1;
-        }
-        if (key == kGameKeyReturn && profilePageMode == kModeEditButtons) {
-            if (ScriptActor* ren = FindObject("BUTTONREN"); ren && ren->sprite && ren->sprite->frame == 1) {
-                if (!name_entry::IsValidName(CurrentProfileName())) {
-                    CurrentProfileName()[0] = '\0';
-                    ShowProfileNameField();
-                }
-                StartScript("ONBUTTONREN");
-            } else if (ScriptActor* del = FindObject("BUTTONDEL"); del && del->sprite && del->sprite->frame == 1) {
-                StartScript("ONBUTTONDEL");
-            }
-            return 1;
-        }
-        if (profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
-        if (key == kGameKeyRight || key == kGameKeyApp4) {
-            if (profilePageMode == kModeChoosing) {
-                GoNext();
-            } else if (profilePageMode == kModeEditButtons) {
-                profilePageMode = kModeChoosing;
-                SetWidgetFrame("BUTTONREN", 0);
-                SetWidgetFrame("BUTTONDEL", 0);
-            }
-            if (profilePageMode == kModeChoosing) {
-                SetProfileButtonsFocusable(true);
-                SetFocus(focusedProfileElement);
-                SetWidgetFrame("BUTTONREN", 0);
-            }
-        } else if (key == kGameKeyUp || key == kGameKeyDown) {
-            if (profilePageMode == kModeChoosing) {
-                game.saveNeeded = 1;
-                const int32_t slots = ProfileSlots();
-                const int32_t step = key == kGameKeyUp ? slots - 1 : 1;
-                SelectProfile((game.currentProfile + step) % slots);
-                FocusObject(profileElementNames[game.currentProfile]);
-                focusedProfileElement = focusIndex;
-                PlaceProfileEditButtons();
-            } else if (profilePageMode == kModeEditButtons) {
-                const ScriptActor* ren = FindObject("BUTTONREN");
-                const bool renLit = ren && ren->sprite && ren->sprite->frame == 1;
-                SetWidgetFrame("BUTTONREN", renLit ? 0 : 1);
-                SetWidgetFrame("BUTTONDEL", renLit ? 1 : 0);
-            }
-        } else if (key == kGameKeyLeft) {
-            if (profilePageMode == kModeChoosing) {
-                SetProfileButtonsFocusable(false);
-                focusedProfileElement = focusIndex;
-                HideFocus();
-                SetWidgetFrame("BUTTONREN", 1);
-            }
-            if (profilePageMode == kModeChoosing || profilePageMode == kModeHandingOver) --profilePageMode;
-        }
+    TheGame->PlaySound(kSfxMenuMove, 255, -1, 0);
+    if (profiles.profilePageMode == kModeConfirmDelete)
+        OnConfirmDeleteKey(key);
+    else if (OnKeyboardKey(key))
         return 1;
-    }
-
-    if (renaming && profilePageMode != kModeConfirmDelete) {
-        if (key == kGameKeyReturn || key == kGameKeyApp4) {
-            EndRename();
-        } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
-            multiTap.Forget();
-            name_entry::RemoveLastChar(CurrentProfileName());
-            ShowProfileNameField();
-        } else {
-            const bool room = RenderedNameWidth() < fieldWidth - 8;
-            if (name_entry::MultiTap(CurrentProfileName(), multiTap, virtualKey, host::TickCount(), room))
-                ShowProfileNameField();
-        }
-        return 1;
-    }
-
-    if (profilePageMode == kModeConfirmDelete) {
-        if (key == kGameKeyLeft || key == kGameKeyRight) {
-            const ScriptActor* yes = FindObject("YES");
-            const bool yesLit = yes && yes->sprite && yes->sprite->frame == 1;
-            SetWidgetFrame("YES", yesLit ? 0 : 1);
-            SetWidgetFrame("NO", yesLit ? 1 : 0);
-        } else if (key == kGameKeyReturn && FindObject("NO")) {
-            const ScriptActor* no = FindObject("NO");
-            if (no->sprite && no->sprite->frame == 1)
-                EndDelete();
-            else
-                ResetProfileFromSetup();
-        }
-    }
+    else if (profiles.renaming)
+        OnRenameKey(key, virtualKey);
+    else
+        OnChoosingKey(type, key, virtualKey);
     return 1;
+}
+
+int32_t MenuScreen::NameFieldWidth() const { return profiles.nameFieldSprite ? profiles.nameFieldSprite->width : 0; }
+
+// The arrows and return move over and type on the on-screen keyboard while it is shown.
+bool MenuScreen::OnKeyboardKey(int32_t key) {
+    if (!profiles.keySelectSprite) return false;
+    if (key >= kGameKeyLeft && key <= kGameKeyDown) {
+        profiles.keyIndex = name_entry::MoveKey(profiles.keyIndex, key);
+        PlaceKeyboardCursor(profiles.keyIndex);
+        return true;
+    }
+    if (key == kGameKeyReturn) {
+        TypeKeyboardKey(profiles.keyIndex, NameFieldWidth() - 20);
+        return true;
+    }
+    return false;
+}
+
+void MenuScreen::OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey) {
+    GameApp& game = *TheGame;
+    if (key == kGameKeyReturn && profiles.profilePageMode == kModeChoosing) {
+        GoNext();
+        return;
+    }
+    if (key == kGameKeyReturn && profiles.profilePageMode == kModeEditButtons) {
+        PressLitEditButton();
+        return;
+    }
+    if (profiles.profilePageMode == kModeChoosing) ScriptScreen::OnKey(type, key, virtualKey);
+    if (key == kGameKeyRight || key == kGameKeyApp4) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            GoNext();
+        } else if (profiles.profilePageMode == kModeEditButtons) {
+            profiles.profilePageMode = kModeChoosing;
+            SetWidgetFrame("BUTTONREN", 0);
+            SetWidgetFrame("BUTTONDEL", 0);
+        }
+        if (profiles.profilePageMode == kModeChoosing) {
+            SetProfileButtonsFocusable(true);
+            SetFocus(profiles.focusedProfileElement);
+            SetWidgetFrame("BUTTONREN", 0);
+        }
+    } else if (key == kGameKeyUp || key == kGameKeyDown) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            game.saveNeeded = 1;
+            const int32_t slots = ProfileSlots();
+            const int32_t step = key == kGameKeyUp ? slots - 1 : 1;
+            SelectProfile((game.currentProfile + step) % slots);
+            FocusObject(profiles.profileElementNames[game.currentProfile]);
+            profiles.focusedProfileElement = focusIndex;
+            PlaceProfileEditButtons();
+        } else if (profiles.profilePageMode == kModeEditButtons) {
+            const bool renLit = Lit(FindObject("BUTTONREN"));
+            SetWidgetFrame("BUTTONREN", renLit ? 0 : 1);
+            SetWidgetFrame("BUTTONDEL", renLit ? 1 : 0);
+        }
+    } else if (key == kGameKeyLeft) {
+        if (profiles.profilePageMode == kModeChoosing) {
+            SetProfileButtonsFocusable(false);
+            profiles.focusedProfileElement = focusIndex;
+            HideFocus();
+            SetWidgetFrame("BUTTONREN", 1);
+        }
+        if (profiles.profilePageMode == kModeChoosing || profiles.profilePageMode == kModeHandingOver) --profiles.profilePageMode;
+    }
+}
+
+void MenuScreen::PressLitEditButton() {
+    if (Lit(FindObject("BUTTONREN"))) {
+        if (!name_entry::IsValidName(CurrentProfileName())) {
+            CurrentProfileName()[0] = '\0';
+            ShowProfileNameField();
+        }
+        StartScript("ONBUTTONREN");
+    } else if (Lit(FindObject("BUTTONDEL"))) {
+        StartScript("ONBUTTONDEL");
+    }
+}
+
+void MenuScreen::OnRenameKey(int32_t key, int32_t virtualKey) {
+    if (key == kGameKeyReturn || key == kGameKeyApp4) {
+        EndRename();
+    } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
+        profiles.multiTap.Forget();
+        name_entry::RemoveLastChar(CurrentProfileName());
+        ShowProfileNameField();
+    } else {
+        const bool room = RenderedNameWidth() < NameFieldWidth() - 8;
+        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), room))
+            ShowProfileNameField();
+    }
+}
+
+void MenuScreen::OnConfirmDeleteKey(int32_t key) {
+    if (key == kGameKeyLeft || key == kGameKeyRight) {
+        const bool yesLit = Lit(FindObject("YES"));
+        SetWidgetFrame("YES", yesLit ? 0 : 1);
+        SetWidgetFrame("NO", yesLit ? 1 : 0);
+    } else if (key == kGameKeyReturn && FindObject("NO")) {
+        if (Lit(FindObject("NO")))
+            EndDelete();
+        else
+            ResetProfileFromSetup();
+    }
 }
 
 void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
     GameApp& game = *TheGame;
     if (type != kPointerDown) return;
-    if (profilePageMode == kModeConfirmDelete) {
+    if (profiles.profilePageMode == kModeConfirmDelete) {
         if (IsPointOnObject("NO", x, y))
             EndDelete();
         else if (IsPointOnObject("YES", x, y))
@@ -367,24 +380,24 @@ void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
         return;
     }
     if (IsPointOnObject("BUTTONREN", x, y)) {
-        if (renaming) return;
+        if (profiles.renaming) return;
         if (CurrentProfileName()[0] == '<') {
             CurrentProfileName()[0] = '\0';
-            multiTap.Forget();
+            profiles.multiTap.Forget();
             ShowProfileNameField();
         }
     }
     int32_t tappedSlot = -1;
     for (int32_t i = 0; i < ProfileSlots() && tappedSlot < 0; ++i)
-        if (IsPointOnObject(profileElementNames[i], x, y)) tappedSlot = i;
+        if (IsPointOnObject(profiles.profileElementNames[i], x, y)) tappedSlot = i;
 
-    if (profilePageMode == kModeEditButtons && focusIndex < 0 && !renaming && tappedSlot >= 0) {
+    if (profiles.profilePageMode == kModeEditButtons && focusIndex < 0 && !profiles.renaming && tappedSlot >= 0) {
         SetProfileButtonsFocusable(true);
         SetWidgetFrame("BUTTONREN", 0);
         SetWidgetFrame("BUTTONDEL", 0);
-        profilePageMode = kModeChoosing;
+        profiles.profilePageMode = kModeChoosing;
     }
-    if (renaming && !SpriteHit(nameFieldSprite, x, y) && !IsPointOnObject("KEYBOARD", x, y)) {
+    if (profiles.renaming && !SpriteHit(profiles.nameFieldSprite, x, y) && !IsPointOnObject("KEYBOARD", x, y)) {
         EndRename();
         if (tappedSlot >= 0) return;
     }
@@ -396,26 +409,26 @@ void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
         const int32_t key = name_entry::KeyAtTap(x - keyboard->sprite->x, y - keyboard->sprite->y);
         if (key < 0) return;
         if (name_entry::kKeyboard[key] == '.') {
-            multiTap.Forget();
+            profiles.multiTap.Forget();
             EndRename();
             return;
         }
         TypeKeyboardKey(key, kTapNameWidth);
-        keyIndex = key;
+        profiles.keyIndex = key;
         PlaceKeyboardCursor(key);
-        if (!renaming) StartScript("ONBUTTONREN");
+        if (!profiles.renaming) StartScript("ONBUTTONREN");
         return;
     }
     if (focusIndex >= 0) {
         for (int32_t i = 0; i < ProfileSlots(); ++i) {
-            if (FindObjectIndex(profileElementNames[i]) != focusIndex) continue;
+            if (FindObjectIndex(profiles.profileElementNames[i]) != focusIndex) continue;
             SelectProfile(i);
             game.saveNeeded = 1;
             const int32_t start = game.profiles[i].trackListStart;
             game.trackListStart = start >= 0 && start <= 18 ? start / 6 * 6 : 0;
-            focusedProfileElement = focusIndex;
+            profiles.focusedProfileElement = focusIndex;
             PlaceProfileEditButtons();
-            if (focusBeforeTap == focusIndex && profilePageMode == kModeChoosing && !renaming && tappedSlot == i) {
+            if (focusBeforeTap == focusIndex && profiles.profilePageMode == kModeChoosing && !profiles.renaming && tappedSlot == i) {
                 GoNext();
                 return;
             }

@@ -31,7 +31,7 @@ int32_t PageCount() { return RecordsPageCount > 0 ? RecordsPageCount : 1; }
 }  // namespace
 
 void MenuScreen::ClearRecordRows() {
-    for (Sprite** row : {recordNameSprites, recordHolderSprites, recordTimeSprites, recordLogoSprites})
+    for (Sprite** row : {records.recordNameSprites, records.recordHolderSprites, records.recordTimeSprites, records.recordLogoSprites})
         for (int32_t t = 0; t < kTrackCount; ++t) DeleteScriptLayerSprite(row[t]);
 }
 
@@ -49,18 +49,18 @@ void MenuScreen::ShowRecordsPage(int32_t page) {
         const int32_t t = first + r;
         if (t < 0 || t >= kTrackCount) continue;
         const auto y = [&](int32_t top) { return LayoutRow(top, r, layout.ResultsRowDY); };
-        recordNameSprites[t] =
+        records.recordNameSprites[t] =
             textRow(Widen(game.trackInfo[t].name, sizeof game.trackInfo[t].name), layout.ResultsRaceX, y(layout.ResultsRaceY));
-        recordHolderSprites[t] = textRow(Widen(game.recordHolders[t], sizeof game.recordHolders[t]), layout.ResultsPlayerX,
+        records.recordHolderSprites[t] = textRow(Widen(game.recordHolders[t], sizeof game.recordHolders[t]), layout.ResultsPlayerX,
                                          y(layout.ResultsPlayerY));
         // Only the six ships have a logo: any other value would pick a frame at random.
         const int32_t logo = game.recordLogos[t];
         if (logo >= 1 && logo <= kShipCount)
-            recordLogoSprites[t] =
+            records.recordLogoSprites[t] =
                 scriptLayer->CreateSprite(u"ui\\logos.spr", layout.ResultsLogoX, y(layout.ResultsLogoY), kRowDepth, logo - 1, 0, 0);
         char time[kRaceTimeTextSize];
         FormatRaceTime(time, game.recordTimes[t]);
-        recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, y(layout.ResultsTimeY));
+        records.recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, y(layout.ResultsTimeY));
     }
     char text[32];
     std::snprintf(text, sizeof text, "Page %d_/_%d", static_cast<int>(page), static_cast<int>(PageCount()));

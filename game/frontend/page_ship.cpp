@@ -56,12 +56,12 @@ bool MenuScreen::ShipChoosable(int32_t ship) const {
 }
 
 void MenuScreen::ShowShipStats() {
-    if (shownShip) {
-        SetWidgetFrame("SLIDERSPEED", shownShip->speedRating);
-        SetWidgetFrame("SLIDERACC", shownShip->accelRating);
-        SetWidgetFrame("SLIDERCONT", shownShip->controlRating);
+    if (view3D.shownShip) {
+        SetWidgetFrame("SLIDERSPEED", view3D.shownShip->speedRating);
+        SetWidgetFrame("SLIDERACC", view3D.shownShip->accelRating);
+        SetWidgetFrame("SLIDERCONT", view3D.shownShip->controlRating);
     } else {
-        const ShipData& data = TheGame->shipData[CheckedShip(shownShipNumber) - 1];
+        const ShipData& data = TheGame->shipData[CheckedShip(view3D.shownShipNumber) - 1];
         SetWidgetFrame("SLIDERSPEED", data.speedRating);
         SetWidgetFrame("SLIDERACC", data.accelerationRating);
         SetWidgetFrame("SLIDERCONT", data.controlRating);
@@ -116,32 +116,32 @@ void MenuScreen::ConfirmShipAt(const char* element, const char* label, int32_t x
 void MenuScreen::ShowShipModel(int32_t n) {
     GameApp& game = *TheGame;
     if (n == -1) {
-        if (shownShip) TakeOutOfScene(shownShip);
-        if (iconSettings) {
-            TakeOutOfScene(iconSettings);
-            AddToScene(iconSettings);
+        if (view3D.shownShip) TakeOutOfScene(view3D.shownShip);
+        if (view3D.iconSettings) {
+            TakeOutOfScene(view3D.iconSettings);
+            AddToScene(view3D.iconSettings);
         }
         iconIndex = -2;
-        viewYaw = -1024;
+        view3D.viewYaw = -1024;
         pendingModel = 0;
-        flagIndex = 0;
+        view3D.flagIndex = 0;
         StartScript("ENDSHIPDATA");
         return;
     }
     if (n < 1) return;
     iconIndex = n - 1;
-    viewPitch = 0;
+    view3D.viewPitch = 0;
     pendingModel = 0;
-    flagIndex = 0;
-    if (n == shownShipNumber && shownShip && shownShip->attached) return;
-    if (!scene3D) return;
-    if (iconSettings && iconSettings->attached) {
+    view3D.flagIndex = 0;
+    if (n == view3D.shownShipNumber && view3D.shownShip && view3D.shownShip->attached) return;
+    if (!view3D.scene3D) return;
+    if (view3D.iconSettings && view3D.iconSettings->attached) {
         if (!FindObject("SLIDERSPEED")) StartScript("STARTSHIPDATA");
-        TakeOutOfScene(iconSettings);
+        TakeOutOfScene(view3D.iconSettings);
     }
-    if (shownShip) TakeOutOfScene(shownShip);
-    shownShipNumber = n > 6 ? 1 : n;
-    const int32_t ship = shownShipNumber;
+    if (view3D.shownShip) TakeOutOfScene(view3D.shownShip);
+    view3D.shownShipNumber = n > 6 ? 1 : n;
+    const int32_t ship = view3D.shownShipNumber;
     Profile& profile = CurrentProfile();
     if (Career()) {
         game.careerShip = game.currentShip = ship;
@@ -150,20 +150,20 @@ void MenuScreen::ShowShipModel(int32_t n) {
         game.freeRaceShip = game.currentShip = ship;
         profile.freeShipSlot = ship;
     }
-    shownShip = ships[ship];
-    if (shownShip) {
-        shownShip->textureOverride = ShipChoosable(ship) ? nullptr : greyMaterial;
-        shownShip->SetRenderMode(game.textureDither | 4);
-        AddToScene(shownShip);
-        shownShip->position = Vec3{};
-        shownShip->SetRotation(0, 0, 0, 0);
-        shownShip->forward = Vec3{0, 0, 65536};
-        shownShip->upVector = Vec3{0, 65536, 0};
-        shownShip->pitch = shownShip->yaw = shownShip->roll = 0;
-        shownShip->forcedLod = 0;
+    view3D.shownShip = view3D.ships[ship];
+    if (view3D.shownShip) {
+        view3D.shownShip->textureOverride = ShipChoosable(ship) ? nullptr : view3D.greyMaterial;
+        view3D.shownShip->SetRenderMode(game.textureDither | 4);
+        AddToScene(view3D.shownShip);
+        view3D.shownShip->position = Vec3{};
+        view3D.shownShip->SetRotation(0, 0, 0, 0);
+        view3D.shownShip->forward = Vec3{0, 0, 65536};
+        view3D.shownShip->upVector = Vec3{0, 65536, 0};
+        view3D.shownShip->pitch = view3D.shownShip->yaw = view3D.shownShip->roll = 0;
+        view3D.shownShip->forcedLod = 0;
     }
-    viewDistance = kShipSwapDistance;
-    bobPhase += 877;
+    view3D.viewDistance = kShipSwapDistance;
+    view3D.bobPhase += 877;
     ShowShipStats();
 }
 
@@ -189,9 +189,7 @@ void MenuScreen::UpdateShipChoice() {
         ShowHint(CheckedShip(game.currentShip));
     }
     if (TakeEvent("CAREERDATA")) {
-        ShowCareerName(nullptr);
-        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
-            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        ShowCareerNameCentred();
         if (ScriptActor* date = FindObject("CAREERDATE"))
             SetDateText("CAREERDATE", profile.year, CheckedSeason(profile.season), date->font1, -1);
         SetObjectText("CAREERRENT", RentText().c_str(), 255, fontSmall);
@@ -211,21 +209,13 @@ void MenuScreen::UpdateShipChoice() {
 }
 
 void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kGameKeyApp2) {
-        heldKey = -1;
-        StartScript("ONBUTTONSETTINGS");
-        Click();
-        return;
-    }
+    if (OnSettingsKey(type, key)) return;
     if (type != kKeyUp) return;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
         for (int32_t n = 1; n <= kShipCount; ++n) FocusShipButton(kButtons[n], n);
         if (std::strcmp(focused, "BUTTONNEXT") == 0) FocusPrevious();
-        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
-            pendingModel = -1;
-            viewYaw = -1024;
-        }
+        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) TurnToSettingsIcon();
         return;
     }
     if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
@@ -234,10 +224,8 @@ void MenuScreen::OnShipChoiceKey(int32_t type, int32_t key, int32_t) {
     }
     if (key == kGameKeyRight || key == kGameKeyApp4 || key == kGameKeyReturn) {
         Click();
-        if (!focused || !actors[focusIndex]->sprite) return;
-        focusBeforeTap = focusIndex;
-        const Sprite* s = actors[focusIndex]->sprite;
-        const int32_t px = s->x + 41, py = s->y + 1;
+        int32_t px = 0, py = 0;
+        if (!TapPointOfFocus(px, py)) return;
         for (int32_t n = 1; n <= kShipCount; ++n) SelectShipAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return;
         for (int32_t n = 1; n <= kShipCount; ++n) ConfirmShipAt(kButtons[n], kLabels[n], px, py);

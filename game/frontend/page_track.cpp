@@ -40,17 +40,17 @@ int32_t ClampSlot(int32_t slot) { return slot < 1 ? 1 : slot > 6 ? 6 : slot; }
 // half size, seen from the page's camera distance (0.6) through the menu camera (160 pixels to
 // the unit at depth 1).
 void LoadFittedPreview(MenuScreen& menu) {
-    const bool built = menu.previewTrack == TheGame->currentTrack;
+    const bool built = menu.trackPreview.previewTrack == TheGame->currentTrack;
     menu.LoadTrackPreview(kPreviewScale);
-    if (built || !menu.preview) return;
-    const Track& track = *menu.preview;
+    if (built || !menu.trackPreview.preview) return;
+    const Track& track = *menu.trackPreview.preview;
     double farthest = 0;
     for (int32_t i = 0; i < track.trackNodeCount; ++i) {
         const GameSceneObject* piece = track.trackNodes[i] ? track.trackNodes[i]->pieceModel : nullptr;
         if (!piece) continue;
-        const double dx = static_cast<double>(piece->position.x) - menu.previewCameraPosition.x;
-        const double dy = static_cast<double>(piece->position.y) - menu.previewCameraPosition.y;
-        const double dz = static_cast<double>(piece->position.z) - menu.previewCameraPosition.z;
+        const double dx = static_cast<double>(piece->position.x) - menu.trackPreview.previewCameraPosition.x;
+        const double dy = static_cast<double>(piece->position.y) - menu.trackPreview.previewCameraPosition.y;
+        const double dz = static_cast<double>(piece->position.z) - menu.trackPreview.previewCameraPosition.z;
         farthest = std::fmax(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     const int32_t half = std::min(menu.layout.Menu3DWidth, menu.layout.Menu3DHeight) / 2;
@@ -117,9 +117,9 @@ void MenuScreen::ShowTrackSlot(const char* element, int32_t n) {
     if (n < 1 || n > 6) return;
     int32_t track = 0;
     if (Career()) {
-        track = CheckedTrack(careerSlotTrack[n]);
+        track = CheckedTrack(trackPage.careerSlotTrack[n]);
     } else {
-        track = listScroll + n;
+        track = trackPage.listScroll + n;
         if (track > kTrackCount) return;
     }
     SetObjectText(element, game.trackInfo[track - 1].name, TrackShownAvailable(track) ? kWhite : disabledTextColour,
@@ -129,7 +129,7 @@ void MenuScreen::ShowTrackSlot(const char* element, int32_t n) {
 void MenuScreen::ShowFreeTrackButton(const char* element, int32_t n) {
     ScriptActor* actor = FindObject(element);
     if (!actor) return;
-    const int32_t track = listScroll + n;
+    const int32_t track = trackPage.listScroll + n;
     if (track > kTrackCount) {
         SetObjectText(element, "", kWhite, fontSmall);
         actor->elementType = ScriptWord::SPRITE;
@@ -145,17 +145,17 @@ void MenuScreen::ShowFreeTrackList() {
 }
 
 void MenuScreen::ShowTrackArrows() {
-    if (ScriptActor* up = FindObject("BUTTONUP")) up->SetAlpha(listScroll < 1 ? 0 : 16);
-    if (ScriptActor* down = FindObject("BUTTONDOWN")) down->SetAlpha(listScroll < 18 ? 16 : 0);
+    if (ScriptActor* up = FindObject("BUTTONUP")) up->SetAlpha(trackPage.listScroll < 1 ? 0 : 16);
+    if (ScriptActor* down = FindObject("BUTTONDOWN")) down->SetAlpha(trackPage.listScroll < 18 ? 16 : 0);
 }
 
 void MenuScreen::ScrollTrackList(int32_t step) {
     GameApp& game = *TheGame;
-    if (step < 0 && listScroll <= 0) return;
-    if (step > 0 && listScroll >= 18) return;
-    listScroll += step;
-    game.trackListStart = listScroll;
-    game.freeRaceTrack = step < 0 ? listScroll + 6 : listScroll + 1;
+    if (step < 0 && trackPage.listScroll <= 0) return;
+    if (step > 0 && trackPage.listScroll >= 18) return;
+    trackPage.listScroll += step;
+    game.trackListStart = trackPage.listScroll;
+    game.freeRaceTrack = step < 0 ? trackPage.listScroll + 6 : trackPage.listScroll + 1;
     game.currentTrack = game.freeRaceTrack;
     ShowFreeTrackList();
     ShowTrackArrows();
@@ -166,10 +166,10 @@ void MenuScreen::FocusTrackButton(const char* element, int32_t n) {
     if (focusIndex < 0 || focusIndex != FindObjectIndex(element)) return;
     Profile& profile = CurrentProfile();
     if (Career()) {
-        game.careerTrack = CheckedTrack(careerSlotTrack[n]);
+        game.careerTrack = CheckedTrack(trackPage.careerSlotTrack[n]);
         game.currentTrack = profile.careerTrack = game.careerTrack;
     } else {
-        game.freeRaceTrack = CheckedTrack(listScroll + n);
+        game.freeRaceTrack = CheckedTrack(trackPage.listScroll + n);
         game.currentTrack = profile.freeRaceTrack = game.freeRaceTrack;
     }
     pendingModel = n;
@@ -179,14 +179,14 @@ void MenuScreen::FocusTrackButton(const char* element, int32_t n) {
 void MenuScreen::SelectTrackAt(const char* element, int32_t n, int32_t x, int32_t y) {
     GameApp& game = *TheGame;
     if (!IsPointOnObject(element, x, y)) return;
-    if (!Career() && listScroll + n > kTrackCount) return;
+    if (!Career() && trackPage.listScroll + n > kTrackCount) return;
     const int32_t index = FindObjectIndex(element);
     Profile& profile = CurrentProfile();
     if (Career()) {
-        game.careerTrack = CheckedTrack(careerSlotTrack[n]);
+        game.careerTrack = CheckedTrack(trackPage.careerSlotTrack[n]);
         game.currentTrack = profile.careerTrack = game.careerTrack;
     } else {
-        game.freeRaceTrack = listScroll + n;
+        game.freeRaceTrack = trackPage.listScroll + n;
         game.currentTrack = profile.freeRaceTrack = game.freeRaceTrack;
     }
     if (!(focusBeforeTap == index && focusBeforeTap >= 0)) pendingModel = n;
@@ -196,7 +196,7 @@ void MenuScreen::SelectTrackAt(const char* element, int32_t n, int32_t x, int32_
 void MenuScreen::ConfirmTrackAt(const char* element, const char* label, int32_t n, int32_t x, int32_t y) {
     GameApp& game = *TheGame;
     if (!IsPointOnObject(element, x, y)) return;
-    const int32_t track = Career() ? CheckedTrack(game.currentTrack) : listScroll + n;
+    const int32_t track = Career() ? CheckedTrack(game.currentTrack) : trackPage.listScroll + n;
     if (!TrackConfirmable(track)) return;
     if (game.soundManager) {
         const int32_t current = CheckedTrack(game.currentTrack);
@@ -211,10 +211,10 @@ void MenuScreen::SelectTrackSlot(int32_t slot) {
         Profile& profile = CurrentProfile();
         const int32_t s = ClampSlot(slot);
         if (Career()) {
-            game.careerTrack = CheckedTrack(careerSlotTrack[s]);
+            game.careerTrack = CheckedTrack(trackPage.careerSlotTrack[s]);
             profile.careerTrackSlot = s;
         } else {
-            game.freeRaceTrack = CheckedTrack(listScroll + s);
+            game.freeRaceTrack = CheckedTrack(trackPage.listScroll + s);
             profile.freeTrackSlot = s;
         }
         RestoreCurrentTrack();
@@ -222,18 +222,18 @@ void MenuScreen::SelectTrackSlot(int32_t slot) {
     ShowTrackInfo();
     pendingModel = 0;
     iconIndex = slot > INT32_MIN ? slot - 1 : slot;  // a slot from a damaged save may be any number
-    flagIndex = 0;
+    view3D.flagIndex = 0;
 }
 
 void MenuScreen::PreviewTrack(int32_t slot) {
     SelectTrackSlot(slot);
-    if (!scene3D) return;
+    if (!view3D.scene3D) return;
     LoadFittedPreview(*this);
     ShowPreview(PreviewFirstNode());
 }
 
-void MenuScreen::ShowTrackInfo() {
-    GameApp& game = *TheGame;
+void MenuScreen::ShowEntryAndPrize() {
+    const GameApp& game = *TheGame;
     const int32_t career = CheckedTrack(game.careerTrack);
     char money[kMoneyTextSize];
     FormatMoney(game.trackCareer[career - 1].entryFee, money);
@@ -241,6 +241,12 @@ void MenuScreen::ShowTrackInfo() {
     FormatMoney(game.trackCareer[career - 1].prize, money);
     SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
                   fontSmall);
+}
+
+void MenuScreen::ShowTrackInfo() {
+    GameApp& game = *TheGame;
+    ShowEntryAndPrize();
+    const int32_t career = CheckedTrack(game.careerTrack);
     ShowHint((Career() ? career : CheckedTrack(game.freeRaceTrack)) - 1);
     if (game.raceMode == kRaceTimeTrial && game.menuPage == kPageTrackChoice) {
         StopScript("BUTTONDELGHOST");
@@ -256,7 +262,7 @@ void MenuScreen::RestoreCurrentTrack() {
 void MenuScreen::UpdateTrackChoice() {
     GameApp& game = *TheGame;
     Profile& profile = CurrentProfile();
-    listScroll = CheckedScroll(game.trackListStart);
+    trackPage.listScroll = CheckedScroll(game.trackListStart);
     if (TakeEvent("STARTED")) {
         OnPageStarted();
         ShowTitle(game.raceMode);
@@ -264,25 +270,17 @@ void MenuScreen::UpdateTrackChoice() {
         for (int32_t i = 0; i < slot; ++i) FocusNext();
     }
     if (TakeEvent("CAREERDATA")) {
-        ShowCareerName(nullptr);
-        if (ScriptActor* name = FindObject("CAREERNAME"); name && name->textSprite)
-            name->textSprite->AddFlags(SpriteFlags::GRAB_CENTER);
+        ShowCareerNameCentred();
         if (ScriptActor* date = FindObject("CAREERDATE"))
             SetDateText("CAREERDATE", profile.year, CheckedSeason(profile.season), date->font1, -1);
-        const int32_t career = CheckedTrack(game.careerTrack);
-        char money[kMoneyTextSize];
-        FormatMoney(game.trackCareer[career - 1].entryFee, money);
-        SetObjectText("CAREERENTRY", (std::string("Entry: ") + money).c_str(), 255, fontSmall);
-        FormatMoney(game.trackCareer[career - 1].prize, money);
-        SetObjectText("CAREERPRIZE", (std::string("Prize: ") + (career == kFinalTrack ? "Vorn Cup" : money)).c_str(), 255,
-                      fontSmall);
+        ShowEntryAndPrize();
     }
     if (TakeEvent("RACEFREERACE")) game.raceMode = kRaceFree;
     if (TakeEvent("RACETIMETRIAL")) game.raceMode = kRaceTimeTrial;
     if (TakeEvent("RACECAREER")) game.raceMode = kRaceCareer;
     if (TakeEvent("INIT3DTRACK")) {
         game.currentTrack = CheckedTrack(Career() ? profile.careerTrack : profile.freeRaceTrack);
-        if (!preview || !PreviewFirstNode()) LoadFittedPreview(*this);
+        if (!trackPreview.preview || !PreviewFirstNode()) LoadFittedPreview(*this);
     }
     if (TakeEvent("ARROWS")) ShowTrackArrows();
     if (TakeEvent("FREEDATA")) RestoreCurrentTrack();
@@ -303,10 +301,10 @@ void MenuScreen::OnTrackChoicePointer(int32_t type, int32_t x, int32_t y) {
         DeleteGhostFile();
     }
     if (!Career()) {
-        const int32_t before = listScroll;
+        const int32_t before = trackPage.listScroll;
         if (IsPointOnObject("BUTTONUP", x, y)) ScrollTrackList(-6);
         if (IsPointOnObject("BUTTONDOWN", x, y)) ScrollTrackList(6);
-        if (listScroll != before) pendingModel = CurrentProfile().freeTrackSlot;
+        if (trackPage.listScroll != before) pendingModel = CurrentProfile().freeTrackSlot;
     }
     for (int32_t n = 1; n <= 6; ++n) SelectTrackAt(kButtons[n], n, x, y);
     if (IsPointOnObject("BUTTONSETTINGS", x, y)) pendingModel = -1;
@@ -317,21 +315,16 @@ void MenuScreen::OnTrackChoicePointer(int32_t type, int32_t x, int32_t y) {
 }
 
 int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
-    if (type == kKeyDown && key == kGameKeyApp2) {
-        heldKey = -1;
-        StartScript("ONBUTTONSETTINGS");
-        Click();
-        return 1;
-    }
+    if (OnSettingsKey(type, key)) return 1;
     const char* focused = focusIndex >= 0 && focusIndex < actors.Count() ? actors[focusIndex]->objectName : nullptr;
     if (type == kKeyDown && !Career() && focused) {
         if (key == kGameKeyUp && std::strcmp(focused, "BUTTON1") == 0) {
-            if (listScroll <= 0) return 1;
+            if (trackPage.listScroll <= 0) return 1;
             ScrollTrackList(-6);
             return 0;
         }
         if (key == kGameKeyDown && std::strcmp(focused, "BUTTON6") == 0) {
-            if (listScroll >= 18) return 1;
+            if (trackPage.listScroll >= 18) return 1;
             ScrollTrackList(6);
             return 0;
         }
@@ -339,10 +332,7 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
     if (type != kKeyUp) return 0;
     if ((key == kGameKeyUp || key == kGameKeyDown) && focused) {
         for (int32_t n = 1; n <= 6; ++n) FocusTrackButton(kButtons[n], n);
-        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) {
-            pendingModel = -1;
-            viewYaw = -1024;
-        }
+        if (std::strcmp(focused, "BUTTONSETTINGS") == 0) TurnToSettingsIcon();
         return 0;
     }
     if (key == kGameKeyLeft || key == kGameKeyApp1 || key == kGameKeyEscape) {
@@ -351,10 +341,8 @@ int32_t MenuScreen::OnTrackChoiceKey(int32_t type, int32_t key, int32_t) {
     }
     if (key == kGameKeyApp4 || key == kGameKeyRight || key == kGameKeyReturn) {
         Click();
-        if (!focused || !actors[focusIndex]->sprite) return 1;
-        focusBeforeTap = focusIndex;
-        const Sprite* s = actors[focusIndex]->sprite;
-        const int32_t px = s->x + 41, py = s->y + 1;
+        int32_t px = 0, py = 0;
+        if (!TapPointOfFocus(px, py)) return 1;
         for (int32_t n = 1; n <= 6; ++n) SelectTrackAt(kButtons[n], n, px, py);
         if (std::strcmp(focused, "BUTTONBACK") == 0) return 1;
         const uint32_t leaves = leaveCount;

@@ -47,7 +47,7 @@ void WalkPreview(TrackNode* first, Visit visit) {
 void MenuScreen::LoadPreviewTextures() {
     if (!TheTextureCache) return;
     for (int32_t i = 0; i < 10; ++i) {
-        if (previewTextures[i]) continue;
+        if (trackPreview.previewTextures[i]) continue;
         char name[32];
         if (i < 8)
             std::snprintf(name, sizeof name, "materials/deep%d.bmp", static_cast<int>(i + 1));
@@ -55,50 +55,50 @@ void MenuScreen::LoadPreviewTextures() {
             std::snprintf(name, sizeof name, i == 8 ? "materials/deep0.bmp" : "materials/red.bmp");
         std::u16string wide;
         for (const char* c = name; *c; ++c) wide += static_cast<char16_t>(*c);
-        previewTextures[i] = TheTextureCache->GetOrLoad(wide.c_str(), 0, true);
+        trackPreview.previewTextures[i] = TheTextureCache->GetOrLoad(wide.c_str(), 0, true);
     }
 }
 
 void MenuScreen::FreePreviewTextures() {
-    for (Texture*& texture : previewTextures) {
+    for (Texture*& texture : trackPreview.previewTextures) {
         if (texture && TheTextureCache) TheTextureCache->Release(texture);
         texture = nullptr;
     }
 }
 
-TrackNode* MenuScreen::PreviewFirstNode() const { return preview ? preview->firstNode : nullptr; }
+TrackNode* MenuScreen::PreviewFirstNode() const { return trackPreview.preview ? trackPreview.preview->firstNode : nullptr; }
 
 void MenuScreen::LoadTrackPreview(int32_t scale) {
     GameApp& game = *TheGame;
-    if (previewTrack == game.currentTrack) return;
+    if (trackPreview.previewTrack == game.currentTrack) return;
     FreePreview();
-    previewTrack = game.currentTrack;
+    trackPreview.previewTrack = game.currentTrack;
     LoadPreviewTextures();
-    preview = new Track();
+    trackPreview.preview = new Track();
     TrackSettings settings;
     settings.track = CheckedTrack(game.currentTrack);
     settings.preview = true;
     settings.previewScale = scale;
-    settings.previewTexture = previewTextures[3];
+    settings.previewTexture = trackPreview.previewTextures[3];
     // A track the builder refuses (past its limits, or broken) shows no preview.
-    preview->LoadTrack(settings);
-    previewCameraPosition = preview->previewCameraPosition;
-    if (camera3D) camera3D->position = Vec3Wide{previewCameraPosition.x, previewCameraPosition.y, previewCameraPosition.z};
+    trackPreview.preview->LoadTrack(settings);
+    trackPreview.previewCameraPosition = trackPreview.preview->previewCameraPosition;
+    if (view3D.camera3D) view3D.camera3D->position = Vec3Wide{trackPreview.previewCameraPosition.x, trackPreview.previewCameraPosition.y, trackPreview.previewCameraPosition.z};
 }
 
 void MenuScreen::ShowPreview(TrackNode* node) {
-    if (!scene3D) return;
+    if (!view3D.scene3D) return;
     TrackViewContext context;
-    context.scene = scene3D;
+    context.scene = view3D.scene3D;
     context.textureDither = TheGame->textureDither;
     std::copy(std::begin(TheGame->pieceModelParams), std::end(TheGame->pieceModelParams), context.pieceModelParams);
     WalkPreview(node, [&](TrackNode* n) { Track::ShowNode(n, context); });
 }
 
 void MenuScreen::HidePreview(TrackNode* node) {
-    if (!scene3D) return;
+    if (!view3D.scene3D) return;
     TrackViewContext context;
-    context.scene = scene3D;
+    context.scene = view3D.scene3D;
     WalkPreview(node, [&](TrackNode* n) { Track::HideNode(n, context); });
 }
 
@@ -114,22 +114,22 @@ void MenuScreen::ShadePreview(TrackNode* node) {
         GameSceneObject* piece = n->pieceModel;
         if (!piece) return;
         Vec3 d;
-        SubtractVector(d, previewCameraPoint.x, previewCameraPoint.y, previewCameraPoint.z, piece->position.x,
+        SubtractVector(d, trackPreview.previewCameraPoint.x, trackPreview.previewCameraPoint.y, trackPreview.previewCameraPoint.z, piece->position.x,
                        piece->position.y, piece->position.z);
         int32_t distance = VectorLength(d);
         if (distance < kNearShade) distance = kNearShade;
         if (distance > kFarShade) distance = kFarShade;
         int32_t level = (distance - kNearShade) / kShadeStep;
         if (level > kDarkest || dark) level = kDarkest;
-        piece->textureOverride = previewTextures[n == first ? kStartTexture : level];
+        piece->textureOverride = trackPreview.previewTextures[n == first ? kStartTexture : level];
     });
 }
 
 void MenuScreen::FreePreview() {
-    if (preview) {
-        preview->FreeTrack(scene3D);
-        delete preview;
-        preview = nullptr;
+    if (trackPreview.preview) {
+        trackPreview.preview->FreeTrack(view3D.scene3D);
+        delete trackPreview.preview;
+        trackPreview.preview = nullptr;
     }
-    previewTrack = -1;
+    trackPreview.previewTrack = -1;
 }

@@ -122,15 +122,15 @@ TEST_F(PlayThrough, TheRecordWonIsOnTheRecordsPageThenHelpAndCredits) {
     Do("back", [] { Press(kVkEscape); });
     WaitForPage("main menu", kPageMainMenu);
     TakeMainMenuButton(4);
-    WaitFor("records page", [] { return Menu() && TheGame->menuPage == kPageRecords && Menu()->recordHolderSprites[0]; });
+    WaitFor("records page", [] { return Menu() && TheGame->menuPage == kPageRecords && Menu()->records.recordHolderSprites[0]; });
     Do("track 1's row: the pilot and the time", [] {
         Shot("records_after_race");
         const MenuScreen* m = Menu();
         char time[kRaceTimeTextSize];
         FormatRaceTime(time, SaveGame().RecordTime(1));
         // Rows are set as the page sets them: justified in 210 pixels, one pixel apart.
-        EXPECT_TRUE(ShowsText(m->recordHolderSprites[0], m->fontText, "IDA", 210, 1, Font::kAlignJustify));
-        EXPECT_TRUE(ShowsText(m->recordTimeSprites[0], m->fontText, time, 210, 1, Font::kAlignJustify)) << time;
+        EXPECT_TRUE(ShowsText(m->records.recordHolderSprites[0], m->fontText, "IDA", 210, 1, Font::kAlignJustify));
+        EXPECT_TRUE(ShowsText(m->records.recordTimeSprites[0], m->fontText, time, 210, 1, Font::kAlignJustify)) << time;
         TapElement("BUTTONBACK");
     });
     WaitForPage("main menu", kPageMainMenu);
@@ -375,11 +375,11 @@ TEST_F(WholeCareerSeason, FourSeasonsRacedThenTheCupWonAndTheWinPage) {
     }
     WaitFor("the win page", [] {
         const MenuScreen* m = Menu();
-        return m && TheGame->menuPage == kPageWin && m->menuInputEnabled && m->view3DOpen;
+        return m && TheGame->menuPage == kPageWin && m->menuInputEnabled && m->view3D.view3DOpen;
     });
     Do("the trophy, the pilot's name and the cheer", [] {
         const MenuScreen* m = Menu();
-        EXPECT_EQ(m->shownModel, m->iconTrophy);
+        EXPECT_EQ(m->view3D.shownModel, m->view3D.iconTrophy);
         EXPECT_EQ(ElementText("WINTEXT2"), "FAY !");
         EXPECT_GT(SoundLevel(), 200.0);
     });

@@ -212,13 +212,13 @@ protected:
     void NameFirstPilot(const std::string& name) {
         WaitFor("pilots page", [] { return OnPage(kPageProfiles) && Menu()->IsScriptFile("menu\\login.cut"); });
         Do("name the first pilot", [] { Press(kVkReturn); });
-        WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
+        WaitFor("renaming", [] { return Menu() && Menu()->profiles.renaming == 1; });
         Do("type the name and end it", [name] {
             for (char c : name) Press(static_cast<uint32_t>(c));
             Press(kVkRight);  // '<' to '.', the end key
             Press(kVkReturn);
         });
-        WaitFor("named", [] { return Menu() && Menu()->renaming == 0; });
+        WaitFor("named", [] { return Menu() && Menu()->profiles.renaming == 0; });
     }
     // The pilots page, the first pilot named by keys, and on to the main menu.
     void NewPilotToMainMenu(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "tools/data/art.h"
 #include "tools/data/bytes.h"
 #include "tools/data/content.h"
+#include "tools/data/menu_script.h"
 #include "tools/data/menus.h"
 #include "tools/data/race_pages.h"
 #include "tools/writers/g3dm_writer.h"
@@ -22,21 +23,23 @@ namespace {
 
 using Geometry = RacePageGeometry;
 
-std::string Q(const std::string& s) { return "\"" + s + "\""; }
-
-std::string Line(int frame, const std::string& text) { return std::to_string(frame) + " = " + text + "\n"; }
-
 constexpr int kOffFrame = -400;
 
-// Where the code's text goes inside a list button.
-std::string NameInset(const Geometry& g) {
-    return Line(0, "START, TEXT, \"\", -1, " + std::to_string(g.textX) + ", " + std::to_string(g.textY));
+// A page element in a section of its own.
+void Element(menu::Script& s, const std::string& section, const std::string& kind, const std::string& art,
+             const std::string& name, int x, int y, int z) {
+    s.Section(section).Element(kind, art, name, x, y, z);
 }
 
-std::string Element(const std::string& section, const std::string& kind, const std::string& sprite,
-                    const std::string& name, int x, int y, int z, const std::string& more = "") {
-    return "[" + section + "]\n" + Line(0, "SET, " + kind + ", " + Q(sprite) + ", " + Q(name)) +
-           Line(0, "SET, POS, " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z)) + more;
+// A list button, with where the code's text goes inside it.
+void ListElement(menu::Script& s, const Geometry& g, const std::string& section, const std::string& name, int y) {
+    Element(s, section, "BUTTON", "pg_button", name, g.listX, y, 20);
+    s.TextOffset(g.textX, g.textY);
+}
+
+// Input off, the page marked left and the 3D view ended: how every way off the page begins.
+menu::Script& LeavePage(menu::Script& s, const std::string& section) {
+    return s.Section(section).At(0, "INPUTOFF").Event(0, "NOTSTARTED").Event(0, "END3D");
 }
 
 void PutSprite(DataFiles& files, const std::string& spr, const Canvas& c, int stripes, bool alpha) {
@@ -188,80 +191,66 @@ void Logos(Canvas& c, int size) {
 }
 
 std::string TrackScript(const Geometry& g, bool career) {
-    std::string main = Line(0, "SET, EVENT, \"FREETRACK\"");
-    for (const char* s : {"B1", "B2", "B3", "B4", "B5", "B6", "BG", "UP", "DOWN", "BS", "BB", "CE", "CP"}) {
-        if (career && (std::string(s) == "UP" || std::string(s) == "DOWN")) continue;
-        main += Line(0, std::string("START, SCRIPT, ") + Q(s));
+    menu::Script s(false);
+    s.Section("MAIN").Event(0, "FREETRACK");
+    for (const char* e : {"B1", "B2", "B3", "B4", "B5", "B6", "BG", "UP", "DOWN", "BS", "BB", "CE", "CP"}) {
+        if (career && (std::string(e) == "UP" || std::string(e) == "DOWN")) continue;
+        s.Start(0, e);
     }
-    for (int i = 1; i <= 6; ++i) main += Line(1, "SET, EVENT, \"TRACKDATA" + std::to_string(i) + "\"");
-    if (!career) main += Line(1, "SET, EVENT, \"ARROWS\"");
-    main += Line(1, "SET, EVENT, \"CAREERDATA\"") + Line(1, "SET, EVENT, \"INIT3DTRACK\"") + Line(1, "SET, EVENT, \"INIT3D\"") +
-            Line(1, "SET, EVENT, \"STARTED\"") + Line(1, "INPUTON");
-    std::string s = "[MAIN]\n" + main;
+    for (int i = 1; i <= 6; ++i) s.Event(1, "TRACKDATA" + std::to_string(i));
+    if (!career) s.Event(1, "ARROWS");
+    s.Event(1, "CAREERDATA").Event(1, "INIT3DTRACK").Event(1, "INIT3D").Event(1, "STARTED").At(1, "INPUTON");
     for (int i = 1; i <= 6; ++i)
-        s += Element("B" + std::to_string(i), "BUTTON", "menu/pg_button.spr", "BUTTON" + std::to_string(i), g.listX,
-                     g.firstRow + (i - 1) * g.rowH, 20, NameInset(g));
-    s += Element("BG", "SPRITE", "menu/pg_track_bg.spr", "BACKGROUND", 0, 0, 1);
-    s += Element("UP", "SPRITE", "menu/pg_arrow_up.spr", "BUTTONUP", g.arrowsX, g.upY, 20);
-    s += Element("DOWN", "SPRITE", "menu/pg_arrow_down.spr", "BUTTONDOWN", g.arrowsX, g.downY, 20);
-    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
-    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.buttonsY, 20);
+        ListElement(s, g, "B" + std::to_string(i), "BUTTON" + std::to_string(i), g.firstRow + (i - 1) * g.rowH);
+    Element(s, "BG", "SPRITE", "pg_track_bg", "BACKGROUND", 0, 0, 1);
+    Element(s, "UP", "SPRITE", "pg_arrow_up", "BUTTONUP", g.arrowsX, g.upY, 20);
+    Element(s, "DOWN", "SPRITE", "pg_arrow_down", "BUTTONDOWN", g.arrowsX, g.downY, 20);
+    Element(s, "BS", "SPRITE", "pg_settings", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
+    Element(s, "BB", "SPRITE", "pg_back", "BUTTONBACK", g.backX, g.buttonsY, 20);
     // The code writes the fee and the prize in every mode; outside the career they stand off the frame.
-    s += Element("CE", "SPRITE", "menu/pg_text.spr", "CAREERENTRY", career ? g.entryX : kOffFrame, g.entryY, 20);
-    s += Element("CP", "SPRITE", "menu/pg_text.spr", "CAREERPRIZE", career ? g.prizeX : kOffFrame, g.prizeY, 20);
-    s += Element("BUTTONDELGHOST", "SPRITE", "menu/pg_delghost.spr", "BUTTONDELGHOST", g.ghostX, g.buttonsY, 20);
+    Element(s, "CE", "SPRITE", "pg_text", "CAREERENTRY", career ? g.entryX : kOffFrame, g.entryY, 20);
+    Element(s, "CP", "SPRITE", "pg_text", "CAREERPRIZE", career ? g.prizeX : kOffFrame, g.prizeY, 20);
+    Element(s, "BUTTONDELGHOST", "SPRITE", "pg_delghost", "BUTTONDELGHOST", g.ghostX, g.buttonsY, 20);
     const std::string ship = career ? "menu/careership.cut" : "menu/freeship.cut";
-    for (int i = 1; i <= 6; ++i)
-        s += "[ONBUTTON" + std::to_string(i) + "]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") +
-             Line(0, "SET, EVENT, \"END3D\"") + Line(6, "START, FILE, " + Q(ship));
-    s += "[ONBUTTONSETTINGS]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") + Line(0, "SET, EVENT, \"END3D\"") +
-         Line(2, "START, FILE, \"menu/options.cut\"");
-    s += "[ONBUTTONBACK]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") + Line(0, "SET, EVENT, \"END3D\"") +
-         Line(1, "SET, EVENT, \"ENDBACKGROUND\"") + Line(4, "START, FILE, \"menu/main.cut\"");
-    s += "[POPIN]\n" + Line(0, "FINISH");
-    s += "[FADEIN]\n" + Line(0, "FINISH");
-    return s;
+    for (int i = 1; i <= 6; ++i) LeavePage(s, "ONBUTTON" + std::to_string(i)).File(6, ship);
+    LeavePage(s, "ONBUTTONSETTINGS").File(2, "menu/options.cut");
+    LeavePage(s, "ONBUTTONBACK").Event(1, "ENDBACKGROUND").File(4, "menu/main.cut");
+    s.Section("POPIN").At(0, "FINISH");
+    s.Section("FADEIN").At(0, "FINISH");
+    return s.Str();
 }
 
 std::string ShipScript(const Geometry& g, bool career) {
-    std::string main = Line(0, "SET, EVENT, \"FREESHIP\"");
-    for (const char* s : {"B1", "B2", "B3", "B4", "B5", "B6", "BG", "BS", "BB", "BN", "L1", "L2", "L3", "L4", "L5", "L6", "CR"})
-        main += Line(0, std::string("START, SCRIPT, ") + Q(s));
-    main += Line(0, "START, SCRIPT, \"STARTSHIPDATA\"");
-    for (int i = 1; i <= 6; ++i) main += Line(1, "SET, EVENT, \"SHIPDATA" + std::to_string(i) + "\"");
-    main += Line(1, "SET, EVENT, \"CAREERDATA\"") + Line(1, "SET, EVENT, \"INIT3D\"") + Line(1, "SET, EVENT, \"STARTED\"") +
-            Line(1, "INPUTON");
-    std::string s = "[MAIN]\n" + main;
+    menu::Script s(false);
+    s.Section("MAIN").Event(0, "FREESHIP");
+    for (const char* e : {"B1", "B2", "B3", "B4", "B5", "B6", "BG", "BS", "BB", "BN", "L1", "L2", "L3", "L4", "L5", "L6", "CR"})
+        s.Start(0, e);
+    s.Start(0, "STARTSHIPDATA");
+    for (int i = 1; i <= 6; ++i) s.Event(1, "SHIPDATA" + std::to_string(i));
+    s.Event(1, "CAREERDATA").Event(1, "INIT3D").Event(1, "STARTED").At(1, "INPUTON");
     for (int i = 1; i <= 6; ++i) {
         const int y = g.firstRow + (i - 1) * g.rowH;
-        s += Element("B" + std::to_string(i), "BUTTON", "menu/pg_button.spr", "BUTTON" + std::to_string(i), g.listX, y, 20,
-                     NameInset(g));
-        s += Element("L" + std::to_string(i), "SPRITE", "menu/pg_logos.spr", "LOGO" + std::to_string(i),
-                     g.listX + g.logoX, y + (g.rowH - 2 - g.logoW) / 2, 21);
+        ListElement(s, g, "B" + std::to_string(i), "BUTTON" + std::to_string(i), y);
+        Element(s, "L" + std::to_string(i), "SPRITE", "pg_logos", "LOGO" + std::to_string(i), g.listX + g.logoX,
+                y + (g.rowH - 2 - g.logoW) / 2, 21);
     }
-    s += Element("BG", "SPRITE", "menu/pg_ship_bg.spr", "BACKGROUND", 0, 0, 1);
-    s += Element("BS", "SPRITE", "menu/pg_settings.spr", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
-    s += Element("BB", "SPRITE", "menu/pg_back.spr", "BUTTONBACK", g.backX, g.buttonsY, 20);
-    s += Element("BN", "SPRITE", "menu/pg_next.spr", "BUTTONNEXT", g.nextX, g.buttonsY, 20);
-    s += Element("CR", "SPRITE", "menu/pg_text.spr", "CAREERRENT", career ? g.rentX : kOffFrame, g.rentY, 20);
-    s += "[STARTSHIPDATA]\n" + Line(0, "START, SCRIPT, \"SS\"") + Line(0, "START, SCRIPT, \"SA\"") +
-         Line(0, "START, SCRIPT, \"SC\"") + Line(0, "SET, EVENT, \"SHIPSLIDERS\"") + Line(0, "SET, EVENT, \"INITFREESLIDER\"") +
-         Line(0, "FINISH");
-    s += "[ENDSHIPDATA]\n" + Line(0, "END, SCRIPT, \"SS\"") + Line(0, "END, SCRIPT, \"SA\"") + Line(0, "END, SCRIPT, \"SC\"") +
-         Line(0, "FINISH");
-    s += Element("SS", "SPRITE", "menu/pg_rating.spr", "SLIDERSPEED", g.slidersX, g.slidersY, 20);
-    s += Element("SA", "SPRITE", "menu/pg_rating.spr", "SLIDERACC", g.slidersX, g.slidersY + 14, 20);
-    s += Element("SC", "SPRITE", "menu/pg_rating.spr", "SLIDERCONT", g.slidersX, g.slidersY + 28, 20);
-    for (int i = 1; i <= 6; ++i)
-        s += "[ONBUTTON" + std::to_string(i) + "]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") +
-             Line(0, "SET, EVENT, \"END3D\"") + Line(3, "SET, EVENT, \"STARTFREERACE\"") + Line(4, "FINISH");
-    s += "[ONBUTTONSETTINGS]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") + Line(0, "SET, EVENT, \"END3D\"") +
-         Line(2, "START, FILE, \"menu/options.cut\"");
-    s += "[ONBUTTONBACK]\n" + Line(0, "INPUTOFF") + Line(0, "SET, EVENT, \"NOTSTARTED\"") + Line(0, "SET, EVENT, \"END3D\"") +
-         Line(3, std::string("START, FILE, ") + Q(career ? "menu/careertrack.cut" : "menu/freetrack.cut"));
-    s += "[POPIN]\n" + Line(0, "FINISH");
-    s += "[FADEIN]\n" + Line(0, "FINISH");
-    return s;
+    Element(s, "BG", "SPRITE", "pg_ship_bg", "BACKGROUND", 0, 0, 1);
+    Element(s, "BS", "SPRITE", "pg_settings", "BUTTONSETTINGS", g.settingsX, g.buttonsY, 20);
+    Element(s, "BB", "SPRITE", "pg_back", "BUTTONBACK", g.backX, g.buttonsY, 20);
+    Element(s, "BN", "SPRITE", "pg_next", "BUTTONNEXT", g.nextX, g.buttonsY, 20);
+    Element(s, "CR", "SPRITE", "pg_text", "CAREERRENT", career ? g.rentX : kOffFrame, g.rentY, 20);
+    s.Section("STARTSHIPDATA").Start(0, "SS").Start(0, "SA").Start(0, "SC").Event(0, "SHIPSLIDERS").Event(0, "INITFREESLIDER")
+        .At(0, "FINISH");
+    s.Section("ENDSHIPDATA").End(0, "SS").End(0, "SA").End(0, "SC").At(0, "FINISH");
+    Element(s, "SS", "SPRITE", "pg_rating", "SLIDERSPEED", g.slidersX, g.slidersY, 20);
+    Element(s, "SA", "SPRITE", "pg_rating", "SLIDERACC", g.slidersX, g.slidersY + 14, 20);
+    Element(s, "SC", "SPRITE", "pg_rating", "SLIDERCONT", g.slidersX, g.slidersY + 28, 20);
+    for (int i = 1; i <= 6; ++i) LeavePage(s, "ONBUTTON" + std::to_string(i)).Event(3, "STARTFREERACE").At(4, "FINISH");
+    LeavePage(s, "ONBUTTONSETTINGS").File(2, "menu/options.cut");
+    LeavePage(s, "ONBUTTONBACK").File(3, career ? "menu/careertrack.cut" : "menu/freetrack.cut");
+    s.Section("POPIN").At(0, "FINISH");
+    s.Section("FADEIN").At(0, "FINISH");
+    return s.Str();
 }
 
 // An 8-bit texture of one colour with a soft diagonal sheen.
@@ -347,7 +336,7 @@ void AddMenuPages(DataFiles& files, const Variant& variant) {
         Logos(c, 14);
         PutSprite(files, "menu\\pg_logos.spr", c, 14, true);
     }
-    Put(files, "menu\\freerace.cut", "[MAIN]\n" + Line(0, "SET, EVENT, \"FREERACE\"") + Line(1, "START, FILE, \"menu/freetrack.cut\""));
+    Put(files, "menu\\freerace.cut", menu::Script(false).Section("MAIN").Event(0, "FREERACE").File(1, "menu/freetrack.cut").Str());
     Put(files, "menu\\freetrack.cut", TrackScript(g, false));
     Put(files, "menu\\careertrack.cut", TrackScript(g, true));
     Put(files, "menu\\freeship.cut", ShipScript(g, false));

@@ -106,12 +106,12 @@ public:
     void ToMainMenu() {
         Then("pilots page", [] { return OnPage(kPageProfiles); });
         Do("start naming", [] { Press(kVkReturn); });
-        Then("naming", [] { return Menu() && Menu()->renaming == 1; });
+        Then("naming", [] { return Menu() && Menu()->profiles.renaming == 1; });
         Do("type A and end", [] {
             Press('A');
             Press(kVkAppKey4);
         });
-        Then("named", [] { return Menu() && Menu()->renaming == 0; });
+        Then("named", [] { return Menu() && Menu()->profiles.renaming == 0; });
         Do("go on", [] { Press(kVkReturn); });
         Then("main menu", [] { return OnPage(kPageMainMenu); });
     }

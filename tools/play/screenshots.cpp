@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     s.Do("pilots shot", [&] { shot("pilots"); });
     // The pilot named "A" by keys, each stage at rest on its own frame.
     s.Do("start naming", [] { play::Press(play::kVkReturn); });
-    s.Then("naming", [] { return play::Menu() && play::Menu()->renaming == 1; });
+    s.Then("naming", [] { return play::Menu() && play::Menu()->profiles.renaming == 1; });
     s.Then("naming at rest", After(400));
     s.Do("naming shot", [&] { shot("naming"); });
     // Application key 4 ends the name whichever way the frame lies (arrows turn with it).
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
         play::Press('A');
         play::Press(play::kVkAppKey4);
     });
-    s.Then("named", [] { return play::Menu() && play::Menu()->renaming == 0; });
+    s.Then("named", [] { return play::Menu() && play::Menu()->profiles.renaming == 0; });
     s.Then("named at rest", After(400));
     s.Do("named shot", [&] { shot("named"); });
     s.Do("go on", [] { play::Press(play::kVkReturn); });

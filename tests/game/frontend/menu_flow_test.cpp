@@ -45,7 +45,7 @@ protected:
         Do("keys to rename", [keys] {
             for (uint32_t k : keys) Press(k);
         });
-        WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
+        WaitFor("renaming", [] { return Menu() && Menu()->profiles.renaming == 1; });
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
     KeysUntilRenaming({kVkReturn});
     Do("grid: up from '<' is L, left is K, then multi-tap 6 6 for N", [] {
         EXPECT_STREQ(Name(1), "");
-        EXPECT_EQ(Menu()->keyIndex, 27);
+        EXPECT_EQ(Menu()->profiles.keyIndex, 27);
         Press(kVkUp);
         Press(kVkReturn);
         Press(kVkLeft);
@@ -124,12 +124,12 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
         Press(kVkRight);
         Press(kVkReturn);
     });
-    WaitFor("rename ended", [] { return Menu()->renaming == 0; });
+    WaitFor("rename ended", [] { return Menu()->profiles.renaming == 0; });
     Do("saved", [] {
         EXPECT_STREQ(Name(1), "LKNT");
         EXPECT_EQ(SavedName(1), "LKNT");
         EXPECT_EQ(SavedName(0), "<EMPTY");
-        EXPECT_EQ(Menu()->profilePageMode, 0);
+        EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
         EXPECT_EQ(Focused(), "BUTTON2");
         EXPECT_EQ(Menu()->FindObject("KEYBOARD")->alpha.Integer(), 16);
     });
@@ -143,31 +143,31 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
         const Sprite* k = Menu()->FindObject("KEYBOARD")->sprite;
         Tap(k->x + 5, k->y + 5);
     });
-    WaitFor("renaming", [] { return Menu()->renaming == 1; });
+    WaitFor("renaming", [] { return Menu()->profiles.renaming == 1; });
     Do("tap W and the end key", [] {
         const Sprite* k = Menu()->FindObject("KEYBOARD")->sprite;
         Tap(k->x + 24 + 5, k->y + 5);
         Tap(k->x + 24 * 9 + 5, k->y + 60);
     });
-    WaitFor("named", [] { return Menu()->renaming == 0; });
+    WaitFor("named", [] { return Menu()->profiles.renaming == 0; });
     Do("saved; left lights Edit, the action key renames", [] {
         EXPECT_EQ(SavedName(0), "QW");
         Press(kVkLeft);
     });
     KeysUntilRenaming({kVkReturn});
     Do("append by the letter key, end by tapping the pilot", [] {
-        EXPECT_EQ(Menu()->profilePageMode, -1);
+        EXPECT_EQ(Menu()->profiles.profilePageMode, -1);
         Press('E');
         Press('R');
         TapElement("BUTTON2");
     });
-    WaitFor("rename ended", [] { return Menu()->renaming == 0; });
+    WaitFor("rename ended", [] { return Menu()->profiles.renaming == 0; });
     Do("renamed; ask to delete and keep", [] {
         EXPECT_EQ(SavedName(0), "QWER");
         EXPECT_EQ(TheGame->currentProfile, 0);
         TapElement("BUTTONDEL");
     });
-    WaitFor("question", [] { return Menu()->FindObject("NO") != nullptr && Menu()->profilePageMode == -2; });
+    WaitFor("question", [] { return Menu()->FindObject("NO") != nullptr && Menu()->profiles.profilePageMode == -2; });
     Do("no", [] {
         Shot("delete");
         EXPECT_NE(Menu()->FindObject("YES"), nullptr);
@@ -179,7 +179,7 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
     Do("kept; ask again by keys", [] {
         EXPECT_STREQ(Name(0), "QWER");
         EXPECT_EQ(Menu()->FindObject("SUREBOX"), nullptr);
-        EXPECT_EQ(Menu()->profilePageMode, 0);
+        EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
         Press(kVkLeft);
         Press(kVkDown);
         Press(kVkReturn);
@@ -193,7 +193,7 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
     Do("deleted and saved", [] {
         EXPECT_STREQ(Name(0), "<EMPTY");
         EXPECT_EQ(SavedName(0), "<EMPTY");
-        EXPECT_EQ(Menu()->profilePageMode, 0);
+        EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
         ASSERT_NE(Menu()->FindObject("BUTTON1")->textSprite, nullptr);
     });
     Run();
@@ -204,13 +204,13 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
     Do("name the pilot by keys", [] {
         Press(kVkReturn);
     });
-    WaitFor("renaming", [] { return Menu()->renaming == 1; });
+    WaitFor("renaming", [] { return Menu()->profiles.renaming == 1; });
     Do("type A and end", [] {
         Press('A');
         Press(kVkRight);  // '<' to '.'
         Press(kVkReturn);
     });
-    WaitFor("named", [] { return Menu()->renaming == 0; });
+    WaitFor("named", [] { return Menu()->profiles.renaming == 0; });
     Do("go on", [] {
         EXPECT_STREQ(Name(0), "A");
         Press(kVkReturn);

@@ -51,11 +51,11 @@ protected:
         CurrentScreen = nullptr;
     }
     void ExpectViewInsideTheFrame() {
-        if (!menu->camera3D) return;
-        EXPECT_GE(menu->camera3D->viewX0, 0);
-        EXPECT_GE(menu->camera3D->viewY0, 0);
-        EXPECT_LE(menu->camera3D->viewX1, display->width);
-        EXPECT_LE(menu->camera3D->viewY1, display->height);
+        if (!menu->view3D.camera3D) return;
+        EXPECT_GE(menu->view3D.camera3D->viewX0, 0);
+        EXPECT_GE(menu->view3D.camera3D->viewY0, 0);
+        EXPECT_LE(menu->view3D.camera3D->viewX1, display->width);
+        EXPECT_LE(menu->view3D.camera3D->viewY1, display->height);
     }
     // Every page that reads the layout, shown and drawn.
     void ShowPages() {

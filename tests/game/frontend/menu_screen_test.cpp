@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
+#include "engine/screens/game_key.h"
 #include "host/headless/headless.h"
 #include "tests/game/frontend/menu_test_support.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 namespace hl = host::headless;
 using menu_test::MenuFixture;
-
-constexpr int32_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kAction = 6, kAppKey4 = 11;
 
 class MenuScreenTest : public MenuFixture {};
 
@@ -31,7 +30,7 @@ TEST_F(MenuScreenTest, StartUpLandsOnTheProfilesPageWithTheCurrentProfileFocused
     EXPECT_EQ(TheGame->menuPage, kPageProfiles);
     EXPECT_EQ(menu->menuInputEnabled, 1);
     EXPECT_EQ(FocusedName(), "BUTTON1");
-    EXPECT_EQ(menu->focusedProfileElement, menu->focusIndex);
+    EXPECT_EQ(menu->profiles.focusedProfileElement, menu->focusIndex);
     // The money was capped before the page wrote the save game.
     EXPECT_EQ(TheGame->profiles[0].money, 9999999);
     const auto save = SaveBytes();
@@ -50,34 +49,34 @@ TEST_F(MenuScreenTest, StartUpLandsOnTheProfilesPageWithTheCurrentProfileFocused
 TEST_F(MenuScreenTest, ConfirmingAnEmptyProfileStartsNamingOnTheKeyboardGrid) {
     EnterMenu();
     Ticks(3);
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_STREQ(ButtonText(), "");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
-    EXPECT_EQ(menu->keyIndex, name_entry::kDeleteKey);
-    ASSERT_NE(menu->keySelectSprite, nullptr);
-    ASSERT_NE(menu->cursorSprite, nullptr);
+    ASSERT_EQ(menu->profiles.renaming, 1);
+    EXPECT_EQ(menu->profiles.keyIndex, name_entry::kDeleteKey);
+    ASSERT_NE(menu->profiles.keySelectSprite, nullptr);
+    ASSERT_NE(menu->profiles.cursorSprite, nullptr);
     // '<' up to 'L', type it; left to 'K', type it; down-left walk to 'Z'.
-    Press(kUp);
-    EXPECT_EQ(menu->keyIndex, 18);
-    Press(kAction);
-    Press(kLeft);
-    Press(kAction);
-    Press(kDown);
-    EXPECT_EQ(menu->keyIndex, 26);  // the space
-    Press(kLeft);
-    Press(kAction);  // 'M'
+    Press(kGameKeyUp);
+    EXPECT_EQ(menu->profiles.keyIndex, 18);
+    Press(kGameKeyReturn);
+    Press(kGameKeyLeft);
+    Press(kGameKeyReturn);
+    Press(kGameKeyDown);
+    EXPECT_EQ(menu->profiles.keyIndex, 26);  // the space
+    Press(kGameKeyLeft);
+    Press(kGameKeyReturn);  // 'M'
     EXPECT_STREQ(ButtonText(), "LKM");
     // The select sprite sits on the key, counted from the keyboard's corner.
-    EXPECT_EQ(menu->keySelectSprite->x, -1 + 24 * 6);
-    EXPECT_EQ(menu->keySelectSprite->y, 199 + 48);
-    Press(kRight);
-    Press(kRight);
-    Press(kAction);  // '<' deletes
+    EXPECT_EQ(menu->profiles.keySelectSprite->x, -1 + 24 * 6);
+    EXPECT_EQ(menu->profiles.keySelectSprite->y, 199 + 48);
+    Press(kGameKeyRight);
+    Press(kGameKeyRight);
+    Press(kGameKeyReturn);  // '<' deletes
     EXPECT_STREQ(ButtonText(), "LK");
-    Press(kAppKey4);
-    EXPECT_EQ(menu->renaming, 0);
-    EXPECT_EQ(menu->keySelectSprite, nullptr);
+    Press(kGameKeyApp4);
+    EXPECT_EQ(menu->profiles.renaming, 0);
+    EXPECT_EQ(menu->profiles.keySelectSprite, nullptr);
     EXPECT_EQ(SavedName(SaveBytes(), 0), "LK");
     EXPECT_EQ(FocusedName(), "BUTTON1");
 }
@@ -88,7 +87,7 @@ TEST_F(MenuScreenTest, MultiTapKeysTypeWhileRenaming) {
     Ticks(3);
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
+    ASSERT_EQ(menu->profiles.renaming, 1);
     // Digit keys reach the page as keys the keyboard walk does not take.
     auto tap = [&](int32_t vk, uint32_t after) {
         hl::Advance(after);
@@ -100,7 +99,7 @@ TEST_F(MenuScreenTest, MultiTapKeysTypeWhileRenaming) {
     EXPECT_STREQ(ButtonText(), "ADAC");
     tap('2', 1200);
     EXPECT_STREQ(ButtonText(), "ADACA");
-    Press(5, 0x1B);  // escape deletes the last letter and ends the tapped one
+    Press(kGameKeyEscape, 0x1B);  // escape deletes the last letter and ends the tapped one
     tap('2', 100);
     EXPECT_STREQ(ButtonText(), "ADACA");
     tap('7', 1500);
@@ -116,14 +115,14 @@ TEST_F(MenuScreenTest, TapsOnTheKeyboardTypeAndEndTheName) {
     Tap(2, 202);  // 'Q'
     EXPECT_STREQ(ButtonText(), "Q");
     Ticks(2);
-    ASSERT_EQ(menu->renaming, 1);
+    ASSERT_EQ(menu->profiles.renaming, 1);
     Tap(12 + 24 * 0 + 2, 200 + 30);  // 'A'
     Tap(24 * 6 + 2, 200 + 60);       // 'M'
     Tap(11, 200 + 30);               // the gap left of the second row
     EXPECT_STREQ(ButtonText(), "QAM");
-    EXPECT_EQ(menu->keyIndex, 25);
+    EXPECT_EQ(menu->profiles.keyIndex, 25);
     Tap(24 * 9 + 2, 200 + 60);  // '.'
-    EXPECT_EQ(menu->renaming, 0);
+    EXPECT_EQ(menu->profiles.renaming, 0);
     EXPECT_EQ(SavedName(SaveBytes(), 0), "QAM");
 }
 
@@ -133,7 +132,7 @@ TEST_F(MenuScreenTest, TheCheatNameUnlocksEverythingWhenTheRenameEnds) {
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
     std::strcpy(TheGame->profiles[0].name, "ZUMBOK");
-    Press(kAppKey4);
+    Press(kGameKeyApp4);
     const Profile& p = TheGame->profiles[0];
     EXPECT_EQ(p.money, 1000000);
     for (int t = 0; t < 24; ++t) EXPECT_EQ(p.tracksUnlocked[t], 1);
@@ -147,44 +146,44 @@ TEST_F(MenuScreenTest, DeletingAProfileAsksFirstAndResetsItFromTheSetup) {
     TheGame->profiles[1].freeRaceTrack = 9;
     EnterMenu();
     Ticks(3);
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(TheGame->currentProfile, 1);
     EXPECT_FALSE(TheGame->selectionsFromProfile);
     EXPECT_EQ(FocusedName(), "BUTTON2");
-    Press(kLeft);
-    EXPECT_EQ(menu->profilePageMode, -1);
-    Press(kDown);  // the highlight moves from rename to delete
-    Press(kAction);
+    Press(kGameKeyLeft);
+    EXPECT_EQ(menu->profiles.profilePageMode, -1);
+    Press(kGameKeyDown);  // the highlight moves from rename to delete
+    Press(kGameKeyReturn);
     Ticks(2);
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     ASSERT_NE(menu->FindObject("NO"), nullptr);
     EXPECT_EQ(menu->FindObject("NO")->sprite->frame, 1);
     // Taps elsewhere do nothing while the question stands.
     TapElement("BUTTON1");
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     // No keeps the profile.
-    Press(kAction);
+    Press(kGameKeyReturn);
     Ticks(2);
-    EXPECT_EQ(menu->profilePageMode, 0);
+    EXPECT_EQ(menu->profiles.profilePageMode, 0);
     EXPECT_STREQ(TheGame->profiles[1].name, "BOB");
     EXPECT_EQ(menu->FindObject("NO"), nullptr);
 
     // Again, and yes this time.
     TheGame->LoadProfile(0);  // the loaded selections are profile 1's no more
     TheGame->selectionsFromProfile = true;
-    Press(kLeft);
-    Press(kDown);
-    Press(kAction);
+    Press(kGameKeyLeft);
+    Press(kGameKeyDown);
+    Press(kGameKeyReturn);
     Ticks(2);
-    Press(kRight);
+    Press(kGameKeyRight);
     EXPECT_EQ(menu->FindObject("YES")->sprite->frame, 1);
-    Press(kAction);
+    Press(kGameKeyReturn);
     const Profile& p = TheGame->profiles[1];
     EXPECT_STREQ(p.name, "<EMPTY");
     EXPECT_EQ(p.money, 2500);
     EXPECT_EQ(p.year, 2031);
     EXPECT_EQ(p.season, 2);
-    EXPECT_EQ(menu->profilePageMode, 0);
+    EXPECT_EQ(menu->profiles.profilePageMode, 0);
     const auto save = SaveBytes();
     EXPECT_EQ(SavedName(save, 1), "<EMPTY");
     // Profile 0's selections stayed with profile 0.
@@ -199,9 +198,9 @@ TEST_F(MenuScreenTest, ADeleteWithoutASetupFileKeepsAsking) {
     Ticks(3);
     menu->StartScript("ONBUTTONDEL");
     Ticks(2);
-    ASSERT_EQ(menu->profilePageMode, -2);
+    ASSERT_EQ(menu->profiles.profilePageMode, -2);
     TapElement("YES");
-    EXPECT_EQ(menu->profilePageMode, -2);
+    EXPECT_EQ(menu->profiles.profilePageMode, -2);
     EXPECT_STREQ(TheGame->profiles[0].name, "ADA");
 }
 
@@ -215,7 +214,7 @@ TEST_F(MenuScreenTest, GoingToTheMainMenuAndBackThroughTheRaceScreen) {
     TapElement("BUTTON2", 50, 5);
     EXPECT_EQ(TheGame->currentProfile, 1);
     TapElement("BUTTON2", 50, 5);
-    EXPECT_EQ(menu->profilePageMode, 1);
+    EXPECT_EQ(menu->profiles.profilePageMode, 1);
     EXPECT_STREQ(TheGame->playerName, "EVE");
     EXPECT_EQ(TheGame->currentTrack, 5);
     Ticks(4);
@@ -283,7 +282,7 @@ TEST_F(MenuScreenTest, AHeldKeyRepeatsOnThe21stUpdateThenEvery11) {
     std::strcpy(TheGame->profiles[2].name, "CY");
     EnterMenu();
     Ticks(3);
-    menu->OnKey(Screen::kKeyDown, kDown, 0x28);
+    menu->OnKey(Screen::kKeyDown, kGameKeyDown, 0x28);
     EXPECT_EQ(TheGame->currentProfile, 1);
     Ticks(20);
     EXPECT_EQ(TheGame->currentProfile, 1);
@@ -293,7 +292,7 @@ TEST_F(MenuScreenTest, AHeldKeyRepeatsOnThe21stUpdateThenEvery11) {
     EXPECT_EQ(TheGame->currentProfile, 2);
     Ticks(1);
     EXPECT_EQ(TheGame->currentProfile, ProfileSlotCount == 4 ? 3 : 0);
-    menu->OnKey(Screen::kKeyUp, kDown, 0x28);
+    menu->OnKey(Screen::kKeyUp, kGameKeyDown, 0x28);
     const int32_t held = TheGame->currentProfile;
     Ticks(40);
     EXPECT_EQ(TheGame->currentProfile, held);
@@ -305,14 +304,14 @@ TEST_F(MenuScreenTest, AScriptLoadTakesTheMenusOwnSpritesAlong) {
     Ticks(3);
     menu->StartScript("ONBUTTONREN");
     Ticks(2);
-    ASSERT_NE(menu->cursorSprite, nullptr);
+    ASSERT_NE(menu->profiles.cursorSprite, nullptr);
     // A load clears the layer; ending the rename afterwards must not touch the freed sprites.
     menu->LoadScript("menu/login.cut");
-    EXPECT_EQ(menu->cursorSprite, nullptr);
-    EXPECT_EQ(menu->nameFieldSprite, nullptr);
-    EXPECT_EQ(menu->keySelectSprite, nullptr);
+    EXPECT_EQ(menu->profiles.cursorSprite, nullptr);
+    EXPECT_EQ(menu->profiles.nameFieldSprite, nullptr);
+    EXPECT_EQ(menu->profiles.keySelectSprite, nullptr);
     menu->EndRename();
-    EXPECT_EQ(menu->renaming, 0);
+    EXPECT_EQ(menu->profiles.renaming, 0);
 }
 
 TEST_F(MenuScreenTest, ATapBeyondTheRightEdgeActsNearIt) {

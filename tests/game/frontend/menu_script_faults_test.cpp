@@ -67,12 +67,12 @@ void ToPilots(Script&) {}
 void ToMain(Script& s) {
     s.Then("pilots page", [] { return OnPage(kPageProfiles); });
     s.Do("start naming", [] { Press(kVkReturn); });
-    s.Then("naming", [] { return Menu() && Menu()->renaming == 1; });
+    s.Then("naming", [] { return Menu() && Menu()->profiles.renaming == 1; });
     s.Do("type A and end", [] {
         Press('A');
         Press(kVkAppKey4);
     });
-    s.Then("named", [] { return Menu() && Menu()->renaming == 0; });
+    s.Then("named", [] { return Menu() && Menu()->profiles.renaming == 0; });
     s.Do("go on", [] { Press(kVkReturn); });
 }
 void ToTrackPage(Script& s) {

@@ -5,26 +5,28 @@
 #include <cstring>
 #include <string>
 
+#include "engine/screens/game_key.h"
+
 namespace {
 
 using namespace name_entry;
 
 TEST(NameEntryKeyboard, DirectionKeysWalkTheRows) {
-    enum { L = 0, R = 1, U = 2, D = 3 };
+    enum { L = kGameKeyLeft, R = kGameKeyRight, U = kGameKeyUp, D = kGameKeyDown };
     const struct {
         int32_t from, key, to;
     } cases[] = {
         {0, R, 1},   {9, R, 0},   {18, R, 10}, {28, R, 19}, {0, L, 9},   {10, L, 18}, {19, L, 28},
         {5, L, 4},   {0, U, 19},  {9, U, 28},  {10, U, 0},  {18, U, 8},  {19, U, 10}, {27, U, 18},
         {28, U, 18}, {0, D, 10},  {8, D, 18},  {9, D, 18},  {10, D, 19}, {18, D, 27}, {19, D, 0},
-        {28, D, 9},  {5, 6, 5},
+        {28, D, 9},  {5, kGameKeyReturn, 5},
     };
     for (const auto& c : cases) EXPECT_EQ(MoveKey(c.from, c.key), c.to) << c.from << " key " << c.key;
 }
 
 TEST(NameEntryKeyboard, EveryWalkStaysOnTheKeyboard) {
     for (int32_t k = 0; k < kKeyCount; ++k)
-        for (int32_t key = 0; key < 4; ++key) {
+        for (int32_t key = kGameKeyLeft; key <= kGameKeyDown; ++key) {
             const int32_t to = MoveKey(k, key);
             EXPECT_GE(to, 0);
             EXPECT_LT(to, kKeyCount);

@@ -74,13 +74,13 @@ protected:
             return m && TheGame->menuPage == kPageProfiles && m->menuInputEnabled && m->focusIndex >= 0;
         });
         Do("name the pilot", [] { Press(kVkReturn); });
-        WaitFor("renaming", [] { return Menu() && Menu()->renaming == 1; });
+        WaitFor("renaming", [] { return Menu() && Menu()->profiles.renaming == 1; });
         Do("type the name and end", [name] {
             for (char c : name) Press(static_cast<uint32_t>(c));
             Press(kVkRight);  // from '<' to the end key
             Press(kVkReturn);
         });
-        WaitFor("named", [] { return Menu() && Menu()->renaming == 0; });
+        WaitFor("named", [] { return Menu() && Menu()->profiles.renaming == 0; });
         Do("go on", [] { Press(kVkReturn); });
         ReachMainMenu();
     }
@@ -114,7 +114,7 @@ void CheckTextPage(int32_t topic, int32_t page, int32_t last) {
     MenuScreen* m = Menu();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->iconIndex, topic);
-    EXPECT_EQ(m->helpMaxPage, last);
+    EXPECT_EQ(m->help.helpMaxPage, last);
     EXPECT_TRUE(ShowsText(TextSprite("HELPTITLE"), m->fontLarge, kTopicTitles[topic]));
     EXPECT_TRUE(ShowsText(TextSprite("PAGE"), m->fontText,
                           "Page " + std::to_string(page) + "_/_" + std::to_string(last)));
@@ -123,7 +123,7 @@ void CheckTextPage(int32_t topic, int32_t page, int32_t last) {
         << "topic " << topic << " page " << page;
     EXPECT_TRUE(Inside(TextSprite("HELPTEXTBG"), ElementSprite("HELPTEXTBG"))) << "topic " << topic << " page " << page;
     EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), m->fontLarge, "Prev"));
-    EXPECT_EQ(m->helpPrevShown, 1);
+    EXPECT_EQ(m->help.helpPrevShown, 1);
     for (int b = 1; b <= 6; ++b) EXPECT_EQ(m->FindObject(("BUTTON" + std::to_string(b)).c_str()), nullptr);
 }
 
@@ -138,7 +138,7 @@ void CheckTopicList() {
     }
     EXPECT_TRUE(ShowsText(TextSprite("BUTTONBACK"), m->fontLarge, "Back"));
     EXPECT_TRUE(Inside(TextSprite("BUTTONBACK"), ElementSprite("BUTTONBACK")));
-    EXPECT_EQ(m->helpPrevShown, 0);
+    EXPECT_EQ(m->help.helpPrevShown, 0);
     EXPECT_NE(m->FindObject("BUTTONBACK0"), nullptr);
     EXPECT_EQ(m->FindObject("HELPTEXTBG"), nullptr);
     EXPECT_EQ(TextSprite("PAGE"), nullptr);
@@ -307,7 +307,7 @@ TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStay
     WaitForHelpPage(1);
     Do("the last topic", [] {
         MenuScreen* m = Menu();
-        EXPECT_EQ(m->helpMaxPage, m->layout.HelpMaxPage[5]);
+        EXPECT_EQ(m->help.helpMaxPage, m->layout.HelpMaxPage[5]);
         EXPECT_TRUE(ShowsText(TextSprite("HELPTITLE"), m->fontLarge, "Hints"));
     });
     Run();
@@ -355,11 +355,11 @@ TEST_F(InfoPagesFlowTest, TheCupWonCheersThePilotAndRestartsTheCareerHarderTwice
         });
         WaitFor("win page", [] {
             MenuScreen* m = Menu();
-            return m && TheGame->menuPage == kPageWin && m->menuInputEnabled && m->view3DOpen;
+            return m && TheGame->menuPage == kPageWin && m->menuInputEnabled && m->view3D.view3DOpen;
         });
         Do("the trophy and the pilot's name", [] {
             MenuScreen* m = Menu();
-            EXPECT_EQ(m->shownModel, m->iconTrophy);
+            EXPECT_EQ(m->view3D.shownModel, m->view3D.iconTrophy);
             const Sprite* name = TextSprite("WINTEXT2");
             EXPECT_TRUE(ShowsText(name, m->fontLarge, "ACE !"));
             ASSERT_NE(name, nullptr);

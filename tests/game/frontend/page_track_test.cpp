@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/graphics2d/sprite.h"
+#include "engine/screens/game_key.h"
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
 #include "game/ship.h"
@@ -16,8 +17,6 @@ namespace {
 
 namespace hl = host::headless;
 using menu_pages_test::PagesFixture;
-
-constexpr int32_t kRight = 1, kUp = 2, kDown = 3, kAction = 6;
 
 class TrackPage : public PagesFixture {};
 
@@ -32,18 +31,18 @@ TEST_F(TrackPage, FreeListShowsSixTracksFocusesTheSlotAndScrollsBySix) {
     EXPECT_EQ(TextColourOf("BUTTON5"), 14);
     EXPECT_EQ(menu->FindObject("BUTTONUP")->alpha.Integer(), 0);
     EXPECT_EQ(menu->FindObject("BUTTONDOWN")->alpha.Integer(), 16);
-    ASSERT_EQ(menu->view3DOpen, 1);
+    ASSERT_EQ(menu->view3D.view3DOpen, 1);
 
     // Down on the last button scrolls to the next six and the focus wraps to the first.
-    Press(kDown);
-    EXPECT_EQ(menu->listScroll, 6);
+    Press(kGameKeyDown);
+    EXPECT_EQ(menu->trackPage.listScroll, 6);
     EXPECT_EQ(TheGame->trackListStart, 6);
     EXPECT_EQ(FocusedName(), "BUTTON1");
     EXPECT_EQ(TheGame->currentTrack, 7);
     EXPECT_EQ(TheGame->freeRaceTrack, 7);
     // Up on the first button goes back and selects the window's last track.
-    Press(kUp);
-    EXPECT_EQ(menu->listScroll, 0);
+    Press(kGameKeyUp);
+    EXPECT_EQ(menu->trackPage.listScroll, 0);
     EXPECT_EQ(TheGame->currentTrack, 6);
     EXPECT_EQ(FocusedName(), "BUTTON6");
 }
@@ -53,29 +52,29 @@ TEST_F(TrackPage, LastWindowStopsScrolling) {
     CurrentProfile().freeTrackSlot = 6;
     EnterTrackPage(kRaceFree);
     EXPECT_EQ(menu->FindObject("BUTTONDOWN")->alpha.Integer(), 0);
-    Press(kDown);
-    EXPECT_EQ(menu->listScroll, 18);
+    Press(kGameKeyDown);
+    EXPECT_EQ(menu->trackPage.listScroll, 18);
     EXPECT_EQ(FocusedName(), "BUTTON6");
     TapElement("BUTTONDOWN");
-    EXPECT_EQ(menu->listScroll, 18);
+    EXPECT_EQ(menu->trackPage.listScroll, 18);
     // A stored window start that is no window is held to one.
     TheGame->trackListStart = -6;
     menu->Update();
-    EXPECT_EQ(menu->listScroll, 0);
+    EXPECT_EQ(menu->trackPage.listScroll, 0);
 }
 
 TEST_F(TrackPage, PenScrollKeepsTheSlotForTheNextPreview) {
     CurrentProfile().freeTrackSlot = 3;
     EnterTrackPage(kRaceFree);
     TapElement("BUTTONDOWN");
-    EXPECT_EQ(menu->listScroll, 6);
+    EXPECT_EQ(menu->trackPage.listScroll, 6);
     EXPECT_EQ(TheGame->currentTrack, 7);
     EXPECT_EQ(menu->pendingModel, 3);
     // The swap after the fly-out shows the same button of the new window (track 9).
     Ticks(12);
     EXPECT_EQ(menu->pendingModel, 0);
     EXPECT_EQ(TheGame->currentTrack, 9);
-    EXPECT_EQ(menu->previewTrack, 9);
+    EXPECT_EQ(menu->trackPreview.previewTrack, 9);
 }
 
 TEST_F(TrackPage, CareerAvailabilityAroundTheEntryFee) {
@@ -94,7 +93,7 @@ TEST_F(TrackPage, CareerAvailabilityAroundTheEntryFee) {
         EnterTrackPage(kRaceCareer);
         ASSERT_EQ(TheGame->currentTrack, 1);
         EXPECT_EQ(TextColourOf("BUTTON1"), c.alpha);
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(3);
         EXPECT_EQ(TheGame->menuPage == kPageShipChoice, c.confirms);
         menu->Leave();
@@ -128,7 +127,7 @@ TEST_F(TrackPage, TrackInfoShowsFeeAndPrizeAndTheCupThenTheShipsRent) {
         EXPECT_EQ(menu->FindObject("CAREERENTRY")->shownText, c.entry);
         EXPECT_EQ(menu->FindObject("CAREERPRIZE")->shownText, c.prize);
 
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
         ASSERT_NE(menu->FindObject("CAREERRENT")->textSprite, nullptr);
@@ -172,11 +171,11 @@ TEST_F(TrackPage, ConfirmingALockedTrackDoesNothing) {
     CurrentProfile().freeTrackSlot = 5;
     EnterTrackPage(kRaceFree);
     ASSERT_EQ(FocusedName(), "BUTTON5");
-    Press(kRight);
+    Press(kGameKeyRight);
     Ticks(3);
     EXPECT_EQ(TheGame->menuPage, kPageTrackChoice);
     menu->unlockAllOverride = 1;
-    Press(kRight);
+    Press(kGameKeyRight);
     Ticks(3);
     EXPECT_EQ(TheGame->menuPage, kPageShipChoice);
 }
@@ -190,14 +189,14 @@ TEST_F(TrackPage, FreeRaceTimeTrialAndCareerReachTheRaceAndComeBack) {
         profile.freeShipSlot = profile.careerShipSlot = 1;
         profile.shipsUnlocked[1] = 1;
         EnterTrackPage(mode);
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
         EXPECT_TRUE(menu->IsScriptFile(mode == kRaceCareer ? "menu/careership.cut" : "menu/freeship.cut"));
         EXPECT_EQ(FocusedName(), "BUTTON1");
-        ASSERT_EQ(menu->view3DOpen, 1);
+        ASSERT_EQ(menu->view3D.view3DOpen, 1);
         const uint32_t leaves = menu->leaveCount;
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         // The stand-in race screen hands straight back to the menu.
         EXPECT_EQ(menu->leaveCount, leaves + 1);
@@ -227,14 +226,14 @@ TEST_F(ShipPage, CareerShipChoosableFromFeePlusRent) {
         EnterShipPage(kRaceCareer);
         ASSERT_EQ(FocusedName(), "BUTTON2");
         EXPECT_EQ(TextColourOf("BUTTON2"), c.alpha);
-        ASSERT_NE(menu->shownShip, nullptr);
-        EXPECT_EQ(menu->shownShipNumber, 2);
-        EXPECT_EQ(menu->shownShip->textureOverride != nullptr, c.grey);
+        ASSERT_NE(menu->view3D.shownShip, nullptr);
+        EXPECT_EQ(menu->view3D.shownShipNumber, 2);
+        EXPECT_EQ(menu->view3D.shownShip->textureOverride != nullptr, c.grey);
         // The sliders show the shown ship's ratings.
         EXPECT_EQ(menu->FindObject("SLIDERSPEED")->sprite->frame, 1);
         EXPECT_EQ(menu->FindObject("SLIDERACC")->sprite->frame, 4);
         const uint32_t leaves = menu->leaveCount;
-        Press(kAction);
+        Press(kGameKeyReturn);
         Ticks(4);
         EXPECT_EQ(menu->leaveCount != leaves, c.races);
         menu->Leave();
@@ -247,16 +246,16 @@ TEST_F(ShipPage, KeysMoveTheShipAndTheViewFliesOutAndBack) {
     EnterShipPage(kRaceFree);
     ASSERT_EQ(FocusedName(), "BUTTON1");
     EXPECT_EQ(menu->FindObject("LOGO3")->sprite->frame, 2);
-    Press(kDown);
+    Press(kGameKeyDown);
     EXPECT_EQ(FocusedName(), "BUTTON2");
     EXPECT_EQ(menu->pendingModel, 2);
     EXPECT_EQ(TheGame->freeRaceShip, 2);
     // Locked ship 2 can be looked at: after the fly-out it is shown grey.
     Ticks(15);
     EXPECT_EQ(menu->pendingModel, 0);
-    EXPECT_EQ(menu->shownShipNumber, 2);
+    EXPECT_EQ(menu->view3D.shownShipNumber, 2);
     EXPECT_EQ(CurrentProfile().freeShipSlot, 2);
-    EXPECT_EQ(menu->shownShip->textureOverride, menu->greyMaterial);
+    EXPECT_EQ(menu->view3D.shownShip->textureOverride, menu->view3D.greyMaterial);
 }
 
 TEST_F(ShipPage, SettingsButtonShowsTheGearAndEndsTheSliders) {
@@ -266,59 +265,59 @@ TEST_F(ShipPage, SettingsButtonShowsTheGearAndEndsTheSliders) {
     menu->pendingModel = -1;
     Ticks(12);
     EXPECT_EQ(menu->iconIndex, -2);
-    EXPECT_EQ(menu->iconSettings->attached, 1);
-    EXPECT_EQ(menu->shownShip->attached, 0);
+    EXPECT_EQ(menu->view3D.iconSettings->attached, 1);
+    EXPECT_EQ(menu->view3D.shownShip->attached, 0);
     EXPECT_EQ(menu->FindObject("SLIDERSPEED"), nullptr);
     // Back to a ship: the sliders come back and the gear goes.
     menu->ShowShipModel(3);
     Ticks(1);
     EXPECT_NE(menu->FindObject("SLIDERSPEED"), nullptr);
-    EXPECT_EQ(menu->iconSettings->attached, 0);
+    EXPECT_EQ(menu->view3D.iconSettings->attached, 0);
 }
 
 class MenuView : public PagesFixture {};
 
 TEST_F(MenuView, SwapComesOnTheNinthFrameFromTheNearest) {
     EnterShipPage(kRaceFree);
-    ASSERT_EQ(menu->view3DOpen, 1);
-    menu->viewDistance = -85197;
+    ASSERT_EQ(menu->view3D.view3DOpen, 1);
+    menu->view3D.viewDistance = -85197;
     menu->pendingModel = 4;
     for (int frame = 1; frame <= 8; ++frame) {
         menu->Animate3DView();
-        ASSERT_EQ(menu->shownShipNumber, 1) << frame;
+        ASSERT_EQ(menu->view3D.shownShipNumber, 1) << frame;
     }
     menu->Animate3DView();
-    EXPECT_EQ(menu->shownShipNumber, 4);
+    EXPECT_EQ(menu->view3D.shownShipNumber, 4);
     EXPECT_EQ(menu->pendingModel, 0);
     // The ship page starts the camera beyond the far limit; it then eases in by 0.7.
-    EXPECT_EQ(menu->viewDistance, -3296800);
+    EXPECT_EQ(menu->view3D.viewDistance, -3296800);
     // With a ship focused the camera eases towards -1.1 by 0.7 a frame.
     menu->Animate3DView();
     const int32_t target = -72090;
-    EXPECT_EQ(menu->viewDistance, target + static_cast<int32_t>((static_cast<int64_t>(-3296800 - target) * 45875) >> 16));
+    EXPECT_EQ(menu->view3D.viewDistance, target + static_cast<int32_t>((static_cast<int64_t>(-3296800 - target) * 45875) >> 16));
 }
 
 TEST_F(MenuView, DragSpinsTheViewThenItSlowsToTheIdleTurn) {
     EnterShipPage(kRaceFree);
     // Far from the drag centre nothing starts.
     menu->OnPointer(Screen::kPointerDown, 74 + 70, 136);
-    EXPECT_EQ(menu->dragging, 0);
+    EXPECT_EQ(menu->view3D.drag.dragging, 0);
     menu->OnPointer(Screen::kPointerUp, 74 + 70, 136);
 
     menu->OnPointer(Screen::kPointerDown, 74, 136);
-    ASSERT_EQ(menu->dragging, 1);
-    EXPECT_EQ(menu->autoSpin, 0);
-    const int32_t startYaw = menu->viewYaw;
+    ASSERT_EQ(menu->view3D.drag.dragging, 1);
+    EXPECT_EQ(menu->view3D.autoSpin, 0);
+    const int32_t startYaw = menu->view3D.viewYaw;
     for (int i = 0; i < 10; ++i) menu->Animate3DView();
     menu->OnPointer(Screen::kPointerMove, 74 + 25, 136);
-    EXPECT_EQ(menu->viewYaw, startYaw + 400);
+    EXPECT_EQ(menu->view3D.viewYaw, startYaw + 400);
     menu->OnPointer(Screen::kPointerUp, 74 + 25, 136);
-    EXPECT_EQ(menu->autoSpin, 1);
-    EXPECT_EQ(menu->spinYaw, 40);
+    EXPECT_EQ(menu->view3D.autoSpin, 1);
+    EXPECT_EQ(menu->view3D.spinYaw, 40);
     menu->Animate3DView();
-    EXPECT_EQ(menu->spinYaw, 39);
+    EXPECT_EQ(menu->view3D.spinYaw, 39);
     for (int i = 0; i < 2000; ++i) menu->Animate3DView();
-    EXPECT_EQ(menu->spinYaw, -8);
+    EXPECT_EQ(menu->view3D.spinYaw, -8);
 }
 
 TEST_F(MenuView, ADragHeldIntoARaceDoesNotTurnTheShipAfterIt) {
@@ -333,42 +332,42 @@ TEST_F(MenuView, ADragHeldIntoARaceDoesNotTurnTheShipAfterIt) {
     Ticks(2);
     menu->OnPointer(Screen::kPointerDown, 74, 136);
     const uint32_t leaves = menu->leaveCount;
-    Press(kAction);
+    Press(kGameKeyReturn);
     Ticks(4);
     ASSERT_EQ(menu->leaveCount, leaves + 1);
     // The pen came up during the race; the stand-in race hands back to the ship page.
     Ticks(20);
     ASSERT_EQ(TheGame->menuPage, kPageShipChoice);
-    ASSERT_EQ(menu->view3DOpen, 1);
-    const int32_t pitch = menu->viewPitch, yaw = menu->viewYaw;
-    const int32_t spinPitch = menu->spinPitch, spinYaw = menu->spinYaw;
+    ASSERT_EQ(menu->view3D.view3DOpen, 1);
+    const int32_t pitch = menu->view3D.viewPitch, yaw = menu->view3D.viewYaw;
+    const int32_t spinPitch = menu->view3D.spinPitch, spinYaw = menu->view3D.spinYaw;
     // A tap beside the ship leaves its turn as it was.
     menu->OnPointer(Screen::kPointerDown, 74 + 70, 136);
     menu->OnPointer(Screen::kPointerUp, 74 + 70, 136);
-    EXPECT_EQ(menu->viewPitch, pitch);
-    EXPECT_EQ(menu->viewYaw, yaw);
-    EXPECT_EQ(menu->spinPitch, spinPitch);
-    EXPECT_EQ(menu->spinYaw, spinYaw);
+    EXPECT_EQ(menu->view3D.viewPitch, pitch);
+    EXPECT_EQ(menu->view3D.viewYaw, yaw);
+    EXPECT_EQ(menu->view3D.spinPitch, spinPitch);
+    EXPECT_EQ(menu->view3D.spinYaw, spinYaw);
 }
 
 TEST_F(MenuView, OpensOnceNeverWithoutAreaAndLeavingClosesIt) {
     EnterShipPage(kRaceFree);
-    ASSERT_EQ(menu->view3DOpen, 1);
-    Camera* camera = menu->camera3D;
+    ASSERT_EQ(menu->view3D.view3DOpen, 1);
+    Camera* camera = menu->view3D.camera3D;
     menu->Init3DView(0, 0, 50, 50, -50 * 65536);
-    EXPECT_EQ(menu->camera3D, camera);
+    EXPECT_EQ(menu->view3D.camera3D, camera);
     menu->Release3DView();
-    EXPECT_EQ(menu->view3DOpen, 0);
+    EXPECT_EQ(menu->view3D.view3DOpen, 0);
     menu->Init3DView(4, 66, 140, 0, -50 * 65536);
-    EXPECT_EQ(menu->view3DOpen, 0);
-    EXPECT_EQ(menu->scene3D, nullptr);
+    EXPECT_EQ(menu->view3D.view3DOpen, 0);
+    EXPECT_EQ(menu->view3D.scene3D, nullptr);
     menu->Init3DView(4, 66, 140, 140, -50 * 65536);
-    ASSERT_EQ(menu->view3DOpen, 1);
+    ASSERT_EQ(menu->view3D.view3DOpen, 1);
     menu->Leave();
     CurrentScreen = nullptr;
-    EXPECT_EQ(menu->view3DOpen, 0);
-    EXPECT_EQ(menu->scene3D, nullptr);
-    EXPECT_EQ(menu->ships[1], nullptr);
+    EXPECT_EQ(menu->view3D.view3DOpen, 0);
+    EXPECT_EQ(menu->view3D.scene3D, nullptr);
+    EXPECT_EQ(menu->view3D.ships[1], nullptr);
 }
 
 class TrackPreview : public PagesFixture {};
@@ -383,10 +382,10 @@ TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
     CurrentProfile().tracksUnlocked[4] = 1;
     menu->LoadTrackPreview(66);
     menu->ShowPreview(menu->PreviewFirstNode());
-    const Track& t = *menu->preview;
+    const Track& t = *menu->trackPreview.preview;
     ASSERT_GT(t.trackNodeCount, 0);
     int shown = 0;
-    for (SceneNode* n = menu->scene3D->firstTrackPiece; n; n = n->next) ++shown;
+    for (SceneNode* n = menu->view3D.scene3D->firstTrackPiece; n; n = n->next) ++shown;
     EXPECT_EQ(shown, t.trackNodeCount);
     int withBranch = 0;
     for (int32_t i = 0; i < t.trackNodeCount; ++i) withBranch += t.trackNodes[i]->branch != nullptr;
@@ -411,7 +410,7 @@ TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
             Vec3 at = piece->position;
             int32_t* along[3] = {&at.x, &at.y, &at.z};
             *along[axis] += axis == 1 ? -c.distance : c.distance;
-            menu->previewCameraPoint = at;
+            menu->trackPreview.previewCameraPoint = at;
             menu->ShadePreview(menu->PreviewFirstNode());
             EXPECT_EQ(piece->textureOverride, shade[c.level]) << c.distance << " along axis " << axis;
             EXPECT_EQ(t.firstNode->pieceModel->textureOverride, red);
@@ -423,9 +422,9 @@ TEST_F(TrackPreview, ForkedTrackIsShownWholeRedAtTheStartAndShadedByDistance) {
     for (int32_t i = 1; i < t.trackNodeCount; ++i) EXPECT_EQ(t.trackNodes[i]->pieceModel->textureOverride, shade[7]);
     EXPECT_EQ(t.firstNode->pieceModel->textureOverride, red);
     // The same track again builds nothing new.
-    const Track* built = menu->preview;
+    const Track* built = menu->trackPreview.preview;
     menu->LoadTrackPreview(66);
-    EXPECT_EQ(menu->preview, built);
+    EXPECT_EQ(menu->trackPreview.preview, built);
     // "END3D" hides it.
     menu->Release3DView();
     EXPECT_EQ(t.firstNode->active, 0);

@@ -10,6 +10,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/profile.h"
 #include "game/random.h"
@@ -164,11 +165,10 @@ TEST_F(WinPageTest, TheFadeSleepsThirtyThreeStepsAndStopsTheSongAtItsVolume) {
 }
 
 TEST_F(WinPageTest, TheBackKeysWithoutFocusLeaveAndOthersDoNot) {
-    constexpr int32_t kLeft = 0, kRight = 1, kAction = 6, kAppKey1 = 8, kAppKey4 = 11;
     struct Case {
         int32_t key;
         bool leaves;
-    } cases[] = {{kLeft, true}, {kAppKey1, true}, {kAppKey4, true}, {kRight, false}, {kAction, false}};
+    } cases[] = {{kGameKeyLeft, true}, {kGameKeyApp1, true}, {kGameKeyApp4, true}, {kGameKeyRight, false}, {kGameKeyReturn, false}};
     for (const Case& c : cases) {
         EnterWinPage();
         TheGame->profiles[0].opponentStrength = 65536;

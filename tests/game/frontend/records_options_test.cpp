@@ -18,6 +18,7 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_data.h"
+#include "engine/screens/game_key.h"
 #include "host/headless/headless.h"
 #include "device/globals.h"
 #include "support/player.h"
@@ -28,7 +29,6 @@ namespace {
 
 namespace hl = host::headless;
 
-constexpr int32_t kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kEscape = 5, kAction = 6;
 constexpr size_t kSavedSettings = 872;  // musicVolume, effectsVolume, soundQuality, ...
 
 // Whether a text sprite shows what the font renders of `text` with these options.
@@ -98,8 +98,8 @@ protected:
         return a && Shows(a->textSprite, menu->fontText, text, kScriptTextWrap, Font::kAlignLeft, -1);
     }
     bool NoRecordRows() const {
-        for (const Sprite* const* row : {menu->recordNameSprites, menu->recordHolderSprites, menu->recordTimeSprites,
-                                         menu->recordLogoSprites})
+        for (const Sprite* const* row : {menu->records.recordNameSprites, menu->records.recordHolderSprites, menu->records.recordTimeSprites,
+                                         menu->records.recordLogoSprites})
             for (int32_t t = 0; t < kTrackCount; ++t)
                 if (row[t]) return false;
         return true;
@@ -130,20 +130,20 @@ TEST_F(RecordsOptionsTest, ARecordWonInARaceShowsInItsRowWithHolderLogoAndTime) 
     OpenRecords();
     EXPECT_EQ(menu->pageNumber, 1);
     EXPECT_TRUE(PageShows(PageText(1)));
-    for (int32_t t = 0; t < kTrackCount; ++t) EXPECT_EQ(menu->recordNameSprites[t] != nullptr, t < rows) << t;
+    for (int32_t t = 0; t < kTrackCount; ++t) EXPECT_EQ(menu->records.recordNameSprites[t] != nullptr, t < rows) << t;
     Font* font = menu->fontText;
-    EXPECT_TRUE(Shows(menu->recordNameSprites[1], font, g.trackInfo[1].name, 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordHolderSprites[1], font, "ADA", 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordTimeSprites[1], font, "01:00:50", 210, Font::kAlignJustify, 1));
-    EXPECT_TRUE(Shows(menu->recordHolderSprites[2], font, std::string(32, 'W'), 210, Font::kAlignJustify, 1));
-    ASSERT_NE(menu->recordLogoSprites[1], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[1]->frame, 2);
-    ASSERT_NE(menu->recordLogoSprites[2], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[2]->frame, 5);
-    EXPECT_EQ(menu->recordLogoSprites[3], nullptr);
-    EXPECT_EQ(menu->recordLogoSprites[4], nullptr);
+    EXPECT_TRUE(Shows(menu->records.recordNameSprites[1], font, g.trackInfo[1].name, 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordHolderSprites[1], font, "ADA", 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordTimeSprites[1], font, "01:00:50", 210, Font::kAlignJustify, 1));
+    EXPECT_TRUE(Shows(menu->records.recordHolderSprites[2], font, std::string(32, 'W'), 210, Font::kAlignJustify, 1));
+    ASSERT_NE(menu->records.recordLogoSprites[1], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[1]->frame, 2);
+    ASSERT_NE(menu->records.recordLogoSprites[2], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[2]->frame, 5);
+    EXPECT_EQ(menu->records.recordLogoSprites[3], nullptr);
+    EXPECT_EQ(menu->records.recordLogoSprites[4], nullptr);
     // The rows of a page stay inside the part of the frame where a tap turns the page.
-    const Sprite* last = menu->recordNameSprites[rows - 1];
+    const Sprite* last = menu->records.recordNameSprites[rows - 1];
     EXPECT_LT(last->y + last->height, display->height * 5 / 6);
 }
 
@@ -154,8 +154,8 @@ TEST_F(RecordsOptionsTest, TheActionKeyPagesThroughEveryPageAndLeavesAfterTheLas
         ASSERT_EQ(menu->pageNumber, page);
         EXPECT_TRUE(PageShows(PageText(page))) << page;
         for (int32_t t = 0; t < kTrackCount; ++t)
-            EXPECT_EQ(menu->recordNameSprites[t] != nullptr, t / rows == page - 1) << "page " << page << " track " << t;
-        Turn([&] { Press(kAction); });
+            EXPECT_EQ(menu->records.recordNameSprites[t] != nullptr, t / rows == page - 1) << "page " << page << " track " << t;
+        Turn([&] { Press(kGameKeyReturn); });
     }
     EXPECT_TRUE(BackOnMainMenu());
     EXPECT_TRUE(NoRecordRows());
@@ -169,11 +169,11 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
         int32_t page;  // 0: back on the main menu
     };
     const Case cases[] = {
-        {"down key", 1, [this] { Press(kDown); }, 2},
-        {"right key on the last page", 0, [this] { Press(kRight); }, 0},
-        {"left key on page 2", 2, [this] { Press(kLeft); }, 1},
-        {"up key on page 1", 1, [this] { Press(kUp); }, 0},
-        {"escape on page 2", 2, [this] { Press(kEscape); }, 1},
+        {"down key", 1, [this] { Press(kGameKeyDown); }, 2},
+        {"right key on the last page", 0, [this] { Press(kGameKeyRight); }, 0},
+        {"left key on page 2", 2, [this] { Press(kGameKeyLeft); }, 1},
+        {"up key on page 1", 1, [this] { Press(kGameKeyUp); }, 0},
+        {"escape on page 2", 2, [this] { Press(kGameKeyEscape); }, 1},
         {"tap on the rows", 1, [this] { Tap(display->width / 2, display->height / 3); }, 2},
         {"tap on the rows of the last page", 0,
          [this] { Tap(display->width / 2, display->height / 3); }, 0},
@@ -185,7 +185,7 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
     for (const Case& c : cases) {
         OpenRecords();
         const int32_t from = c.from ? c.from : RecordsPageCount;
-        while (menu->pageNumber < from) Turn([&] { Press(kRight); });
+        while (menu->pageNumber < from) Turn([&] { Press(kGameKeyRight); });
         ASSERT_EQ(menu->pageNumber, from) << c.what;
         Turn(c.act);
         if (c.page == 0) {
@@ -196,7 +196,7 @@ TEST_F(RecordsOptionsTest, KeysAndTapsTurnThePagesBackAndForthAndLeave) {
         EXPECT_EQ(TheGame->menuPage, kPageRecords) << c.what;
         EXPECT_EQ(menu->pageNumber, c.page) << c.what;
         EXPECT_TRUE(PageShows(PageText(c.page))) << c.what;
-        EXPECT_NE(menu->recordNameSprites[(c.page - 1) * (kTrackCount / RecordsPageCount)], nullptr) << c.what;
+        EXPECT_NE(menu->records.recordNameSprites[(c.page - 1) * (kTrackCount / RecordsPageCount)], nullptr) << c.what;
     }
 }
 
@@ -328,21 +328,21 @@ TEST_F(RecordsOptionsTest, KeysStepTheFocusedSliderAndTickTheFocusedCheck) {
     StartSound(2);
     OpenOptions();
     ASSERT_EQ(FocusedName(), "SLIDERMUSICVOLUME");
-    Press(kRight);
+    Press(kGameKeyRight);
     EXPECT_EQ(g.musicVolume, 192);
     EXPECT_EQ(sound->GetMusicVolume(), 192);
-    Press(kLeft);
-    Press(kLeft);
+    Press(kGameKeyLeft);
+    Press(kGameKeyLeft);
     EXPECT_EQ(g.musicVolume, 64);
-    for (int i = 0; i < 3; ++i) Press(kDown);
+    for (int i = 0; i < 3; ++i) Press(kGameKeyDown);
     ASSERT_EQ(FocusedName(), "INGAMEMUSIC");
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kRight);  // the engine does not tick a box on right; the page applies it as it is
+    Press(kGameKeyRight);  // the engine does not tick a box on right; the page applies it as it is
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kLeft);
+    Press(kGameKeyLeft);
     EXPECT_EQ(g.inGameMusic, 0);
-    Press(kAction);
+    Press(kGameKeyReturn);
     EXPECT_EQ(g.inGameMusic, 1);
 }
 
@@ -371,7 +371,7 @@ TEST_F(RecordsOptionsTest, LeavingTheOptionsSavesAndReturnsToThePageTheyWereOpen
         EXPECT_EQ(TheGame->optionsCaller, c.page) << c.what;
         TheGame->musicVolume = 256;
         TapSliderStep("SLIDERMUSICVOLUME", 1);
-        Press(kEscape);
+        Press(kGameKeyEscape);
         Ticks(10);
         EXPECT_TRUE(menu->IsScriptFile(c.script)) << c.what;
         EXPECT_EQ(TheGame->menuPage, c.page) << c.what;
@@ -379,7 +379,6 @@ TEST_F(RecordsOptionsTest, LeavingTheOptionsSavesAndReturnsToThePageTheyWereOpen
         EXPECT_EQ(SavedInt(SaveBytes(), kSavedSettings), 64) << c.what;
     }
 }
-
 
 // The same pages through the real program body, from the pilots page on, and across a restart.
 namespace flow {
@@ -440,18 +439,18 @@ TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
         Shot("records_1");
         MenuScreen* m = Menu();
         EXPECT_EQ(m->pageNumber, 1);
-        ASSERT_NE(m->recordLogoSprites[0], nullptr);
-        EXPECT_EQ(m->recordLogoSprites[0]->frame, 2);
-        EXPECT_TRUE(Shows(m->recordHolderSprites[0], m->fontText, "A", 210, Font::kAlignJustify, 1));
-        EXPECT_TRUE(Shows(m->recordTimeSprites[0], m->fontText, "01:13:28", 210, Font::kAlignJustify, 1));
+        ASSERT_NE(m->records.recordLogoSprites[0], nullptr);
+        EXPECT_EQ(m->records.recordLogoSprites[0]->frame, 2);
+        EXPECT_TRUE(Shows(m->records.recordHolderSprites[0], m->fontText, "A", 210, Font::kAlignJustify, 1));
+        EXPECT_TRUE(Shows(m->records.recordTimeSprites[0], m->fontText, "01:13:28", 210, Font::kAlignJustify, 1));
         Press(kVkDown);
     });
-    WaitFor("second page", [] { return Menu()->pageNumber == 2 && Menu()->recordNameSprites[kTrackCount / RecordsPageCount]; });
+    WaitFor("second page", [] { return Menu()->pageNumber == 2 && Menu()->records.recordNameSprites[kTrackCount / RecordsPageCount]; });
     Do("look", [] {
         Shot("records_2");
         for (int i = 2; i < RecordsPageCount; ++i) Press(kVkDown);
     });
-    WaitFor("last page", [] { return Menu()->pageNumber == RecordsPageCount && Menu()->recordNameSprites[kTrackCount - 1]; });
+    WaitFor("last page", [] { return Menu()->pageNumber == RecordsPageCount && Menu()->records.recordNameSprites[kTrackCount - 1]; });
     Do("look, then back to the menu", [] {
         Shot("records_last");
         TapElement("BUTTONBACK");
