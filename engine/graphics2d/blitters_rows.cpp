@@ -41,10 +41,11 @@ inline __attribute__((always_inline)) void Block16(uint16_t* d, const uint16_t* 
     std::memcpy(d, &out, sizeof out);
 }
 
-// Rows under sixteen pixels go to the eight-pixel kernel; longer ones end with one block over
-// their last sixteen pixels that keeps the lanes already drawn.
+// Rows under sixteen pixels go to the eight-pixel kernel (inlined: sprites' rows are often
+// short); longer ones end with one block over their last sixteen pixels that keeps the lanes
+// already drawn.
 template <uint32_t M>
-void BlendRowAvx2(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint32_t layer) {
+[[gnu::flatten]] void BlendRowAvx2(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint32_t layer) {
     if (n < 16) {
         BlendRow<M>(d, s, pa, n, layer);
         return;
