@@ -29,6 +29,7 @@ struct PresentCase {
     host::DisplayProperties device;  // GAPI device; width 0 for the raw 480 x 640 screen
     bool changeEveryPixel;           // raw path: every pixel differs from the last present
     bool sse2 = false;               // raw path: the SSE2 kernels even where AVX2 runs
+    bool scattered = false;          // with changeEveryPixel: only about half, spread over every block
 };
 
 void Fill(Display& display, uint16_t seed) {
@@ -60,7 +61,8 @@ void BM_Present(benchmark::State& state, PresentCase c) {
 
     // A second frame that differs in every pixel; swapping the two costs the loop nothing.
     std::vector<uint16_t> other(display.backBuffer, display.backBuffer + c.width * c.height);
-    for (uint16_t& p : other) p ^= 0x0001;
+    for (size_t i = 0; i < other.size(); ++i)
+        if (!c.scattered || (static_cast<uint32_t>(i) * 2246822519u) >> 13 & 1u) other[i] ^= 0x0001;
     uint16_t* frames[2] = {display.backBuffer, other.data()};
     int current = 0;
     auto presentOnce = [&] {
@@ -104,6 +106,8 @@ const PresentCase kCases[] = {
     {"raw_doubled_landscape_all_changed", 4, 320, 240, {}, true},
     {"raw_doubled_portrait_all_changed_sse2", 1, 240, 320, {}, true, true},
     {"raw_doubled_landscape_all_changed_sse2", 4, 320, 240, {}, true, true},
+    // As in a race: most blocks of sixteen pixels hold both changed and unchanged pixels.
+    {"raw_doubled_portrait_half_changed", 1, 240, 320, {}, true, false, true},
 };
 
 int RegisterAll() {

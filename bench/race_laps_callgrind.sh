@@ -2,7 +2,8 @@
 # Instructions of the race frames of every track under callgrind: the player's first lap of a free
 # race (the computer driving) on each of the 24 tracks, one valgrind process per track, with a
 # profile dumped after every frame. Prints per track the lap average and the costliest frame, each
-# with its breakdown (race update, 3D view, HUD, flash layer, present, the rest), and the frames
+# with its breakdown (race update, 3D view, HUD, flash layer, present, the rest; the lap average
+# also gives the colour and depth clear, part of the 3D view), and the frames
 # over 2 M instructions.
 # Usage: bench/race_laps_callgrind.sh [vorn_bench built with optimisation] [parallel jobs] [tracks]
 #   e.g. bench/race_laps_callgrind.sh build/ci-portrait/vorn_bench 3 "1 8 14"
@@ -32,14 +33,15 @@ one_track() {
       group["SpriteLayer::Draw"] = 3
       group["FilterLayer::Draw"] = 4
       group["Display::Present"] = 5
+      group["Camera::ClearBuffers"] = 6
     }
-    function flush() { if (started) printf "%d %d %d %d %d %d\n", tot, g[1], g[2], g[3], g[4], g[5] }
+    function flush() { if (started) printf "%d %d %d %d %d %d %d\n", tot, g[1], g[2], g[3], g[4], g[5], g[6] }
     function named(entry,   id, name) {
       id = entry; sub(/\).*/, "", id); sub(/^\(/, "", id)
       if (entry ~ /\) /) { name = entry; sub(/^[^)]*\) /, "", name); sub(/\(.*/, "", name); sub(/'"'"'.*/, "", name); names[id] = name }
       return id
     }
-    FNR == 1 { flush(); started = 1; tot = 0; for (i = 1; i <= 5; ++i) g[i] = 0; split("", names); call = 0 }
+    FNR == 1 { flush(); started = 1; tot = 0; for (i = 1; i <= 6; ++i) g[i] = 0; split("", names); call = 0 }
     /^totals: / { tot = $2; next }
     /^fn=/ { fn = named(substr($0, 4)); next }
     /^cfn=/ { cfn = named(substr($0, 5)); next }
@@ -58,21 +60,21 @@ one_track() {
 export -f one_track
 printf '%s\n' $tracks | xargs -P "$jobs" -I{} bash -c 'one_track "$@"' _ "$bench" "$out" {}
 
-printf '%-5s %6s | %9s %7s %9s %7s %7s %7s %7s | %9s %5s %7s %9s %7s %7s %7s %7s | %s\n' \
-  track frames "lap avg" update 3D HUD flash present rest "worst" at update 3D HUD flash present rest "> 2 M"
+printf '%-5s %6s | %9s %7s %9s %7s %7s %7s %7s %7s | %9s %5s %7s %9s %7s %7s %7s %7s | %s\n' \
+  track frames "lap avg" update 3D HUD flash present rest "clear" "worst" at update 3D HUD flash present rest "> 2 M"
 for t in $tracks; do
   awk -v t="$t" -v n="$(cat "$out/$t/count")" '
-    { for (i = 1; i <= 6; ++i) s[i] += $i
+    { for (i = 1; i <= 7; ++i) s[i] += $i
       if ($1 > 0) ++seen
       if ($1 > worst[1]) { for (i = 1; i <= 6; ++i) worst[i] = $i; at = seen }
       if ($1 > 2000000) ++over }
     END {
-      printf "%-5d %6d | %9d %7d %9d %7d %7d %7d %7d | %9d %5d %7d %9d %7d %7d %7d %7d | %d\n", t, n,
-        s[1] / n, s[2] / n, s[3] / n, s[4] / n, s[5] / n, s[6] / n, (s[1] - s[2] - s[3] - s[4] - s[5] - s[6]) / n,
+      printf "%-5d %6d | %9d %7d %9d %7d %7d %7d %7d %7d | %9d %5d %7d %9d %7d %7d %7d %7d | %d\n", t, n,
+        s[1] / n, s[2] / n, s[3] / n, s[4] / n, s[5] / n, s[6] / n, (s[1] - s[2] - s[3] - s[4] - s[5] - s[6]) / n, s[7] / n,
         worst[1], at, worst[2], worst[3], worst[4], worst[5], worst[6],
         worst[1] - worst[2] - worst[3] - worst[4] - worst[5] - worst[6], over }' "$out/$t/frames"
 done | tee "$out/table"
 awk '{ if (min == "" || $4 < min) min = $4; if ($4 > max) { max = $4; maxt = $1 }
-       if ($12 > worst) { worst = $12; wt = $1 } over += $NF; frames += $2 }
+       if ($13 > worst) { worst = $13; wt = $1 } over += $NF; frames += $2 }
      END { printf "lap averages %d to %d (track %d); costliest frame %d (track %d); %d of %d frames over 2 M\n",
            min, max, maxt, worst, wt, over, frames }' "$out/table"

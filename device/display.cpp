@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "engine/screens/screen.h"
@@ -54,9 +54,45 @@ inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORN_COPY_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The first n - n % 128 bytes, 128 a step in 32-byte moves.
+void CopyBlocksAvx2(uint8_t* dest, const uint8_t* source, size_t n) {
+    for (; n >= 128; n -= 128, source += 128, dest += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 64));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 32), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 64), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 96), d);
+    }
+    _mm256_zeroupper();
+}
+#pragma GCC pop_options
+const bool CopyUseAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+#define VORN_COPY_AVX2 0
+#endif
+
 // Frame-sized block copies in plain vector moves: the library's copy of such blocks may use
 // string instructions, which instruction-count profiles report per byte.
 void CopyBytes(uint8_t* dest, const uint8_t* source, size_t n) {
+#if VORN_COPY_AVX2
+    if (CopyUseAvx2 && n >= 128) {
+        const size_t blocks = n & ~size_t{127};
+        CopyBlocksAvx2(dest, source, blocks);
+        dest += blocks;
+        source += blocks;
+        n -= blocks;
+    }
+#endif
 #if defined(__SSE2__)
     for (; n >= 64; n -= 64, source += 64, dest += 64) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));

@@ -1,8 +1,99 @@
 #include "engine/graphics2d/blitters_rows.h"
 
+#include <cstring>
+
 namespace blit {
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORN_BLIT_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace {
+
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+
+// The alpha-mix and key modes sixteen pixels at a time, by the same per-lane rules as BlendRow.
+template <uint32_t M>
+inline __attribute__((always_inline)) void Block16(uint16_t* d, const uint16_t* s, const uint8_t* pa,
+                                                   const U16x16& vl, const U16x16& keep) {
+    constexpr bool kKeyed = (M & 0x10) != 0, kLayer = (M & 1) != 0, kPixel = (M & 2) != 0;
+    U16x16 vs, vd;
+    std::memcpy(&vs, s, sizeof vs);
+    std::memcpy(&vd, d, sizeof vd);
+    U16x16 out = vs, leave = keep;
+    if constexpr (kLayer || kPixel) {
+        U16x16 a = vl;
+        if constexpr (kPixel) {
+            U8x16 a8;
+            std::memcpy(&a8, pa, sizeof a8);
+            a = __builtin_convertvector(a8, U16x16);
+            if constexpr (kLayer) a = (a * vl) >> 5;
+        }
+        const U16x16 ia = 32 - a;
+        const U16x16 r = ((vs >> 11) * a + (vd >> 11) * ia) >> 5;
+        const U16x16 g = (((vs >> 5) & 63) * a + ((vd >> 5) & 63) * ia) >> 5;
+        const U16x16 b = ((vs & 31) * a + (vd & 31) * ia) >> 5;
+        out = (r << 11) | (g << 5) | b;
+    }
+    if constexpr (kKeyed) leave |= reinterpret_cast<U16x16>(vs == 0xF81F);
+    out = (vd & leave) | (out & ~leave);
+    std::memcpy(d, &out, sizeof out);
+}
+
+// Rows under sixteen pixels go to the eight-pixel kernel (inlined: sprites' rows are often
+// short); longer ones end with one block over their last sixteen pixels that keeps the lanes
+// already drawn.
+template <uint32_t M>
+[[gnu::flatten]] void BlendRowAvx2(uint16_t* d, const uint16_t* s, const uint8_t* pa, int32_t n, uint32_t layer) {
+    if (n < 16) {
+        BlendRow<M>(d, s, pa, n, layer);
+        return;
+    }
+    constexpr bool kPixel = (M & 2) != 0;
+    const U16x16 vl = static_cast<uint16_t>(layer) - U16x16{};
+    const U16x16 none{};
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) Block16<M>(d + i, s + i, kPixel ? pa + i : pa, vl, none);
+    if (i < n) {
+        const U16x16 lanes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const U16x16 drawn = reinterpret_cast<U16x16>(lanes < static_cast<uint16_t>(i - (n - 16)));
+        Block16<M>(d + n - 16, s + n - 16, kPixel ? pa + n - 16 : pa, vl, drawn);
+    }
+}
+
+}  // namespace
+#pragma GCC pop_options
+#else
+#define VORN_BLIT_AVX2 0
+#endif
+
+bool BlitAvx2Available() {
+#if VORN_BLIT_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool BlitUseAvx2 = BlitAvx2Available();
+
 RowFunction BlendRowFor(uint32_t mode) {
+#if VORN_BLIT_AVX2
+    if (BlitUseAvx2) {
+        switch (mode) {
+            case kLayerAlpha: return BlendRowAvx2<kLayerAlpha>;
+            case kPixelAlpha: return BlendRowAvx2<kPixelAlpha>;
+            case kBothAlpha: return BlendRowAvx2<kBothAlpha>;
+            case kKey: return BlendRowAvx2<kKey>;
+            case kKeyLayerAlpha: return BlendRowAvx2<kKeyLayerAlpha>;
+            case kKeyPixelAlpha: return BlendRowAvx2<kKeyPixelAlpha>;
+            case kKeyBothAlpha: return BlendRowAvx2<kKeyBothAlpha>;
+            default: break;
+        }
+    }
+#endif
     switch (mode) {
         case kCopy: return BlendRow<kCopy>;
         case kLayerAlpha: return BlendRow<kLayerAlpha>;

@@ -14,34 +14,93 @@ inline uint16_t Pack(uint32_t w) {
 }
 constexpr uint32_t kFields = 0x03E0FC1Fu;
 
-// Eight pixels at a time, channel by channel in 16-bit lanes: (colour * level + pixel * (32 -
-// level)) / 32, which is what the spread word gives per field. Darkening is the colour 0.
+// Eight pixels at a time (sixteen on the AVX2 path), channel by channel in 16-bit lanes:
+// (colour * level + pixel * (32 - level)) / 32, which is what the spread word gives per field.
+// Darkening is the colour 0.
+struct Blend {
+    uint16_t keep, towardsR, towardsG, towardsB;
+    uint32_t towards;
+};
+
+// The blend's factors in every lane, so that the loops keep them in registers.
+template <typename V>
+struct BlendLanes {
+    V keep, towardsR, towardsG, towardsB;
+    explicit BlendLanes(const Blend& b) {
+        keep = b.keep - V{};
+        towardsR = b.towardsR - V{};
+        towardsG = b.towardsG - V{};
+        towardsB = b.towardsB - V{};
+    }
+};
+
+template <typename V>
+inline __attribute__((always_inline)) void BlendAt(uint16_t* p, const BlendLanes<V>& b) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    const V r = ((v >> 11) * b.keep + b.towardsR) >> 5;
+    const V g = (((v >> 5) & 63) * b.keep + b.towardsG) >> 5;
+    const V bl = ((v & 31) * b.keep + b.towardsB) >> 5;
+    v = (r << 11) | (g << 5) | bl;
+    std::memcpy(p, &v, sizeof v);
+}
+
 using Lanes = uint16_t __attribute__((vector_size(16)));
 
-void FilterRows(const DrawTarget& t, uint16_t colour, uint32_t level) {
-    const uint16_t keep = static_cast<uint16_t>(32 - level);
-    const uint16_t l = static_cast<uint16_t>(level);
-    const uint16_t towardsR = static_cast<uint16_t>((colour >> 11) * l), towardsG = static_cast<uint16_t>(((colour >> 5) & 63) * l),
-                   towardsB = static_cast<uint16_t>((colour & 31) * l);
-    const uint32_t towards = Spread(colour) * level;
+void FilterRow(uint16_t* p, int32_t n, const Blend& b) {
+    const BlendLanes<Lanes> lanes(b);
+    for (; n >= 8; n -= 8, p += 8) BlendAt(p, lanes);
+    for (; n > 0; --n, ++p) *p = Pack(((b.towards + Spread(*p) * b.keep) >> 5) & kFields);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORN_FILTER_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+using WideLanes = uint16_t __attribute__((vector_size(32)));
+
+void FilterRowsAvx2(const DrawTarget& t, const Blend& b) {
+    const BlendLanes<WideLanes> lanes(b);
     const Rect& c = t.clip;
     for (int32_t row = c.top; row < c.bottom; ++row) {
         uint16_t* p = t.PixelAt(c.left, row);
         int32_t n = c.right - c.left;
-        for (; n >= 8; n -= 8, p += 8) {
-            Lanes v;
-            std::memcpy(&v, p, sizeof v);
-            const Lanes r = ((v >> 11) * keep + towardsR) >> 5;
-            const Lanes g = (((v >> 5) & 63) * keep + towardsG) >> 5;
-            const Lanes b = ((v & 31) * keep + towardsB) >> 5;
-            v = (r << 11) | (g << 5) | b;
-            std::memcpy(p, &v, sizeof v);
-        }
-        for (; n > 0; --n, ++p) *p = Pack(((towards + Spread(*p) * keep) >> 5) & kFields);
+        for (; n >= 16; n -= 16, p += 16) BlendAt(p, lanes);
+        if (n > 0) FilterRow(p, n, b);
     }
+}
+#pragma GCC pop_options
+#else
+#define VORN_FILTER_AVX2 0
+#endif
+
+bool FilterAvx2Available() {
+#if VORN_FILTER_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+void FilterRows(const DrawTarget& t, uint16_t colour, uint32_t level) {
+    const uint16_t l = static_cast<uint16_t>(level);
+    const Blend b{static_cast<uint16_t>(32 - level), static_cast<uint16_t>((colour >> 11) * l),
+                  static_cast<uint16_t>(((colour >> 5) & 63) * l), static_cast<uint16_t>((colour & 31) * l),
+                  Spread(colour) * level};
+#if VORN_FILTER_AVX2
+    if (FilterUseAvx2) {
+        FilterRowsAvx2(t, b);
+        return;
+    }
+#endif
+    const Rect& c = t.clip;
+    for (int32_t row = c.top; row < c.bottom; ++row) FilterRow(t.PixelAt(c.left, row), c.right - c.left, b);
 }
 
 }  // namespace
+
+bool FilterUseAvx2 = FilterAvx2Available();
 
 uint16_t FilterPixel(uint16_t pixel, uint16_t colour, int32_t level) {
     if (level < 0 || level > 32) return pixel;

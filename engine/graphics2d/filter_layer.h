@@ -21,3 +21,7 @@ public:
 
 // One pixel through the filter; a level outside 0..32 leaves it as it is.
 uint16_t FilterPixel(uint16_t pixel, uint16_t colour, int32_t level);
+
+// Whether the filter takes its AVX2 path: set at start where the processor has it; tests switch it
+// off to hold the other path to the same results.
+extern bool FilterUseAvx2;

@@ -6,7 +6,7 @@
 #include "engine/render3d/raster_simd.h"
 
 #if VORN_RASTER_SSE2
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -17,7 +17,36 @@ constexpr int32_t kMaxViewportHeight = 1023;
 // n values from p on. Vector stores rather than a block fill: the library's `rep stos` costs
 // one counted instruction per byte in the instruction-count benchmarks, which then hides the
 // rest of the frame.
+#if VORN_RASTER_AVX2
+VORN_AVX2_BEGIN
+void Fill16Avx2(uint16_t* p, int64_t n, uint16_t value) {
+    const __m256i v = _mm256_set1_epi16(static_cast<short>(value));
+    __m256i* q = reinterpret_cast<__m256i*>(p);
+    __m256i* const blocksEnd = q + (n >> 4);  // blocks of sixteen values
+    for (int64_t c = n >> 7; c > 0; --c, q += 8) {
+        _mm256_storeu_si256(q, v);
+        _mm256_storeu_si256(q + 1, v);
+        _mm256_storeu_si256(q + 2, v);
+        _mm256_storeu_si256(q + 3, v);
+        _mm256_storeu_si256(q + 4, v);
+        _mm256_storeu_si256(q + 5, v);
+        _mm256_storeu_si256(q + 6, v);
+        _mm256_storeu_si256(q + 7, v);
+    }
+    for (; q < blocksEnd; ++q) _mm256_storeu_si256(q, v);
+    if (n & 15) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 16), v);
+    _mm256_zeroupper();
+}
+VORN_AVX2_END
+#endif
+
 void Fill16(uint16_t* p, int64_t n, uint16_t value) {
+#if VORN_RASTER_AVX2
+    if (RasterUseAvx2 && n >= 16) {
+        Fill16Avx2(p, n, value);
+        return;
+    }
+#endif
 #if VORN_RASTER_SSE2
     if (n >= 8) {
         const __m128i v = _mm_set1_epi16(static_cast<short>(value));

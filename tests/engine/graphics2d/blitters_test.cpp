@@ -1,4 +1,5 @@
 #include "engine/graphics2d/blitters.h"
+#include "engine/graphics2d/blitters_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -92,32 +93,38 @@ TEST(BlitterTest, DarkenWithPixelAlphaStaysVisibleAtFullLayerAlpha) {
 TEST(BlitterTest, EveryModeMatchesTheChannelModel) {
     const uint32_t modes[] = {0x0,    0x1,    0x2,    0x3,    0x10,   0x11,   0x12,  0x13,
                               0x34,   0x1000, 0x1001, 0x1010, 0x2000, 0x2001, 0x2003, 0x2010};
-    Random random{12345};
-    // Rows of whole blocks of eight, blocks with a rest, and rows shorter than a block.
-    const int widths[] = {23, 9, 16, 5}, h = 3;
-    for (uint32_t mode : modes) {
-        for (int round = 0; round < 20; ++round) {
-            const int w = widths[round % 4];
-            std::vector<uint16_t> src(w * h), dst(w * h);
-            std::vector<uint8_t> alpha(w * h);
-            for (int i = 0; i < w * h; ++i) {
-                src[i] = random.Pixel();
-                dst[i] = random.Pixel();
-                alpha[i] = random.Alpha();
-            }
-            const uint32_t layer = 1 + random.Next() % 31;
-            auto sprite = MakeSprite(MakeBitmap(w, h, src, alpha), mode);
-            sprite->alpha = static_cast<uint8_t>(layer);
-            Canvas canvas(w, h);
-            canvas.pixels = dst;
-            BlitSpriteUnscaled(canvas.Target(), *sprite, canvas.Clip());
-            for (int i = 0; i < w * h; ++i) {
-                ASSERT_EQ(canvas.pixels[i], RefPixel(mode, src[i], dst[i], layer, alpha[i]))
-                    << std::hex << "mode 0x" << mode << " src 0x" << src[i] << " dst 0x" << dst[i] << std::dec
-                    << " layer " << layer << " alpha " << int(alpha[i]) << " at " << i;
+    // Rows of whole blocks of eight and sixteen, blocks with a rest, and rows shorter than a block;
+    // on the AVX2 kernels (where the processor has them) and the eight-pixel ones.
+    const int widths[] = {23, 9, 16, 5, 37, 32}, h = 3;
+    const bool saved = blit::BlitUseAvx2;
+    for (const bool avx2 : {false, saved}) {
+        blit::BlitUseAvx2 = avx2;
+        Random random{12345};
+        for (uint32_t mode : modes) {
+            for (int round = 0; round < 24; ++round) {
+                const int w = widths[round % 6];
+                std::vector<uint16_t> src(w * h), dst(w * h);
+                std::vector<uint8_t> alpha(w * h);
+                for (int i = 0; i < w * h; ++i) {
+                    src[i] = random.Pixel();
+                    dst[i] = random.Pixel();
+                    alpha[i] = random.Alpha();
+                }
+                const uint32_t layer = 1 + random.Next() % 31;
+                auto sprite = MakeSprite(MakeBitmap(w, h, src, alpha), mode);
+                sprite->alpha = static_cast<uint8_t>(layer);
+                Canvas canvas(w, h);
+                canvas.pixels = dst;
+                BlitSpriteUnscaled(canvas.Target(), *sprite, canvas.Clip());
+                for (int i = 0; i < w * h; ++i) {
+                    ASSERT_EQ(canvas.pixels[i], RefPixel(mode, src[i], dst[i], layer, alpha[i]))
+                        << std::hex << "mode 0x" << mode << " src 0x" << src[i] << " dst 0x" << dst[i] << std::dec
+                        << " layer " << layer << " alpha " << int(alpha[i]) << " at " << i << " avx2 " << avx2;
+                }
             }
         }
     }
+    blit::BlitUseAvx2 = saved;
 }
 
 TEST(BlitterTest, PlacementGrabAndClip) {

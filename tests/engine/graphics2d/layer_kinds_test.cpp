@@ -125,27 +125,34 @@ TEST(FilterLayerTest, EveryLevelMatchesThePerChannelRule) {
     }
 }
 
-// Rows are filtered eight pixels at a time with single pixels after: every width up to three
-// groups and a pixel, at a few levels, against the per-channel rule.
+// Rows are filtered sixteen (AVX2) or eight pixels at a time with single pixels after: every width
+// up to two wide groups, a group and a pixel, at a few levels, on both paths, against the
+// per-channel rule.
 TEST(FilterLayerTest, RowsOfEveryWidthMatchThePerChannelRule) {
-    Random rnd{11};
-    for (int32_t width = 1; width <= 25; ++width) {
-        for (const auto& [colour, level] : {std::pair<uint16_t, int32_t>{0, 1}, {0xFFFF, 16}, {0x53A9, 31}, {0xF81F, 32}}) {
-            Canvas frame(width, 3);
-            for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
-            const std::vector<uint16_t> before = frame.pixels;
-            FilterLayer layer;
-            layer.colour = colour;
-            layer.level = level;
-            layer.width = width;
-            layer.height = 3;
-            DrawTarget t = frame.Target();
-            layer.Draw(t);
-            for (size_t i = 0; i < before.size(); ++i)
-                ASSERT_EQ(frame.pixels[i], RefFilter(before[i], colour, static_cast<uint32_t>(level)))
-                    << "width " << width << " level " << level << " pixel " << i;
+    const bool saved = FilterUseAvx2;
+    for (const bool avx2 : {false, saved}) {
+        FilterUseAvx2 = avx2;
+        Random rnd{11};
+        for (int32_t width = 1; width <= 41; ++width) {
+            for (const auto& [colour, level] :
+                 {std::pair<uint16_t, int32_t>{0, 1}, {0xFFFF, 16}, {0x53A9, 31}, {0xF81F, 32}}) {
+                Canvas frame(width, 3);
+                for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
+                const std::vector<uint16_t> before = frame.pixels;
+                FilterLayer layer;
+                layer.colour = colour;
+                layer.level = level;
+                layer.width = width;
+                layer.height = 3;
+                DrawTarget t = frame.Target();
+                layer.Draw(t);
+                for (size_t i = 0; i < before.size(); ++i)
+                    ASSERT_EQ(frame.pixels[i], RefFilter(before[i], colour, static_cast<uint32_t>(level)))
+                        << "avx2 " << avx2 << " width " << width << " level " << level << " pixel " << i;
+            }
         }
     }
+    FilterUseAvx2 = saved;
 }
 
 TEST(FilterLayerTest, LevelOutsideTheRangeOrNoSizeLeavesPixels) {
