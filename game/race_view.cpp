@@ -316,7 +316,9 @@ void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
         case 5: passed = p.y >= piece.y; break;
         default: break;
     }
-    if (!passed) return;
+    // The orbit round a finished ship swings the camera wide; before the entry point it would
+    // leave the tube and show the void.
+    if (!passed && !ship->Finished()) return;
     if (ship->Finished()) setup.tubeRadiusFactor = std::min(setup.tubeRadiusFactor, 45875);
     if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
 }

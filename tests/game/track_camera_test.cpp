@@ -60,6 +60,30 @@ TEST_P(ChaseCameraLap, StaysInsideTheTubeAndSeesIt) {
     EXPECT_EQ(race->ships[0]->lap, 2) << "the lap was not flown";
 }
 
+// After the finish the camera circles the resting ship; it must not swing out through the wall.
+TEST_P(ChaseCameraLap, CirclesTheFinishedShipInsideTheTube) {
+    const int track = GetParam();
+    TheGame->currentTrack = track;
+    TheGame->profiles[0].cockpitView = 0;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    StartTheRace();
+    race->ships[0]->computerDriven = 1;
+    int updates = 0;
+    while (Racing() && !race->ships[0]->Finished() && updates < 30000) {
+        race->Update();
+        ++updates;
+    }
+    ASSERT_TRUE(race->ships[0]->Finished()) << "the race was not finished";
+    const double radius = race->track->trackHalfTubeSize / 65536.0 + 0.1;
+    for (int after = 1; Racing() && after <= 600; ++after) {
+        race->Update();
+        if (after % 6) continue;
+        EXPECT_LE(DistanceFromTrack(*race->track, Of(race->camera->position)), radius) << "update " << after << " after the finish";
+        EXPECT_LT(BackgroundShare(), 0.5) << "update " << after << " after the finish";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTrack, ChaseCameraLap, ::testing::Range(1, 25));
 
 }  // namespace
