@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/cpu_features.h"
 #include "engine/screens/screen.h"
 #include "device/doubled_present.h"
 
@@ -73,10 +74,7 @@ void CopyBlocksAvx2(uint8_t* dest, const uint8_t* source, size_t n) {
     _mm256_zeroupper();
 }
 #pragma GCC pop_options
-const bool CopyUseAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool CopyUseAvx2 = CpuHasAvx2();
 #else
 #define VORN_COPY_AVX2 0
 #endif

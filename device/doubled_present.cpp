@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define VORN_DOUBLED_SSE2 1
@@ -83,8 +85,7 @@ namespace avx2 {
 
 bool DoubledAvx2Available() {
 #if VORN_DOUBLED_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return CpuHasAvx2();
 #else
     return false;
 #endif

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/cpu_features.h"
+
 namespace blit {
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -70,8 +72,7 @@ template <uint32_t M>
 
 bool BlitAvx2Available() {
 #if VORN_BLIT_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return CpuHasAvx2();
 #else
     return false;
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/cpu_features.h"
 #include "engine/graphics2d/view.h"
 
 namespace {
@@ -76,8 +77,7 @@ void FilterRowsAvx2(const DrawTarget& t, const Blend& b) {
 
 bool FilterAvx2Available() {
 #if VORN_FILTER_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return CpuHasAvx2();
 #else
     return false;
 #endif

@@ -1,4 +1,5 @@
 // Affine texture mapping: u, v and z step linearly along each span (modes 0, 1, 4, 5).
+#include "engine/core/cpu_features.h"
 #include "engine/render3d/raster_block.h"
 #include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/raster_walk.h"
@@ -149,8 +150,7 @@ void RasterAffineDitherZ(ScreenPolygon& polygon, const RasterTarget& target) {
 
 bool RasterAvx2Available() {
 #if VORN_RASTER_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return CpuHasAvx2();
 #else
     return false;
 #endif
