@@ -6,6 +6,7 @@ tools/deps.sh test
 jobs=$(nproc)
 status=0
 phases=()
+failed=()  # what failed, repeated at the end where a short log shows it
 phase_start=$SECONDS
 # CPU time (user + system, in ms) of the finished child processes so far; `times` reports them
 # only in this shell, not in a pipe's or substitution's subshell.
@@ -23,7 +24,9 @@ phase() {  # name: the wall and CPU time since the last phase ends under this na
   phase_start=$SECONDS
   phase_cpu=$cpu
 }
-for preset in ci-portrait ci-landscape ci-sanitize; do
+# ci-both builds the portrait and landscape variants in one tree (the landscape ones below
+# landscape/), compiling once what is the same in both.
+for preset in ci-both ci-sanitize; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
@@ -31,13 +34,18 @@ for preset in ci-portrait ci-landscape ci-sanitize; do
   if ! ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest --test-dir "build/$preset" -j"$jobs" --output-on-failure --timeout 300; then
     status=1
+    failed+=("$preset tests: $(tr '\n' ' ' <"build/$preset/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)")
   fi
   phase "$preset tests"
-  # The real desktop program, where the preset builds it, in a virtual X server.
-  if [ -x "build/$preset/bin/vorn" ] && ! xvfb-run -a -s "-screen 0 640x800x24" tools/sdl_smoke.sh "build/$preset"; then
-    status=1
-  fi
-  if [ -x "build/$preset/bin/vorn" ]; then phase "$preset window"; fi
+  # The real desktop program of each variant the preset builds, in a virtual X server.
+  for build in "build/$preset" "build/$preset/landscape"; do
+    [ -x "$build/bin/vorn" ] || continue
+    if ! xvfb-run -a -s "-screen 0 640x800x24" tools/sdl_smoke.sh "$build"; then
+      status=1
+      failed+=("${build#build/} window")
+    fi
+    phase "${build#build/} window"
+  done
 done
 # --- fuzz replay: every fuzz target runs once over its seed corpus and saved findings ---
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
@@ -65,10 +73,12 @@ if fuzz/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       echo "$(basename "$target"): $(cat "$target.replay.count") inputs"
     else
       echo "$(basename "$target"): FAILED ($target.replay.log)"; tail -30 "$target.replay.log"; status=1
+      failed+=("fuzz replay: $(basename "$target")")
     fi
   done
 else
   echo "fuzz build failed (build/fuzz-build.log)"; tail -30 build/fuzz-build.log; status=1
+  failed+=("fuzz build")
 fi
 phase "fuzz replay"
 # --- end of fuzz replay ---
@@ -76,4 +86,8 @@ echo "=== times ($(nproc) cores) ==="
 printf '%s\n' "${phases[@]}"
 cpu_ms
 printf '%-22s %5d s %7d CPU-s\n' total "$SECONDS" $((cpu / 1000))
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "=== failed ==="
+  printf '%s\n' "${failed[@]}"
+fi
 exit $status

@@ -36,6 +36,9 @@ limit=1
 
 "$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
 
+# How long a stage may take before the run counts as hung: generous, since a busy machine runs
+# the program and the X server slowly; a working program needs a second or two.
+patience=60
 # The shown window (SDL may make and drop another one while it starts).
 find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
 # Starts the program on the program folder $1 and waits for its window.
@@ -46,12 +49,13 @@ launch() {
   pid=$!
   set +m
   window=
-  for _ in $(seq 200); do
+  local end=$((SECONDS + patience))
+  while [ $SECONDS -lt $end ]; do
     find_window && break
     kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window within 20 s"
+  [ -n "$window" ] || fail "no window within $patience s"
 }
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
 # instance lock lives in the runtime folder: a private one, so a running game does not turn this
@@ -70,9 +74,9 @@ small() { convert "$1" -resize '60x80!' -colorspace gray "$2"; }
 difference() { convert "$1" "$2" -compose difference -composite -format '%[fx:mean*100]' info:; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 for frame in "$scratch"/*.png; do small "$frame" "${frame%.png}.small.png"; done
-# Waits up to 30 s until the window looks like headless frame $1, and closer to it than to $2.
+# Waits until the window looks like headless frame $1, and closer to it than to $2.
 wait_for() {
-  local want=$scratch/$1.small.png other=${2:+$scratch/$2.small.png} d=none o end=$((SECONDS + 30))
+  local want=$scratch/$1.small.png other=${2:+$scratch/$2.small.png} d=none o end=$((SECONDS + patience))
   while [ $SECONDS -lt $end ]; do
     if grab; then
       d=$(difference "$scratch/window.small.png" "$want")

@@ -70,12 +70,8 @@ IniKeyword* ScriptKeywords();
 // else counts as frame 0. Numbers beyond 32 bits are held at the nearest limit.
 int32_t ParseFrameKey(const char* key);
 
-// Wrap width of script texts.
-#if VORN_LANDSCAPE
-constexpr int32_t kScriptTextWrap = 1000;
-#else
-constexpr int32_t kScriptTextWrap = 210;
-#endif
+// Wrap width of script texts; the build's variant sets it (script_actor.cpp).
+extern const int32_t kScriptTextWrap;
 
 // One line of an actor's section.
 struct ScriptKeyframe {

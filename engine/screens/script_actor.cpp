@@ -7,6 +7,12 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/screens/cut_script.h"
 
+#if VORN_LANDSCAPE
+const int32_t kScriptTextWrap = 1000;
+#else
+const int32_t kScriptTextWrap = 210;
+#endif
+
 namespace {
 
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }

@@ -59,6 +59,8 @@ void InjectPower(uint32_t message, uint32_t flags);
 // The power thread's next read hangs for ms of real time, deaf to its stop event, and then
 // fails, as a platform call that does not come back in time would.
 void StallPowerRead(uint32_t ms);
+// True until the power thread has begun the stalled read asked for above.
+bool PowerReadStallPending();
 // True between the power thread's open and close of its notifications.
 bool PowerNotificationsOpen();
 

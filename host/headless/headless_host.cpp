@@ -210,6 +210,11 @@ void StallPowerRead(uint32_t ms) {
     S().powerStallMs = ms;
 }
 
+bool PowerReadStallPending() {
+    std::lock_guard<std::mutex> lock(S().powerMutex);
+    return S().powerStallMs != 0;
+}
+
 bool PowerNotificationsOpen() {
     std::lock_guard<std::mutex> lock(S().powerMutex);
     return S().powerOpen;

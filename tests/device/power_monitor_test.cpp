@@ -126,7 +126,12 @@ TEST_F(PowerMonitorTest, StopWakesAThreadThatWaits) {
 TEST_F(PowerMonitorTest, StopWaitsAtMostOneSecondForAThreadThatHangs) {
     PowerMonitor::Start();
     headless::StallPowerRead(1800);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it enter the stalled read
+    // Stopped before it enters the stalled read, the thread would end at once: wait for it,
+    // however long a busy machine takes to run it.
+    auto entered = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (headless::PowerReadStallPending() && std::chrono::steady_clock::now() < entered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(headless::PowerReadStallPending());
     auto start = std::chrono::steady_clock::now();
     PowerMonitor::Stop();
     auto waited = std::chrono::steady_clock::now() - start;

@@ -10,15 +10,10 @@
 
 #include "host/headless/headless.h"
 #include "tools/writers/bmp_writer.h"
+#include "tools/play/build_variant.h"
 #include "tools/writers/zip_writer.h"
 
 namespace testing_support {
-
-#if VORN_LANDSCAPE
-inline constexpr int32_t kStartUpFrameW = 320, kStartUpFrameH = 240;
-#else
-inline constexpr int32_t kStartUpFrameW = 240, kStartUpFrameH = 320;
-#endif
 
 inline constexpr uint32_t kLoadingSlideColour = 0x0000FF;
 inline constexpr uint32_t kSecondSlideColour = 0x00FF00;
@@ -32,8 +27,9 @@ inline void WriteDataFile(const std::string& relative, const std::string& bytes)
 }
 
 inline void WriteSlide(const std::string& name, uint32_t rgb) {
-    const std::vector<uint32_t> pixels(static_cast<size_t>(kStartUpFrameW) * kStartUpFrameH, rgb);
-    WriteDataFile(name + ".bmp", bmpwriter::Rgb24(kStartUpFrameW, kStartUpFrameH, pixels));
+    const data::Variant frame = play::BuildVariant();
+    const std::vector<uint32_t> pixels(static_cast<size_t>(frame.width) * frame.height, rgb);
+    WriteDataFile(name + ".bmp", bmpwriter::Rgb24(frame.width, frame.height, pixels));
     WriteDataFile(name + ".spr", "bmp = \"" + name + ".bmp\"\n");
 }
 

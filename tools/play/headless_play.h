@@ -16,14 +16,13 @@
 #include "device/main_window.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
+#include "tools/play/build_variant.h"
 
 namespace play {
 
 namespace hl = host::headless;
 
 constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkAppKey4 = 0xC4;
-
-inline data::Variant BuildVariant() { return VORN_LANDSCAPE ? data::LandscapeVariant() : data::PortraitVariant(); }
 
 // This build's generated data set, made once per process, for a test that changes it.
 inline const data::DataFiles& GeneratedSet() {
@@ -32,13 +31,10 @@ inline const data::DataFiles& GeneratedSet() {
 }
 
 // Puts this build's data set into a program folder. A build that wrote the set beside the program
-// (VORN_BUILT_DATA_DIR) has it copied, since making it again takes seconds; false with a message.
+// has it copied, since making it again takes seconds; false with a message.
 inline bool InstallDataSet(const std::string& folder, std::string* error) {
-#ifdef VORN_BUILT_DATA_DIR
-    return data::CopyDataSet(VORN_BUILT_DATA_DIR, folder, error);
-#else
+    if (const char* built = BuiltDataDir()) return data::CopyDataSet(built, folder, error);
     return data::WriteDataSet(GeneratedSet(), folder, error);
-#endif
 }
 
 // A fresh device with this build's generated data in its program folder; false with a message.
