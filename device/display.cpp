@@ -59,7 +59,7 @@ inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 #define VORN_COPY_AVX2 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// The first n - n % 128 bytes, 128 a step in 32-byte moves.
+// n >= 32 bytes, 128 a step in 32-byte moves; the last move ends on the last byte.
 void CopyBlocksAvx2(uint8_t* dest, const uint8_t* source, size_t n) {
     for (; n >= 128; n -= 128, source += 128, dest += 128) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
@@ -70,6 +70,12 @@ void CopyBlocksAvx2(uint8_t* dest, const uint8_t* source, size_t n) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 32), b);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 64), c);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 96), d);
+    }
+    if (n > 0) {
+        for (; n > 32; n -= 32, source += 32, dest += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + n - 32),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + n - 32)));
     }
     _mm256_zeroupper();
 }
@@ -83,12 +89,9 @@ const bool CopyUseAvx2 = CpuHasAvx2();
 // string instructions, which instruction-count profiles report per byte.
 void CopyBytes(uint8_t* dest, const uint8_t* source, size_t n) {
 #if VORN_COPY_AVX2
-    if (CopyUseAvx2 && n >= 128) {
-        const size_t blocks = n & ~size_t{127};
-        CopyBlocksAvx2(dest, source, blocks);
-        dest += blocks;
-        source += blocks;
-        n -= blocks;
+    if (CopyUseAvx2 && n >= 32) {
+        CopyBlocksAvx2(dest, source, n);
+        return;
     }
 #endif
 #if defined(__SSE2__)

@@ -1,6 +1,6 @@
 #include "engine/graphics2d/background_layer.h"
 
-#include "engine/graphics2d/blitters_pixel.h"
+#include "engine/graphics2d/blitters_rows.h"
 
 BackgroundLayer::BackgroundLayer() { flags = kScrollRedraws | kFollowsViewSize | kFollowsViewScroll; }
 
@@ -16,8 +16,8 @@ void BackgroundLayer::Draw(DrawTarget& t) {
     uint8_t* row = reinterpret_cast<uint8_t*>(t.PixelAt(c.left, c.top));
     // Rows of the whole frame lie back to back: one fill.
     if (c.left == 0 && c.right == t.yPitch / 2) {
-        blit::FillRow(reinterpret_cast<uint16_t*>(row), colour, count * (c.bottom - c.top));
+        blit::FillSpan(reinterpret_cast<uint16_t*>(row), colour, count * (c.bottom - c.top));
         return;
     }
-    for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) blit::FillRow(reinterpret_cast<uint16_t*>(row), colour, count);
+    for (int32_t y = c.top; y < c.bottom; ++y, row += t.yPitch) blit::FillSpan(reinterpret_cast<uint16_t*>(row), colour, count);
 }

@@ -64,6 +64,50 @@ template <uint32_t M>
     }
 }
 
+// Copy and fill in 32-byte moves, the last one ending on the row's last pixel; rows under
+// sixteen pixels go to the eight-pixel kernels.
+void CopyRowAvx2(uint16_t* d, const uint16_t* s, const uint8_t*, int32_t n, uint32_t) {
+    if (n < 16) {
+        CopyRow(d, s, n);
+        return;
+    }
+    U16x16 a, b;
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::memcpy(&a, s + i, sizeof a);
+        std::memcpy(&b, s + i + 16, sizeof b);
+        std::memcpy(d + i, &a, sizeof a);
+        std::memcpy(d + i + 16, &b, sizeof b);
+    }
+    if (i + 16 <= n) {
+        std::memcpy(&a, s + i, sizeof a);
+        std::memcpy(d + i, &a, sizeof a);
+        i += 16;
+    }
+    if (i < n) {
+        std::memcpy(&a, s + n - 16, sizeof a);
+        std::memcpy(d + n - 16, &a, sizeof a);
+    }
+}
+
+void FillRowAvx2(uint16_t* d, uint16_t colour, int32_t n) {
+    if (n < 16) {
+        FillRow(d, colour, n);
+        return;
+    }
+    const U16x16 v = colour - U16x16{};
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::memcpy(d + i, &v, sizeof v);
+        std::memcpy(d + i + 16, &v, sizeof v);
+    }
+    if (i + 16 <= n) {
+        std::memcpy(d + i, &v, sizeof v);
+        i += 16;
+    }
+    if (i < n) std::memcpy(d + n - 16, &v, sizeof v);
+}
+
 }  // namespace
 #pragma GCC pop_options
 #else
@@ -80,10 +124,21 @@ bool BlitAvx2Available() {
 
 bool BlitUseAvx2 = BlitAvx2Available();
 
+void FillSpan(uint16_t* d, uint16_t colour, int32_t n) {
+#if VORN_BLIT_AVX2
+    if (BlitUseAvx2) {
+        FillRowAvx2(d, colour, n);
+        return;
+    }
+#endif
+    FillRow(d, colour, n);
+}
+
 RowFunction BlendRowFor(uint32_t mode) {
 #if VORN_BLIT_AVX2
     if (BlitUseAvx2) {
         switch (mode) {
+            case kCopy: return CopyRowAvx2;
             case kLayerAlpha: return BlendRowAvx2<kLayerAlpha>;
             case kPixelAlpha: return BlendRowAvx2<kPixelAlpha>;
             case kBothAlpha: return BlendRowAvx2<kBothAlpha>;

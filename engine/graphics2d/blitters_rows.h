@@ -14,10 +14,13 @@ using RowFunction = void (*)(uint16_t* d, const uint16_t* s, const uint8_t* alph
 // The kernel of a mode the unscaled blitter knows, or null.
 RowFunction BlendRowFor(uint32_t mode);
 
-// Whether BlendRowFor hands out the AVX2 kernels of the alpha and key modes: set at start where
+// Whether BlendRowFor hands out the AVX2 kernels of the copy, alpha and key modes: set at start where
 // the processor has them; tests switch it off to hold the other kernels to the same results.
 extern bool BlitUseAvx2;
 bool BlitAvx2Available();
+
+// FillRow on the AVX2 path where BlitUseAvx2 is set.
+void FillSpan(uint16_t* d, uint16_t colour, int32_t n);
 
 // One pixel of mode M, as the kernels do it eight at a time.
 template <uint32_t M>

@@ -7,7 +7,12 @@
 #include "engine/render3d/model_instance.h"
 #include "engine/render3d/object3d.h"
 #include "engine/render3d/projection.h"
+#include "engine/render3d/raster_simd.h"
 #include "engine/render3d/texture.h"
+
+#if VORN_RASTER_AVX2
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -129,6 +134,50 @@ int32_t RotatedAxis(const Mat3& m, int a, const Vec3& p) {
 
 bool IsTexturedMode(int32_t mode) { return mode >= 0 && mode <= 7; }
 
+#if VORN_RASTER_AVX2
+VORN_AVX2_BEGIN
+// Vertices 0 .. count - count % 4 - 1 as TransformVertices does each, four at a time: every
+// product in a 64-bit lane, cut to the 32 bits above its low 30 as MulShift30 does, and the sums
+// wrapping in 32 bits.
+void TransformFours(ViewVertex* pool, const Vec3* vertices, int32_t count, const Mat3& r, const Vec3& c) {
+    __m256i m[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 3; ++k) m[a][k] = _mm256_set1_epi64x(r.m[a][k]);
+    const __m128i centre[3] = {_mm_set1_epi32(c.x), _mm_set1_epi32(c.y), _mm_set1_epi32(c.z)};
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i step = _mm_set1_epi32(12);
+    __m128i at = _mm_setr_epi32(0, 3, 6, 9);  // int32 index of each vertex's x
+    const int* base = reinterpret_cast<const int*>(vertices);
+    for (int32_t i = 0; i + 4 <= count; i += 4, at = _mm_add_epi32(at, step)) {
+        const __m256i p[3] = {_mm256_cvtepu32_epi64(_mm_i32gather_epi32(base, at, 4)),
+                              _mm256_cvtepu32_epi64(_mm_i32gather_epi32(base + 1, at, 4)),
+                              _mm256_cvtepu32_epi64(_mm_i32gather_epi32(base + 2, at, 4))};
+        __m128i out[3];
+        for (int a = 0; a < 3; ++a) {
+            __m256i sum = _mm256_srli_epi64(_mm256_mul_epi32(m[a][0], p[0]), 30);
+            sum = _mm256_add_epi64(sum, _mm256_srli_epi64(_mm256_mul_epi32(m[a][1], p[1]), 30));
+            sum = _mm256_add_epi64(sum, _mm256_srli_epi64(_mm256_mul_epi32(m[a][2], p[2]), 30));
+            out[a] = _mm_add_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(sum, low)), centre[a]);
+        }
+        ViewVertex* v = pool + i;
+        v[0].x = _mm_cvtsi128_si32(out[0]);
+        v[0].y = _mm_cvtsi128_si32(out[1]);
+        v[0].z = _mm_cvtsi128_si32(out[2]);
+        v[1].x = _mm_extract_epi32(out[0], 1);
+        v[1].y = _mm_extract_epi32(out[1], 1);
+        v[1].z = _mm_extract_epi32(out[2], 1);
+        v[2].x = _mm_extract_epi32(out[0], 2);
+        v[2].y = _mm_extract_epi32(out[1], 2);
+        v[2].z = _mm_extract_epi32(out[2], 2);
+        v[3].x = _mm_extract_epi32(out[0], 3);
+        v[3].y = _mm_extract_epi32(out[1], 3);
+        v[3].z = _mm_extract_epi32(out[2], 3);
+        v[0].flags = v[1].flags = v[2].flags = v[3].flags = 0;
+    }
+}
+VORN_AVX2_END
+#endif
+
 // Faces from the parser have 3 or 4 corners; anything else is not drawn.
 bool HasDrawableCorners(const ModelFace& face) { return face.CornerCount() == 3 || face.CornerCount() == 4; }
 
@@ -142,7 +191,14 @@ bool Object3D::TransformVertices(Camera& camera, const Mat3& m, const ModelInsta
     // for every vertex costs as much as the products.
     const Mat3 r = m;
     const Vec3 c = centre;
-    for (int32_t i = 0; i < model.vertexCount; ++i) {
+    int32_t i = 0;
+#if VORN_RASTER_AVX2
+    if (RasterUseAvx2) {
+        TransformFours(camera.pool, model.vertices, model.vertexCount, r, c);
+        i = model.vertexCount & ~3;
+    }
+#endif
+    for (; i < model.vertexCount; ++i) {
         const Vec3& p = model.vertices[i];
         ViewVertex& v = camera.pool[i];
         v.x = WrapAdd(RotatedAxis(r, 0, p), c.x);

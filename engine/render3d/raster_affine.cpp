@@ -57,27 +57,38 @@ VORN_AVX2_BEGIN
 template <int L, bool Dither, bool Test>
 void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
                    int32_t n, const int32_t* start, const int32_t* end) {
-    int32_t du = RecipStep(start[0], end[0], n);
-    int32_t dv = RecipStep(start[1], end[1], n);
-    int32_t dz = RecipStep(start[2], end[2], n);
+    // The three steps in one vector: on rows this short the set-up outweighs the pixels.
+    const __m128i first = avx2::LoadThree(start);
+    const __m128i steps = avx2::RecipSteps(first, avx2::LoadThree(end), n);
+    const int32_t du = _mm_cvtsi128_si32(steps), dv = _mm_extract_epi32(steps, 1), dz = _mm_extract_epi32(steps, 2);
     uint16_t* colour = colourRow + x;
     uint16_t* depth = depthRow + x;
     DitherOffsets o{0, 0};
     if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
-    int32_t u = start[0], v = start[1], z = start[2];
     if (n >= 8) {
-        avx2::DrawRun<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o.first, o.second);
+        using Lanes = avx2::SpanLanes<L>;
+        const Lanes head = Lanes::At(0, first, steps, Lanes::Alternate(o.first, o.second));
+        if (n > 16) {
+            avx2::DrawBlocks<Lanes, Test>(head, colour, depth, texels, n, du, dv, dz, o.first, o.second);
+            return;
+        }
+        // Two blocks, the second over the last eight pixels, as the block loop ends a run.
+        head.template Draw<Test>(colour, depth, texels);
+        if (n == 8) return;
+        const int32_t j0 = n - 8;
+        const __m256i offsets = (j0 & 1) ? Lanes::Alternate(o.second, o.first) : Lanes::Alternate(o.first, o.second);
+        Lanes::At(j0, first, steps, offsets).template Draw<Test>(colour + j0, depth + j0, texels);
         return;
     }
     if (n >= kShortBlockMinimum) {
         // The block starts with the run, or ends with it where the row ends first.
         int32_t j0 = x + 8 <= pitch ? 0 : n - 8;
         if (x + j0 >= 0) {
-            avx2::DrawShortRun<L, Test>(colour, depth, texels, n, j0, u, v, z, du, dv, dz, o.first, o.second);
+            avx2::DrawShortRun<L, Test>(colour, depth, texels, n, j0, first, steps, o.first, o.second);
             return;
         }
     }
-    AffinePixels<L, Test>(colour, depth, texels, n, u, v, z, du, dv, dz, o);
+    AffinePixels<L, Test>(colour, depth, texels, n, start[0], start[1], start[2], du, dv, dz, o);
 }
 VORN_AVX2_END
 #endif

@@ -93,16 +93,16 @@ TEST(BlitterTest, DarkenWithPixelAlphaStaysVisibleAtFullLayerAlpha) {
 TEST(BlitterTest, EveryModeMatchesTheChannelModel) {
     const uint32_t modes[] = {0x0,    0x1,    0x2,    0x3,    0x10,   0x11,   0x12,  0x13,
                               0x34,   0x1000, 0x1001, 0x1010, 0x2000, 0x2001, 0x2003, 0x2010};
-    // Rows of whole blocks of eight and sixteen, blocks with a rest, and rows shorter than a block;
-    // on the AVX2 kernels (where the processor has them) and the eight-pixel ones.
-    const int widths[] = {23, 9, 16, 5, 37, 32}, h = 3;
+    // Rows of whole blocks of eight, sixteen and thirty-two, blocks with a rest, and rows shorter
+    // than a block; on the AVX2 kernels (where the processor has them) and the eight-pixel ones.
+    const int widths[] = {23, 9, 16, 5, 37, 32, 53}, h = 3;
     const bool saved = blit::BlitUseAvx2;
     for (const bool avx2 : {false, saved}) {
         blit::BlitUseAvx2 = avx2;
         Random random{12345};
         for (uint32_t mode : modes) {
-            for (int round = 0; round < 24; ++round) {
-                const int w = widths[round % 6];
+            for (int round = 0; round < 28; ++round) {
+                const int w = widths[round % 7];
                 std::vector<uint16_t> src(w * h), dst(w * h);
                 std::vector<uint8_t> alpha(w * h);
                 for (int i = 0; i < w * h; ++i) {

@@ -35,6 +35,7 @@ TEST(BackgroundLayerTest, FillsExactlyTheClip) {
     } cases[] = {
         {0xF800, {3, 4, 17, 9}},
         {0x0000, {3, 4, 17, 9}},       // part of each row
+        {0x0841, {2, 1, 19, 3}},       // a row of sixteen and one
         {0x0000, {0, 5, 40, 12}},      // whole frame rows, cleared in one go
         {0x0000, {0, 5, 39, 12}},      // all but the last column
         {0x1234, {1, 0, 40, 30}},

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
 #include "engine/render3d/object3d.h"
+#include "engine/render3d/raster_simd.h"
 #include "tests/engine/render3d/render3d_files.h"
 
 namespace {
@@ -298,6 +300,52 @@ TEST_F(Object3DTest, ObjectTooBigForThePoolDrawsNothing) {
         o.DrawBackToFront(nullptr, camera_);
         EXPECT_EQ(Drawn() > 0, std::string(name) == "fits.g3d") << name;
     }
+}
+
+// The vertex transform runs four vertices at a time on the AVX2 path: every camera-space vertex
+// and pixel must be the one the other path gives, for vertex counts with and without a rest,
+// turned objects and coordinates whose products need all 64 bits.
+TEST_F(Object3DTest, BothPathsPlaceEveryVertexAlike) {
+    const bool saved = RasterUseAvx2;
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int count : {3, 4, 9, 11, 16}) {
+        std::vector<g3dm::FileVertex> vertices(count);
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k) vertices[i][k] = static_cast<int32_t>(next() % 1800001) - 900000;
+        vertices[0] = {g3dm::Units(-1), g3dm::Units(-1), 0};
+        vertices[1] = {g3dm::Units(-1), g3dm::Units(1), 0};
+        vertices[2] = {g3dm::Units(1), g3dm::Units(1), 0};
+        std::vector<g3dm::Triangle> faces(count - 2);
+        for (int i = 0; i + 2 < count; ++i) faces[i].index = {0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)};
+        const std::string name = "turned" + std::to_string(count) + ".g3d";
+        file_test::WriteProgramFile("models/" + name, g3dm::Writer().Coor(vertices).G3pf(faces).Bytes());
+        for (int32_t turn : {0, 300, -1500}) {
+            std::vector<ViewVertex> pools[2];
+            std::vector<uint16_t> frames[2];
+            for (int path = 0; path < 2; ++path) {
+                RasterUseAvx2 = path == 1 && saved;
+                Object3D o;
+                o.SetModels(name.c_str(), "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne,
+                            0);
+                o.SetRotation(turn, 2 * turn, -turn, 0);
+                o.doubleSided = 1;
+                Place(o, kOne / 3, -kOne / 5, 6 * kOne);
+                Clear();
+                o.Draw(nullptr, camera_);
+                pools[path].assign(camera_->pool, camera_->pool + count);
+                frames[path] = frame_;
+            }
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(pools[0][i].x, pools[1][i].x) << count << " vertices, turn " << turn << ", vertex " << i;
+                EXPECT_EQ(pools[0][i].y, pools[1][i].y) << count << " vertices, turn " << turn << ", vertex " << i;
+                EXPECT_EQ(pools[0][i].z, pools[1][i].z) << count << " vertices, turn " << turn << ", vertex " << i;
+            }
+            EXPECT_TRUE(frames[0] == frames[1]) << count << " vertices, turn " << turn;
+            EXPECT_GT(std::count_if(frames[1].begin(), frames[1].end(), [](uint16_t c) { return c != 0; }), 0) << count;
+        }
+    }
+    RasterUseAvx2 = saved;
 }
 
 // Ships set a near plane of 0 before their models load: corners clipped onto z = 0 must neither
