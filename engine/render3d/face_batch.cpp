@@ -11,7 +11,7 @@ constexpr int32_t kMaxFaces = 1024;
 constexpr int32_t kMaxVertices = 4 * kMaxFaces;
 constexpr int32_t kColumnWords = kDrawnRowsLimit / 64;  // also enough columns for either layout
 constexpr int32_t kRowWords = kDrawnRowsLimit / 64;
-// Faces covering more than this percentage of the view start the search for hidden rows.
+// Faces whose areas add up to more than this percentage of the view are searched for hidden rows.
 constexpr int64_t kSearchFromCover = 125;
 
 // Faces in perspective modes are the near ones: large, costly per row and the ones that hide the
@@ -26,9 +26,9 @@ struct Face {
     bool drawsOutside;  // has rows outside the mask
 };
 
-// Faces are measured between Begin and End; they are collected only where the faces of the run
-// before covered the view many times over (so were worth the search), as runs of successive
-// frames mostly do.
+// Faces are measured between Begin and End, and collected only where the faces of the run before
+// were heavy: successive frames of a race mostly are alike, and collecting costs where the search
+// then finds little.
 struct Batch {
     bool open = false;
     bool collecting = false;
@@ -226,11 +226,23 @@ void Draw(Rasterizer raster, ScreenPolygon& polygon, const RasterTarget& target)
     }
     // Every rasterizer leaves such a polygon undrawn.
     if (polygon.count < 3 || polygon.count > kMaxPolygonCorners) return;
-    int64_t twiceArea = 0;
-    for (int32_t c = 0, prev = polygon.count - 1; c < polygon.count; prev = c++) {
-        const ViewVertex& a = *polygon.corners[prev].vertex;
-        const ViewVertex& b = *polygon.corners[c].vertex;
-        twiceArea += int64_t{a.screenX} * b.screenY - int64_t{b.screenX} * a.screenY;
+    // Twice the area: the cross product of the diagonals for a quad, of two sides for a triangle,
+    // the sum over the edges otherwise.
+    const ViewVertex& p0 = *polygon.corners[0].vertex;
+    const ViewVertex& p1 = *polygon.corners[1].vertex;
+    const ViewVertex& p2 = *polygon.corners[2].vertex;
+    int64_t twiceArea;
+    if (polygon.count <= 4) {
+        const ViewVertex& q = polygon.count == 4 ? *polygon.corners[3].vertex : p0;
+        twiceArea = int64_t{p2.screenX - p0.screenX} * (q.screenY - p1.screenY) -
+                    int64_t{p2.screenY - p0.screenY} * (q.screenX - p1.screenX);
+    } else {
+        twiceArea = 0;
+        for (int32_t c = 0, prev = polygon.count - 1; c < polygon.count; prev = c++) {
+            const ViewVertex& a = *polygon.corners[prev].vertex;
+            const ViewVertex& b = *polygon.corners[c].vertex;
+            twiceArea += int64_t{a.screenX} * b.screenY - int64_t{b.screenX} * a.screenY;
+        }
     }
     batch.area += twiceArea < 0 ? -twiceArea : twiceArea;
     if (!batch.collecting) {

@@ -11,12 +11,14 @@
 
 namespace face_batch {
 
-// Starts collecting the faces `Draw` is given for `target` (the target must stay the same until
-// `End`). Nothing happens where the target is not one the batch can describe.
+// Opens a batch for the faces `Draw` is given for `target` (the target must stay the same until
+// `End`). Where the faces of the last batch added up to little more than the view, they are
+// drawn at once and only measured. Nothing happens where the target is not one a batch can
+// describe.
 void Begin(const RasterTarget& target);
-// Draws what was collected and stops collecting.
+// Draws what was collected and closes the batch.
 void End();
-// The face through `raster` now, or collected while a batch is open.
+// The face through `raster` now, or collected while a batch collects.
 void Draw(Rasterizer raster, ScreenPolygon& polygon, const RasterTarget& target);
 
 }  // namespace face_batch
