@@ -1,17 +1,22 @@
 #include "game/game_scene.h"
 
 #include "engine/render3d/camera.h"
+#include "engine/render3d/face_batch.h"
 #include "game/game_scene_object.h"
 #include "game/vector_ops.h"
 
 int32_t GameScene::Render(const DrawTarget& target, Camera* keyCamera) {
     currentTarget = target;
     if (camera) camera->target.colour = target.pixels;
+    // The pieces draw without depth test, nearer faces over farther ones: rows that nearer
+    // faces hide whole are left out.
+    if (camera) face_batch::Begin(camera->target);
     for (SceneNode* node = firstTrackPiece; node; node = node->next) {
         auto* piece = static_cast<GameSceneObject*>(node);
         SyncScenePosition(*piece);
         piece->DrawBackToFront(this, camera);
     }
+    face_batch::End();
     linkCounter = 0;
     if (camera) camera->target.colour = target.pixels;
     Camera* key = keyCamera ? keyCamera : camera;

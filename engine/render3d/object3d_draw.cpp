@@ -2,6 +2,7 @@
 // rasterizer) and face-sorted (farthest faces first, for track pieces).
 #include "engine/render3d/camera.h"
 #include "engine/render3d/clipping.h"
+#include "engine/render3d/face_batch.h"
 #include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/mat3_ops.h"
 #include "engine/render3d/model_instance.h"
@@ -100,7 +101,7 @@ private:
                 corner.v = WrapShl(face.corners[c].v, shift) & mask;
             }
             p.count = count;
-            raster_(p, camera_.target);
+            face_batch::Draw(raster_, p, camera_.target);
             return;
         }
         p.count = N;
@@ -108,7 +109,7 @@ private:
         if (clip_ && !ClipPolygon(&current_, &other_, camera_)) return;
         ProjectCorners(*current_, camera_);
         if (!RemoveDuplicateCorners(*current_)) return;
-        raster_(*current_, camera_.target);
+        face_batch::Draw(raster_, *current_, camera_.target);
     }
 
     void SetCorner(PolygonCorner& corner, const ModelCorner& m, ViewVertex* vertex) const {

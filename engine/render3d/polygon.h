@@ -52,6 +52,12 @@ struct RasterTarget {
     int32_t y1 = 0;
     uint16_t* colour = nullptr;
     uint16_t* depth = nullptr;
+    // Rows the textured rasterizers without depth test leave out, where later faces cover them
+    // whole: bit (row - y0) of these words clear. Null: every row is drawn.
+    const uint64_t* drawnRows = nullptr;
 };
+
+// Rows a drawnRows mask describes, from y0.
+constexpr int32_t kDrawnRowsLimit = 320;
 
 using Rasterizer = void (*)(ScreenPolygon& polygon, const RasterTarget& target);

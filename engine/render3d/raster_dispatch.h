@@ -11,7 +11,15 @@
 template <template <int, bool, bool, bool> class Spans, int L, bool Dither, bool Test, bool Wide>
 void WalkSpans(const ScreenPolygon& polygon, const RasterTarget& target) {
     Spans<L, Dither, Test, Wide> spans(target, polygon.texture->Texels());
-    PolygonWalk<Spans<L, Dither, Test, Wide>>(polygon, spans).Run(target.pitch);
+    PolygonWalk<Spans<L, Dither, Test, Wide>> walk(polygon, spans);
+    // Only faces that write every pixel of their rows come with rows left out.
+    if constexpr (!Test) {
+        if (target.drawnRows) {
+            walk.template Run<true>(target.pitch, target.drawnRows, target.y0);
+            return;
+        }
+    }
+    walk.Run(target.pitch);
 }
 
 #if VORN_RASTER_AVX2

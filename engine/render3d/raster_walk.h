@@ -103,7 +103,9 @@ public:
 
     PolygonWalk(const ScreenPolygon& polygon, Spans& spans) : polygon_(polygon), spans_(spans) {}
 
-    void Run(int32_t pitch);
+    // With Masked, rows that `drawnRows` leaves out (see RasterTarget) are skipped.
+    template <bool Masked = false>
+    void Run(int32_t pitch, const uint64_t* drawnRows = nullptr, int32_t y0 = 0);
 
 private:
     // x and the K span values side by side, padded to whole vectors, so that one vector add
@@ -171,7 +173,8 @@ private:
 };
 
 template <class Spans>
-void PolygonWalk<Spans>::Run(int32_t pitch) {
+template <bool Masked>
+void PolygonWalk<Spans>::Run(int32_t pitch, const uint64_t* drawnRows, int32_t y0) {
     int32_t count = polygon_.count;
     if (count < 3 || count > kMaxPolygonCorners) return;
     int32_t top = 0;
@@ -197,7 +200,10 @@ void PolygonWalk<Spans>::Run(int32_t pitch) {
         for (; rows > 0; --rows, ++row) {
             int32_t w = WrapSub(right.pos[0], left.pos[0]) >> 16;
             if (w >= kRasterRowLimit || w <= -kRasterRowLimit) return;
-            if (w > 0) {
+            const uint32_t maskRow = static_cast<uint32_t>(row - y0);
+            if (Masked && maskRow < static_cast<uint32_t>(kDrawnRowsLimit) && !(drawnRows[maskRow >> 6] >> (maskRow & 63) & 1)) {
+                // left out: a later face covers it
+            } else if (w > 0) {
                 spans_.Row(row, rowOffset, left.pos[0] >> 16, w + 1, left.pos + 1, right.pos + 1);
             } else if (w < 0) {
                 spans_.Row(row, rowOffset, right.pos[0] >> 16, -w, right.pos + 1, left.pos + 1);
