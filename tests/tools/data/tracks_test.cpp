@@ -125,7 +125,8 @@ TEST_F(GeneratedTracks, NoTubeRunsThroughAnother) {
 }
 
 // Each piece's tube is drawn around the way the ships follow: every vertex of a plain or bent
-// piece lies one tube radius from the piece's centre line, whichever way the bend turns.
+// piece lies one tube radius from the piece's centre line, whichever way the bend turns; a
+// fork's vertices lie one radius from one of its two ways, whichever way it branches.
 TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
     using namespace track_geometry;
     for (int t = 1; t <= 24; ++t) {
@@ -134,18 +135,19 @@ TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
         const double radius = k.trackHalfTubeSize / 65536.0;
         for (int i = 0; i < k.trackNodeCount; ++i) {
             const TrackNode& n = *k.trackNodes[i];
-            if (n.branchSide >= 0) continue;  // a fork's two ways overlap
             const GameSceneObject& piece = *n.pieceModel;
             const ModelInstance* instance = GetModelInstance(piece.lod[1]);
             ASSERT_TRUE(instance && instance->model) << "track " << t << " piece " << i;
-            const Stretch way = StretchesOf(n)[0];
+            const std::vector<Stretch> ways = StretchesOf(n);
             double worst = 0;
             for (int32_t v = 0; v < instance->model->vertexCount; ++v) {
                 const Vec3 w = shipmath::Add(shipmath::Transform(piece.rotation, instance->model->vertices[v]), piece.position);
-                worst = std::max(worst, std::abs(way.DistanceFrom(Of(w)) - radius));
+                double off = 1e300;
+                for (const Stretch& way : ways) off = std::min(off, std::abs(way.DistanceFrom(Of(w)) - radius));
+                worst = std::max(worst, off);
             }
             EXPECT_LT(worst, 0.05) << "track " << t << " piece " << i << " entered " << n.entryOrientation << " left "
-                                   << n.exitSide;
+                                   << n.exitSide << " branches " << n.branchSide;
         }
     }
 }
