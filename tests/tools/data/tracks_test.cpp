@@ -153,3 +153,47 @@ TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the floor's middle line (texture u 64, between the two floor sides) meets the end of a
+// piece at `end`: the unit direction from the centre line to it, or nothing.
+bool FloorAt(const TrackNode& n, const Vec3& end, track_geometry::P& floor) {
+    using namespace track_geometry;
+    const GameSceneObject& piece = *n.pieceModel;
+    const ModelInstance* instance = GetModelInstance(piece.lod[1]);
+    if (!instance || !instance->model) return false;
+    const Model& m = *instance->model;
+    const P e = Of(end);
+    for (int32_t f = 0; f < m.faceCount; ++f)
+        for (int k = 0; k < m.faces[f].CornerCount(); ++k) {
+            const ModelCorner& c = m.faces[f].corners[k];
+            if (c.u != 64) continue;
+            const P w = Of(shipmath::Add(shipmath::Transform(piece.rotation, m.vertices[c.index]), piece.position));
+            const P d = Minus(w, e);
+            if (std::abs(Length(d) - 2.0) > 0.05) continue;
+            floor = {d.x / 2, d.y / 2, d.z / 2};
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// The floor runs on from piece to piece: where one piece ends and the next begins, the middle of
+// the floor lies on the same side of the tube in both.
+TEST_F(GeneratedTracks, TheFloorRunsOnFromPieceToPiece) {
+    using namespace track_geometry;
+    for (int t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << t << ": " << track->error;
+        const Track& k = *track;
+        for (int i = 0; i < k.trackNodeCount; ++i) {
+            const TrackNode& n = *k.trackNodes[i];
+            if (n.branchSide >= 0 || !n.next || n.next->branchSide >= 0 || n.next->joinFrom == &n) continue;
+            P out{}, in{};
+            if (!FloorAt(n, n.nodePoints[3], out) || !FloorAt(*n.next, n.next->pieceModel->position, in)) continue;
+            EXPECT_GT(Dot(out, in), 0.9) << "track " << t << " piece " << i << " (" << n.entryOrientation << " to " << n.exitSide
+                                         << ") into the next (" << n.next->entryOrientation << " to " << n.next->exitSide << ")";
+        }
+    }
+}
