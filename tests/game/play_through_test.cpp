@@ -43,8 +43,8 @@ protected:
         });
         WaitFor("every ship finished", [held = pilot::Hand::kNone]() mutable {
             if (!Race()) return false;
-            // Steering where a player must: the left and right arrows.
-            pilot::Drive(PlayerShip(), held, [](int32_t key, bool down) { Hold(key == 0 ? kVkLeft : kVkRight, down); });
+            // Steering where a player must, with the arrow keys.
+            pilot::Drive(PlayerShip(), held, HoldArrow);
             return Race()->finishedCount == Race()->shipCount;
         });
         Wait(3000);

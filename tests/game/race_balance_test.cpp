@@ -1,6 +1,7 @@
 // The sample field's balance, raced on the headless host: a player who lets the walls steer the
 // free ship keeps up with the pack on the easy tracks but not on the last; a better ship shows on
-// an easy track and not on the harder ones; a player who steers a clean line wins; and the field
+// an easy track and not on the harder ones; a player who steers a clean line, over climbs too,
+// wins with the free ship on the easy tracks and with the best one on the last; and the field
 // finishes seconds apart, not tenths.
 #include <gtest/gtest.h>
 
@@ -31,11 +32,19 @@ constexpr Case kCases[] = {
     {1, 6, false, Goal::kInThePack},
     {1, 1, true, Goal::kWins},
     {2, 1, false, Goal::kInThePack},
-    {2, 6, false, Goal::kWins},
+    {2, 6, false, Goal::kInThePack},
+    {8, 1, false, Goal::kInThePack},
+    {8, 6, false, Goal::kWins},
     {10, 1, false, Goal::kInThePack},
     {10, 6, false, Goal::kTrails},
+    {12, 1, false, Goal::kInThePack},
     {24, 1, false, Goal::kTrails},
     {24, 6, false, Goal::kTrails},
+    // Climbs and drops flown with the pitch keys win with the free ship.
+    {2, 1, true, Goal::kWins},
+    {10, 1, true, Goal::kWins},
+    {12, 1, true, Goal::kWins},
+    {24, 1, true, Goal::kTrails},
     {24, 6, true, Goal::kWins},
 };
 

@@ -142,7 +142,7 @@ TEST_F(RaceMix, AWholeRaceNeverClipsAndHasNothingBelowTwentyFiveHertz) {
     WaitFor("every ship finished", [held = pilot::Hand::kNone]() mutable {
         if (!Race()) return false;
         if (Race()->raceStarted)
-            pilot::Drive(PlayerShip(), held, [](int32_t key, bool down) { Hold(key == 0 ? kVkLeft : kVkRight, down); });
+            pilot::Drive(PlayerShip(), held, HoldArrow);
         return Race()->finishedCount == Race()->shipCount;
     });
     // The finish sequence.

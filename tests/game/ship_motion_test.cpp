@@ -207,6 +207,32 @@ TEST_F(ShipMotionTest, LapLineCountsInsideTheGateOnly) {
     EXPECT_EQ(ship.lap, 1);
 }
 
+// A wall hit at the lap line: the push back toward the axis found before the last move must not
+// carry the ship over the line, or the next move counts the lap twice (or misses it).
+TEST_F(ShipMotionTest, AWallHitAtTheLapLineCountsTheLapOnce) {
+    struct Case {
+        int32_t z, axisZ;  // the ship's and the stale axis point's, in 1/100 units
+        int32_t lapBefore;
+    } cases[] = {
+        {1, -30, 2},   // just over the line, pushed back toward an axis point behind it
+        {-1, 30, 1},   // just short of it, pushed toward one beyond it
+    };
+    for (const Case& c : cases) {
+        ship.lap = c.lapBefore;
+        ship.yaw = ship.pitch = ship.roll = 0;
+        ship.speed = 20 * kOne;
+        ship.position = Vec3{kOne / 2, 0, c.z * kOne / 100};
+        ship.axisPoint = Vec3{0, 0, c.axisZ * kOne / 100};
+        ship.currentNode = c.z > 0 ? track.First() : track.nodes.back().get();
+        ship.lockCounters[0] = 3;
+        for (int k = 0; k < 3; ++k) {
+            ship.ApplyPlayerControl(ShipControl{});
+            ship.MovePlayer();
+        }
+        EXPECT_EQ(ship.lap, 2) << "from " << c.z;
+    }
+}
+
 TEST_F(ShipMotionTest, OnlyShipsNotComputerDrivenStepBack) {
     TrackNode* second = track.nodes[1].get();
     for (int32_t computer : {0, 1}) {

@@ -1,21 +1,24 @@
 // The player's hands on the steering keys during a race. Where the tube has no walls the player
 // steers through the bends toward the end of the piece the ship is in; where it has walls, a
 // racing line: toward the first waypoint of this piece or the next that lies ahead and a few
-// units away, so that a bend is taken round its middle and not off its walls. Climbs are left to
-// the game's own alignment.
+// units away, so that a bend is taken round its middle and not off its walls, and straight on at
+// a fork that allows it. On climbs and drops the same line is flown with the pitch keys, in the
+// climb's plane; the yaw is left to the game's own alignment there.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "engine/render3d/fixed_ops.h"
+#include "engine/screens/game_key.h"
+#include "game/game_app.h"
 #include "game/ship.h"
 #include "game/ship_math.h"
 #include "game/track_node.h"
 
 namespace pilot {
 
-enum class Hand { kNone, kLeft, kRight };
+enum class Hand { kNone, kLeft, kRight, kNoseUp, kNoseDown };
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -28,10 +31,26 @@ inline Hand Toward(const Ship& ship, double dx, double dz, int32_t slack) {
     return off > slack ? Hand::kLeft : off < -slack ? Hand::kRight : Hand::kNone;
 }
 
+// At a fork a good player goes straight on when one way does (in the sample tracks the shorter
+// one), else takes the main way.
+inline bool TakesBranch(const TrackNode& n) { return n.branch && n.branchSide == n.entryOrientation; }
+
+// The points a good line passes: this piece's waypoints on the way taken, then the next piece's.
+inline void LinePoints(const TrackNode& n, Vec3 (&points)[5]) {
+    if (TakesBranch(n)) {
+        const TrackNode& b = *n.branch;
+        const Vec3 p[5] = {n.nodePoints[4], b.nodePoints[1], b.nodePoints[2], b.nodePoints[3], b.nodePoints[3]};
+        for (int i = 0; i < 5; ++i) points[i] = p[i];
+        return;
+    }
+    const TrackNode* next = n.next ? n.next : &n;
+    const Vec3 p[5] = {n.nodePoints[1], n.nodePoints[2], n.nodePoints[3], next->nodePoints[1], next->nodePoints[2]};
+    for (int i = 0; i < 5; ++i) points[i] = p[i];
+}
+
 inline Hand RacingLine(const Ship& ship) {
-    const TrackNode* n = ship.currentNode;
-    const TrackNode* next = n->next ? n->next : n;
-    const Vec3 points[5] = {n->nodePoints[1], n->nodePoints[2], n->nodePoints[3], next->nodePoints[1], next->nodePoints[2]};
+    Vec3 points[5];
+    LinePoints(*ship.currentNode, points);
     const double fx = std::sin(ship.yaw * 2 * kPi / 4096), fz = std::cos(ship.yaw * 2 * kPi / 4096);
     for (const Vec3& p : points) {
         const double dx = p.x - static_cast<double>(ship.position.x), dz = p.z - static_cast<double>(ship.position.z);
@@ -40,9 +59,39 @@ inline Hand RacingLine(const Ship& ship) {
     return Hand::kNone;
 }
 
+// On a climb the ship moves in a vertical plane (x fixed for climb kind 2, z for 1): the line's
+// next point ahead lies above or below the nose, measured as the computer pilots measure it.
+inline Hand ClimbLine(const Ship& ship) {
+    const TrackNode& n = *ship.currentNode;
+    const bool alongZ = n.climbKind == 2;
+    auto inPlane = [alongZ](const Vec3& v, double& a, double& b) {
+        a = alongZ ? static_cast<double>(v.z) : static_cast<double>(v.x);
+        b = v.y;
+    };
+    double ua, ub, fa, fb;
+    inPlane(ship.upVector, ua, ub);
+    inPlane(ship.forward, fa, fb);
+    const double upLength = std::hypot(ua, ub);
+    if (upLength == 0) return Hand::kNone;
+    Vec3 points[5];
+    LinePoints(n, points);
+    for (const Vec3& p : points) {
+        double da, db;
+        inPlane(Vec3{WrapSub(p.x, ship.position.x), WrapSub(p.y, ship.position.y), WrapSub(p.z, ship.position.z)}, da, db);
+        const double length = std::hypot(da, db);
+        if (length <= 3.0 * 65536 || da * fa + db * fb <= 0) continue;
+        // Sine of the angle off the nose, toward the up vector.
+        const double off = (da * ua + db * ub) / (length * upLength);
+        return off > 0.05 ? Hand::kNoseUp : off < -0.05 ? Hand::kNoseDown : Hand::kNone;
+    }
+    return Hand::kNone;
+}
+
 inline Hand Steer(const Ship& ship) {
     const TrackNode* n = ship.currentNode;
-    if (!n || n->climbKind != 0 || ship.Finished()) return Hand::kNone;
+    if (!n || ship.Finished()) return Hand::kNone;
+    const bool level = n->climbKind == 0 || (TakesBranch(*n) && n->branchSide <= 3);
+    if (!level) return ship.collisionsOff == 0 ? ClimbLine(ship) : Hand::kNone;
     if (ship.collisionsOff == 0) return RacingLine(ship);
     const double dx = n->nodePoints[3].x - static_cast<double>(ship.position.x);
     const double dz = n->nodePoints[3].z - static_cast<double>(ship.position.z);
@@ -50,14 +99,27 @@ inline Hand Steer(const Ship& ship) {
     return Toward(ship, dx, dz, 96);
 }
 
-// Keeps the keys held as `Steer` asks: `hold` (game key, down) presses or releases the left (0)
-// and right (1) keys.
+// The game key for a hand: the pitch keys follow the player's choice of inverted keys.
+inline int32_t KeyFor(Hand hand) {
+    const bool inverted = TheGame && TheGame->upDownKeyMode == 1;
+    switch (hand) {
+        case Hand::kLeft: return kGameKeyLeft;
+        case Hand::kRight: return kGameKeyRight;
+        case Hand::kNoseDown: return inverted ? kGameKeyDown : kGameKeyUp;
+        case Hand::kNoseUp: return inverted ? kGameKeyUp : kGameKeyDown;
+        case Hand::kNone: break;
+    }
+    return -1;
+}
+
+// Keeps the keys held as `Steer` asks: `hold` (game key, down) presses or releases one of the
+// four arrow keys.
 template <typename HoldKey>
 void Drive(const Ship& ship, Hand& held, HoldKey hold) {
     const Hand want = Steer(ship);
     if (want == held) return;
-    if (held != Hand::kNone) hold(held == Hand::kLeft ? 0 : 1, false);
-    if (want != Hand::kNone) hold(want == Hand::kLeft ? 0 : 1, true);
+    if (held != Hand::kNone) hold(KeyFor(held), false);
+    if (want != Hand::kNone) hold(KeyFor(want), true);
     held = want;
 }
 

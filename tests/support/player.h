@@ -41,6 +41,11 @@ constexpr uint32_t kVkApp1 = 0xC1, kVkApp2 = 0xC2, kVkApp4 = 0xC4;
 inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : ""; }
 
 inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }
+// An arrow key by its game key (left, right, up, down), as the race reads it.
+inline void HoldArrow(int32_t gameKey, bool down) {
+    constexpr uint32_t kArrows[4] = {kVkLeft, kVkRight, kVkUp, kVkDown};
+    Hold(kArrows[gameKey], down);
+}
 
 inline const ScriptActor* Element(const char* name) { return Menu() ? Menu()->FindObject(name) : nullptr; }
 

@@ -74,8 +74,6 @@ void AddTube(Mesh& mesh, F frame, int rings) {
     }
 }
 
-Frame StraightFrame(double length, double t) { return {{0, 0, length * t}, {1, 0, 0}, {0, 1, 0}}; }
-
 // A quarter turn of radius r toward +x, the floor (the texture's sides 1 and 2) rolled by `roll`
 // quarter turns about the travel direction. Every bent variant turns the same way: the piece's
 // orientation turns it into place, and the variant only says on which wall the floor must lie
@@ -93,10 +91,11 @@ Frame RolledStraightFrame(double length, int roll, double t) {
     return {{0, 0, length * t}, {c, s, 0}, {-s, c, 0}};
 }
 
-// Tube walls face their axis: they are seen from inside.
-std::string Straight(double length, const std::string& material) {
+// Tube walls face their axis: they are seen from inside. `roll` quarter turns put the floor on
+// another wall.
+std::string Straight(double length, const std::string& material, int roll = 0) {
     Mesh mesh;
-    AddTube(mesh, [&](double t) { return StraightFrame(length, t); }, std::max(1, static_cast<int>(length / 6)));
+    AddTube(mesh, [&](double t) { return RolledStraightFrame(length, roll, t); }, std::max(1, static_cast<int>(length / 6)));
     return mesh.Bytes(material);
 }
 
@@ -250,7 +249,8 @@ void AddTrackModels(DataFiles& files) {
     Put(files, "models/tube_r.g3d", Straight(4, "panel0.bmp"));
     Put(files, "models/tube_g.g3d", Straight(12, "panel0.bmp"));
     Put(files, "models/tube_s.g3d", Straight(24, "panel0.bmp"));
-    Put(files, "models/tube_half.g3d", Straight(6, "panel0.bmp"));
+    // The game turns the half straight ('b') half a turn about its axis: its floor is drawn on top.
+    Put(files, "models/tube_half.g3d", Straight(6, "panel0.bmp", 2));
     for (int v = 0; v < 4; ++v) {
         const std::string suffix = std::string("_") + kVariant[v] + ".g3d";
         Put(files, "models/tube_h" + suffix, Bend(8, v, false, "panel0.bmp"));

@@ -125,7 +125,8 @@ TEST_F(GeneratedTracks, NoTubeRunsThroughAnother) {
 }
 
 // Each piece's tube is drawn around the way the ships follow: every vertex of a plain or bent
-// piece lies one tube radius from the piece's centre line, whichever way the bend turns.
+// piece lies one tube radius from the piece's centre line, whichever way the bend turns; a
+// fork's vertices lie one radius from one of its two ways, whichever way it branches.
 TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
     using namespace track_geometry;
     for (int t = 1; t <= 24; ++t) {
@@ -134,20 +135,65 @@ TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
         const double radius = k.trackHalfTubeSize / 65536.0;
         for (int i = 0; i < k.trackNodeCount; ++i) {
             const TrackNode& n = *k.trackNodes[i];
-            if (n.branchSide >= 0) continue;  // a fork's two ways overlap
             const GameSceneObject& piece = *n.pieceModel;
             const ModelInstance* instance = GetModelInstance(piece.lod[1]);
             ASSERT_TRUE(instance && instance->model) << "track " << t << " piece " << i;
-            const Stretch way = StretchesOf(n)[0];
+            const std::vector<Stretch> ways = StretchesOf(n);
             double worst = 0;
             for (int32_t v = 0; v < instance->model->vertexCount; ++v) {
                 const Vec3 w = shipmath::Add(shipmath::Transform(piece.rotation, instance->model->vertices[v]), piece.position);
-                worst = std::max(worst, std::abs(way.DistanceFrom(Of(w)) - radius));
+                double off = 1e300;
+                for (const Stretch& way : ways) off = std::min(off, std::abs(way.DistanceFrom(Of(w)) - radius));
+                worst = std::max(worst, off);
             }
             EXPECT_LT(worst, 0.05) << "track " << t << " piece " << i << " entered " << n.entryOrientation << " left "
-                                   << n.exitSide;
+                                   << n.exitSide << " branches " << n.branchSide;
         }
     }
 }
 
 }  // namespace
+
+namespace {
+
+// Where the floor's middle line (texture u 64, between the two floor sides) meets the end of a
+// piece at `end`: the unit direction from the centre line to it, or nothing.
+bool FloorAt(const TrackNode& n, const Vec3& end, track_geometry::P& floor) {
+    using namespace track_geometry;
+    const GameSceneObject& piece = *n.pieceModel;
+    const ModelInstance* instance = GetModelInstance(piece.lod[1]);
+    if (!instance || !instance->model) return false;
+    const Model& m = *instance->model;
+    const P e = Of(end);
+    for (int32_t f = 0; f < m.faceCount; ++f)
+        for (int k = 0; k < m.faces[f].CornerCount(); ++k) {
+            const ModelCorner& c = m.faces[f].corners[k];
+            if (c.u != 64) continue;
+            const P w = Of(shipmath::Add(shipmath::Transform(piece.rotation, m.vertices[c.index]), piece.position));
+            const P d = Minus(w, e);
+            if (std::abs(Length(d) - 2.0) > 0.05) continue;
+            floor = {d.x / 2, d.y / 2, d.z / 2};
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// The floor runs on from piece to piece: where one piece ends and the next begins, the middle of
+// the floor lies on the same side of the tube in both.
+TEST_F(GeneratedTracks, TheFloorRunsOnFromPieceToPiece) {
+    using namespace track_geometry;
+    for (int t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << t << ": " << track->error;
+        const Track& k = *track;
+        for (int i = 0; i < k.trackNodeCount; ++i) {
+            const TrackNode& n = *k.trackNodes[i];
+            if (n.branchSide >= 0 || !n.next || n.next->branchSide >= 0 || n.next->joinFrom == &n) continue;
+            P out{}, in{};
+            if (!FloorAt(n, n.nodePoints[3], out) || !FloorAt(*n.next, n.next->pieceModel->position, in)) continue;
+            EXPECT_GT(Dot(out, in), 0.9) << "track " << t << " piece " << i << " (" << n.entryOrientation << " to " << n.exitSide
+                                         << ") into the next (" << n.next->entryOrientation << " to " << n.next->exitSide << ")";
+        }
+    }
+}
