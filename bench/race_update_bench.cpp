@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kWarmUpdates = 300;  // every ship up to speed and spread along the loop
 
 struct RacingFive {
-    ship_fixture::Race race{5, true, 100};
+    ship_fixture::ShipField race{5, true, 100};
     RacingFive() {
         SeedRandom(5);
         ship_fixture::WindingLoop(race.track);

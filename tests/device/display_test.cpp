@@ -17,13 +17,13 @@ using host::DisplayProperties;
 using host::headless::DeviceProfile;
 
 // Never 0, so a pixel the present wrote differs from untouched screen memory.
-uint16_t Pattern(int32_t x, int32_t y, int32_t seed) {
+uint16_t PixelPattern(int32_t x, int32_t y, int32_t seed) {
     return static_cast<uint16_t>(0x8000 | ((x * 37 + y * 101 + seed * 977) & 0x7FFF));
 }
 
 void Paint(Display& display, int32_t seed) {
     for (int32_t y = 0; y < display.height; ++y)
-        for (int32_t x = 0; x < display.width; ++x) display.backBuffer[y * display.width + x] = Pattern(x, y, seed);
+        for (int32_t x = 0; x < display.width; ++x) display.backBuffer[y * display.width + x] = PixelPattern(x, y, seed);
 }
 
 // Screen pixel that frame pixel (fx, fy) lands on.

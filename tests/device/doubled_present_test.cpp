@@ -65,12 +65,12 @@ std::string Describe(const Rect& r) {
            std::to_string(r.bottom);
 }
 
-struct Layout {
+struct Doubling {
     const char* name;
     int32_t rotation, frameWidth, frameHeight, xStride, yStride;
 };
 
-const Layout kLayouts[] = {
+const Doubling kDoublings[] = {
     {"portrait", 1, 240, 320, 2, 960},
     {"landscape", 4, 320, 240, 2, 960},
     {"landscape top left", 2, 320, 240, 2, 960},
@@ -92,7 +92,7 @@ TEST(DoubledPresentTest, VectorPathsWriteWhatThePlainPathWrites) {
     if (DoubledAvx2Available()) avx2Settings.push_back(true);
     const bool saved = DoubledUseAvx2;
     uint32_t seed = 0x2545F491u;
-    for (const Layout& layout : kLayouts) {
+    for (const Doubling& layout : kDoublings) {
         for (bool avx2 : avx2Settings) {
             for (bool withShadow : {true, false}) {
                 Frames f(layout.frameWidth, layout.frameHeight, Next(seed));
@@ -118,7 +118,7 @@ TEST(DoubledPresentTest, VectorPathsWriteWhatThePlainPathWrites) {
 
 // The plain path itself: each changed frame pixel lands as its 2 x 2 block, nothing else moves.
 TEST(DoubledPresentTest, PlainPathDoublesOnlyChangedPixels) {
-    const Layout& layout = kLayouts[1];
+    const Doubling& layout = kDoublings[1];
     Frames f(layout.frameWidth, layout.frameHeight, 7);
     const Rect r{3, 5, 40, 29};
     RawScreen screen(2, 960);

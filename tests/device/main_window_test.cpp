@@ -28,7 +28,7 @@ namespace hl = host::headless;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadText(const std::string& path) {
     std::ifstream f(path);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -424,12 +424,12 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
         EXPECT_EQ(hl::Boxes()[0].owner, 0u);
         EXPECT_EQ(hl::Boxes()[0].flags, 0x30u);
 
-        std::string record = ReadFile(hl::DeviceRootPath() + "crash.txt");
+        std::string record = ReadText(hl::DeviceRootPath() + "crash.txt");
         EXPECT_EQ(record.size(), std::string("At 0x12345678: Exception 0xc0000005\n").size()) << record;
         EXPECT_EQ(record.substr(0, 5), "At 0x");
         EXPECT_NE(record.find(std::string(": Exception ") + c.code + "\n"), std::string::npos) << record;
 
-        std::string header = ReadFile(hl::ProgramFolderPath() + "crash.txt");
+        std::string header = ReadText(hl::ProgramFolderPath() + "crash.txt");
         // The build date is the program's, which may be another day than this test's when a
         // build crosses midnight or reuses cached objects: only its shape ("Dec 14 2026") counts.
         const std::string build = "\nBuild '";
@@ -457,8 +457,8 @@ TEST_F(ProgramTest, CrashInTheProgramBodyOutsideTheWindowProcedure) {
     EXPECT_EQ(hl::Exits(), std::vector<int>{0});
     ASSERT_EQ(hl::Boxes().size(), 1u);
     EXPECT_EQ(hl::Boxes()[0].text, u"Exception occured.\nCallstack dumped to \\crash.txt");
-    EXPECT_NE(ReadFile(hl::DeviceRootPath() + "crash.txt").find("Exception 0xc0000005"), std::string::npos);
-    EXPECT_EQ(ReadFile(hl::ProgramFolderPath() + "crash.txt"), "");  // no crash header from the body's guard
+    EXPECT_NE(ReadText(hl::DeviceRootPath() + "crash.txt").find("Exception 0xc0000005"), std::string::npos);
+    EXPECT_EQ(ReadText(hl::ProgramFolderPath() + "crash.txt"), "");  // no crash header from the body's guard
     CurrentScreen = nullptr;
 }
 
@@ -466,7 +466,7 @@ TEST_F(ProgramTest, CrashRecordsAreAppended) {
     ResetWithData();
     WriteCrashRecord(0xC0000005, 0x1000);
     WriteCrashRecord(0xC0000094, 0x2000);
-    EXPECT_EQ(ReadFile(hl::DeviceRootPath() + "crash.txt"),
+    EXPECT_EQ(ReadText(hl::DeviceRootPath() + "crash.txt"),
               "At 0x00001000: Exception 0xc0000005\nAt 0x00002000: Exception 0xc0000094\n");
 }
 

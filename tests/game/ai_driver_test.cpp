@@ -9,7 +9,7 @@ namespace {
 using namespace ship_fixture;
 
 // Updates until every ship has finished, or the bound; each ship's finishing update (0: never).
-std::vector<int32_t> RunRace(Race& race, int32_t bound, int32_t* longestStall = nullptr) {
+std::vector<int32_t> RunRace(ShipField& race, int32_t bound, int32_t* longestStall = nullptr) {
     std::vector<int32_t> finishedAt(race.ships.size(), 0);
     std::vector<const TrackNode*> lastNode(race.ships.size(), nullptr);
     std::vector<int32_t> since(race.ships.size(), 0);
@@ -37,12 +37,12 @@ std::vector<int32_t> RunRace(Race& race, int32_t bound, int32_t* longestStall = 
 TEST(AiDriverTest, ComputerShipsFinishEveryFixtureLoop) {
     struct Case {
         const char* name;
-        void (*build)(Track&);
+        void (*build)(TrackPieces&);
         int32_t bound;  // about twice what the slowest ship takes
     } cases[] = {{"small loop", SmallLoop, 1200}, {"winding loop", WindingLoop, 2500}};
     for (const Case& c : cases) {
         SeedRandom(7);
-        Race race(5, true);
+        ShipField race(5, true);
         c.build(race.track);
         race.Place();
         int32_t stall = 0;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
-
 // Records the order of its draws.
 class Probe : public GameSceneObject {
 public:
@@ -80,31 +78,31 @@ TEST_F(Scene, ChainedChildrenJoinAndLeaveTogether) {
 
 TEST_F(Scene, SyncCopiesTheGamePositionIntoTheNode) {
     GameSceneObject o;
-    o.position = Vec3{-5 * kOne, 7, 1};
+    o.position = Vec3{-5 * kFixedOne, 7, 1};
     SyncScenePosition(o);
-    EXPECT_EQ(o.SceneNode::position.x, -5 * kOne);
+    EXPECT_EQ(o.SceneNode::position.x, -5 * kFixedOne);
     EXPECT_EQ(o.SceneNode::position.y, 7);
 }
 
 TEST(VectorOps, LengthIsExactPastTheThirtyOneBitSum) {
     InitMathTables();
     for (double units : {0.0, 1.0, 3.0, 180.0, 182.0, 256.0, 1000.0, 30000.0}) {
-        Vec3 v{0, 0, static_cast<int32_t>(units * kOne)};
-        EXPECT_NEAR(VectorLength(v) / double(kOne), units, units / 1000 + 0.01) << units;
+        Vec3 v{0, 0, static_cast<int32_t>(units * kFixedOne)};
+        EXPECT_NEAR(VectorLength(v) / double(kFixedOne), units, units / 1000 + 0.01) << units;
     }
     InitMathTables();
-    Vec3 diagonal{3 * kOne, 4 * kOne, 0};
-    EXPECT_NEAR(VectorLength(diagonal), 5 * kOne, 64);
+    Vec3 diagonal{3 * kFixedOne, 4 * kFixedOne, 0};
+    EXPECT_NEAR(VectorLength(diagonal), 5 * kFixedOne, 64);
 }
 
 // A difference of two far-apart positions can be longer than 16.16 holds: it reads as the
 // largest length, never as a wrapped (small or negative) one.
 TEST(VectorOps, LengthBeyondSixteenSixteenSaturates) {
     InitMathTables();
-    const int32_t far = 32767 * kOne;
+    const int32_t far = 32767 * kFixedOne;
     EXPECT_EQ(VectorLength(Vec3{far, far, far}), INT32_MAX);
     EXPECT_EQ(VectorLength(Vec3{INT32_MIN, INT32_MIN, INT32_MIN}), INT32_MAX);
-    EXPECT_NEAR(VectorLength(Vec3{far, 0, 0}) / double(kOne), 32767.0, 33.0);
+    EXPECT_NEAR(VectorLength(Vec3{far, 0, 0}) / double(kFixedOne), 32767.0, 33.0);
 }
 
 TEST(VectorOps, ClampDivideScaleTransposed) {
@@ -112,16 +110,16 @@ TEST(VectorOps, ClampDivideScaleTransposed) {
     EXPECT_EQ(ClampUnitMagnitude(-70000), 65536);
     EXPECT_EQ(ClampUnitMagnitude(-5), 5);
     EXPECT_EQ(ClampUnitMagnitude(INT32_MIN), 65536);
-    Vec3 v{3 * kOne, -kOne, 1};
-    DivideVector(v, 2 * kOne);
+    Vec3 v{3 * kFixedOne, -kFixedOne, 1};
+    DivideVector(v, 2 * kFixedOne);
     EXPECT_EQ(v, (Vec3{98304, -32768, 0}));
     DivideVector(v, 0);
     EXPECT_EQ(v, (Vec3{98304, -32768, 0}));
     Vec3 out;
-    EXPECT_EQ(ScaleVector(out, kOne, -2 * kOne, 4, kOne / 2), (Vec3{kOne / 2, -kOne, 2}));
+    EXPECT_EQ(ScaleVector(out, kFixedOne, -2 * kFixedOne, 4, kFixedOne / 2), (Vec3{kFixedOne / 2, -kFixedOne, 2}));
     Mat3 m;
     Mat3::RotationY(m, 300);
-    Vec3 p{kOne, 2 * kOne, -3 * kOne};
+    Vec3 p{kFixedOne, 2 * kFixedOne, -3 * kFixedOne};
     Vec3 q = p;
     TransformVector(q, m);
     TransformVectorTransposed(q, m);
@@ -137,10 +135,10 @@ TEST(VectorOps, AngleBetweenVectors) {
         int32_t angle;
     };
     const Case cases[] = {
-        {{kOne, 0, 0}, {0, 0, 2 * kOne}, 1024},
-        {{kOne, 0, 0}, {3 * kOne, 0, 0}, 0},
-        {{kOne, 0, 0}, {-kOne, 0, 0}, 2048},
-        {{kOne, kOne, 0}, {kOne, 0, 0}, 512},
+        {{kFixedOne, 0, 0}, {0, 0, 2 * kFixedOne}, 1024},
+        {{kFixedOne, 0, 0}, {3 * kFixedOne, 0, 0}, 0},
+        {{kFixedOne, 0, 0}, {-kFixedOne, 0, 0}, 2048},
+        {{kFixedOne, kFixedOne, 0}, {kFixedOne, 0, 0}, 512},
     };
     for (const Case& c : cases) {
         Vec3 a = c.a, b = c.b;
@@ -148,7 +146,7 @@ TEST(VectorOps, AngleBetweenVectors) {
         EXPECT_TRUE(AngleBetweenVectors(a, b, angle, dot));
         EXPECT_NEAR(angle, c.angle, 2);
     }
-    Vec3 zero{}, x{kOne, 0, 0};
+    Vec3 zero{}, x{kFixedOne, 0, 0};
     int32_t angle = 77, dot = 5;
     EXPECT_FALSE(AngleBetweenVectors(zero, x, angle, dot));
     EXPECT_EQ(angle, 77);
@@ -161,11 +159,11 @@ TEST(VectorOps, RotateAboutTheObjectsOwnAxis) {
     o.SetRotation(0, 1024, 0, 0);
     RotateObjectZ(o, 1024);
     // M x Rz: the object's own z axis stays where the yaw put it.
-    Vec3 z{0, 0, kOne};
+    Vec3 z{0, 0, kFixedOne};
     TransformVector(z, o.rotation);
     Mat3 yaw;
     Mat3::RotationY(yaw, 1024);
-    Vec3 expected{0, 0, kOne};
+    Vec3 expected{0, 0, kFixedOne};
     TransformVector(expected, yaw);
     EXPECT_EQ(z, expected);
     EXPECT_EQ(o.angleY >> 16, 1024);
@@ -176,7 +174,7 @@ protected:
     void SetUp() override {
         TrackFixture::SetUp();
         box.SetModels("objects/box.g3d", nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
-        box.position = Vec3{10 * kOne, 0, 0};
+        box.position = Vec3{10 * kFixedOne, 0, 0};
         box.SetRotation(0, 300, 0, 0);
     }
     Model& BoxModel() { return *GetModelInstance(box.lod[0])->model; }
@@ -189,10 +187,10 @@ TEST_F(MeshInside, PointsInsideABoxAndOnItsFaces) {
         Vec3 p;
         int32_t inside;
     } cases[] = {
-        {"centre", {10 * kOne, 0, 0}, 1},
-        {"off centre", {10 * kOne + kOne / 4, kOne / 4, 0}, 1},
-        {"beyond a side", {11 * kOne, 0, 0}, 0},
-        {"on a face plane", {10 * kOne, kOne / 2, 0}, 0},
+        {"centre", {10 * kFixedOne, 0, 0}, 1},
+        {"off centre", {10 * kFixedOne + kFixedOne / 4, kFixedOne / 4, 0}, 1},
+        {"beyond a side", {11 * kFixedOne, 0, 0}, 0},
+        {"on a face plane", {10 * kFixedOne, kFixedOne / 2, 0}, 0},
         {"far from the box", {0, 0, 0}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(IsPointInsideMesh(box, c.p), c.inside) << c.name;
@@ -203,11 +201,11 @@ TEST_F(MeshInside, PointsInsideABoxAndOnItsFaces) {
 // A face naming a vertex the model does not have makes no contact, whatever the point.
 TEST_F(MeshInside, AFaceBeyondTheVerticesIsNoContact) {
     Model& model = BoxModel();
-    ASSERT_EQ(IsPointInsideMesh(box, Vec3{10 * kOne, 0, 0}), 1);
+    ASSERT_EQ(IsPointInsideMesh(box, Vec3{10 * kFixedOne, 0, 0}), 1);
     for (int32_t bad : {model.vertexCount, -1, 1 << 20}) {
         const int32_t kept = model.faces[model.faceCount - 1].corners[2].index;
         model.faces[model.faceCount - 1].corners[2].index = bad;
-        EXPECT_EQ(IsPointInsideMesh(box, Vec3{10 * kOne, 0, 0}), 0) << bad;
+        EXPECT_EQ(IsPointInsideMesh(box, Vec3{10 * kFixedOne, 0, 0}), 0) << bad;
         model.faces[model.faceCount - 1].corners[2].index = kept;
     }
 }

@@ -28,8 +28,6 @@ int32_t Amount(const std::string& text) {
     return static_cast<int32_t>(text.find('-') != std::string::npos ? -v : v);
 }
 
-const Ship& PlayerShip() { return *Race()->ships[Race()->playerIndex]; }
-
 class PlayThrough : public play::Player {
 protected:
     // Starts the countdown and races until every ship is over the line.

@@ -19,7 +19,7 @@ using race_test::RaceFixture;
 
 class RaceCareerSaveTest : public RaceFixture {};
 
-int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
+int32_t SavedInt(const std::vector<uint8_t>& b, size_t offset) {
     uint32_t v = 0;
     for (int k = 3; k >= 0; --k) v = v << 8 | b[offset + static_cast<size_t>(k)];
     return static_cast<int32_t>(v);
@@ -107,29 +107,29 @@ TEST_F(RaceCareerSaveTest, TheSaveGameHoldsTheMoneyThePlaceTheRecordAndTheSeason
         if (c.ahead == 1) paid = int64_t{fee} + rent;
         if (c.ahead == 2) paid = fee / 2 + rent / 2;
         EXPECT_EQ(paidNow, paid);
-        EXPECT_EQ(IntAt(b, 38), Saturated(Saturated(int64_t{c.money} - fee - rent) + paid)) << "money";
+        EXPECT_EQ(SavedInt(b, 38), Saturated(Saturated(int64_t{c.money} - fee - rent) + paid)) << "money";
         EXPECT_EQ(TextAt(b, 0, 30), "ZOE");
         // The season moves on, the year with the fourth season; the next career track is the
         // season of the race just run, plus 1.
-        EXPECT_EQ(IntAt(b, 34), (c.season + 1) % 4) << "season";
-        EXPECT_EQ(IntAt(b, 30), c.year + (c.season == 3 ? 1 : 0)) << "year";
-        EXPECT_EQ(IntAt(b, 186), c.season + 1) << "career track";
+        EXPECT_EQ(SavedInt(b, 34), (c.season + 1) % 4) << "season";
+        EXPECT_EQ(SavedInt(b, 30), c.year + (c.season == 3 ? 1 : 0)) << "year";
+        EXPECT_EQ(SavedInt(b, 186), c.season + 1) << "career track";
         // The track and the ship raced are unlocked, and nothing else.
-        for (int32_t t = 1; t <= kTrackCount; ++t) EXPECT_EQ(IntAt(b, 50 + 4 * (t - 1)), t == c.track ? 1 : 0) << "track " << t;
-        for (int32_t n = 0; n <= 6; ++n) EXPECT_EQ(IntAt(b, 146 + 4 * n), n == c.ship ? 1 : 0) << "ship " << n;
+        for (int32_t t = 1; t <= kTrackCount; ++t) EXPECT_EQ(SavedInt(b, 50 + 4 * (t - 1)), t == c.track ? 1 : 0) << "track " << t;
+        for (int32_t n = 0; n <= 6; ++n) EXPECT_EQ(SavedInt(b, 146 + 4 * n), n == c.ship ? 1 : 0) << "ship " << n;
         // The first finisher holds the track's record.
         const size_t t0 = static_cast<size_t>(c.track - 1);
         if (c.ahead == 0) {
-            EXPECT_EQ(IntAt(b, 920 + 4 * t0), playerTime);
+            EXPECT_EQ(SavedInt(b, 920 + 4 * t0), playerTime);
             EXPECT_EQ(TextAt(b, 1016 + 32 * t0, 32), "ZOE");
-            EXPECT_EQ(IntAt(b, 1784 + 4 * t0), c.ship);
+            EXPECT_EQ(SavedInt(b, 1784 + 4 * t0), c.ship);
         } else {
-            EXPECT_EQ(IntAt(b, 920 + 4 * t0), 1);
+            EXPECT_EQ(SavedInt(b, 920 + 4 * t0), 1);
             EXPECT_EQ(TextAt(b, 1016 + 32 * t0, 32), firstName);
-            EXPECT_EQ(IntAt(b, 1784 + 4 * t0), firstShip);
+            EXPECT_EQ(SavedInt(b, 1784 + 4 * t0), firstShip);
         }
         for (size_t t = 0; t < static_cast<size_t>(kTrackCount); ++t)
-            if (t != t0) { EXPECT_EQ(IntAt(b, 920 + 4 * t), 0) << "record of track " << t + 1; }
+            if (t != t0) { EXPECT_EQ(SavedInt(b, 920 + 4 * t), 0) << "record of track " << t + 1; }
     }
 }
 

@@ -139,8 +139,8 @@ protected:
 
     // n fixture ships in the race, the first the player's.
     void AddShips(int32_t n, int32_t laps = 2) {
-        field = std::make_unique<ship_fixture::Race>(n, false, laps);
-        loop = ship_fixture::Track{};
+        field = std::make_unique<ship_fixture::ShipField>(n, false, laps);
+        loop = ship_fixture::TrackPieces{};
         ship_fixture::SmallLoop(loop);
         for (int32_t i = 0; i < n; ++i) {
             Ship* s = field->ships[i];
@@ -173,8 +173,8 @@ protected:
     static constexpr int32_t kOne = 65536;
     RaceScreen* race = nullptr;
     Track track;
-    ship_fixture::Track loop;
-    std::unique_ptr<ship_fixture::Race> field;
+    ship_fixture::TrackPieces loop;
+    std::unique_ptr<ship_fixture::ShipField> field;
 };
 
 // The x of each sprite of a display.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@
 namespace {
 
 using namespace play;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The sound output's frames, taken as virtual time passes.
 class Recording {
@@ -86,7 +85,7 @@ double LowestBandAmplitude(const int32_t* x, int32_t n, int32_t hertz) {
     std::vector<double> w(static_cast<size_t>(n));
     double windowSum = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const double a = 2 * kPi * i / n;
+        const double a = 2 * std::numbers::pi * i / n;
         const double window = 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2 * a) - 0.01168 * std::cos(3 * a);
         w[static_cast<size_t>(i)] = x[i] * window;
         windowSum += window;
@@ -94,7 +93,7 @@ double LowestBandAmplitude(const int32_t* x, int32_t n, int32_t hertz) {
     double strongest = 0;
     for (int32_t k = 0; k < hertz; ++k) {
         // Goertzel's recurrence for bin k.
-        const double c = 2 * std::cos(2 * kPi * k / n);
+        const double c = 2 * std::cos(2 * std::numbers::pi * k / n);
         double s1 = 0, s2 = 0;
         for (double v : w) {
             const double s0 = v + c * s1 - s2;
@@ -109,8 +108,6 @@ double LowestBandAmplitude(const int32_t* x, int32_t n, int32_t hertz) {
 }
 
 double Db(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-9) / 32768.0); }
-
-const Ship& PlayerShip() { return *Race()->ships[Race()->playerIndex]; }
 
 // Takes the output every 10 ms of virtual time from `t` on, while `on` holds.
 void ListenFrom(uint32_t t, Recording* recording, std::shared_ptr<bool> on) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "engine/core/sound_manager.h"
 #include "engine/render3d/camera.h"
 #include "game/track.h"
@@ -104,8 +105,6 @@ const char* const kEffectFiles[57] = {
     "closerace.wav", "goodstart.wav", "", "laststretch2.wav", "nextlap.wav", "nextlap2.wav", "final.wav",
     "winrace.wav", "loserace.wav", "loserace.wav"};
 
-constexpr int32_t kOne = 65536;
-
 // The part of a '/' path after its last '/'.
 std::string FilePart(const std::string& path) {
     size_t start = 0;
@@ -154,7 +153,7 @@ TEST_F(RaceSoundTest, EngineVolumeAndPitchFollowSpeedDistanceAndHeading) {
     EnterRace();
     StartTheRace();
     ASSERT_NE(race->camera, nullptr);
-    const int32_t top = 10 * kOne;
+    const int32_t top = 10 * kFixedOne;
     struct Case {
         const char* name;
         int32_t ship;         // index in the field
@@ -174,9 +173,9 @@ TEST_F(RaceSoundTest, EngineVolumeAndPitchFollowSpeedDistanceAndHeading) {
         {"standing still", 0, 1, 0, 0, 20, 1, false, 0, 40, 4000, 0, 4000},
         {"boosting", 0, 1, 10, 10, 40, 1, false, 0, 50, 74000, 30, 39000},
         {"at the camera no distance counts", 0, 1, 10, 0, 0, 1, false, 0, 70, 39000, 30, 21500},
-        {"the field grows with the offset from the axis", 0, 1, 10, 0, 20, 1, false, kOne, 70, 39000, 180, 21500},
-        {"and is held at 180", 0, 1, 20, 0, 20, 1, false, kOne, 100, 74000, 180, 39000},
-        {"half speed half off the axis", 0, 1, 5, 0, 20, 1, false, kOne / 2, 55, 21500, 52, 12750},
+        {"the field grows with the offset from the axis", 0, 1, 10, 0, 20, 1, false, kFixedOne, 70, 39000, 180, 21500},
+        {"and is held at 180", 0, 1, 20, 0, 20, 1, false, kFixedOne, 100, 74000, 180, 39000},
+        {"half speed half off the axis", 0, 1, 5, 0, 20, 1, false, kFixedOne / 2, 55, 21500, 52, 12750},
         {"an opponent coming toward the camera sounds higher", 1, 1, 10, 0, 20, -1, false, 0, 70, 45000, -1, -1},
         {"and going away from it lower", 1, 1, 10, 0, -20, -1, false, 0, 70, 33000, -1, -1},
         {"never below 4000", 2, 1, 0, 0, -20, -1, false, 0, 40, 4000, -1, -1},
@@ -187,11 +186,11 @@ TEST_F(RaceSoundTest, EngineVolumeAndPitchFollowSpeedDistanceAndHeading) {
         SCOPED_TRACE(c.name);
         TheGame->currentShip = c.currentShip;
         Ship& player = *race->ships[0];
-        player.forward = Vec3{0, 0, kOne};
+        player.forward = Vec3{0, 0, kFixedOne};
         Ship& s = *race->ships[c.ship];
         race->camera->position = Vec3Wide{0, 0, 0};
-        s.position = Vec3{0, 0, c.z * kOne / 10};
-        s.forward = Vec3{0, 0, c.heading * kOne};
+        s.position = Vec3{0, 0, c.z * kFixedOne / 10};
+        s.forward = Vec3{0, 0, c.heading * kFixedOne};
         s.baseTopSpeed = top;
         s.speed = c.speed * top / 10;
         s.boostSpeedBonus = c.bonus * top / 10;

@@ -34,13 +34,13 @@ constexpr KeyEvent kScript[] = {
     {30000, kVkRight, true}, {30500, kVkRight, false},
 };
 
-std::string Time(int32_t t) {
+std::string TimeText(int32_t t) {
     char text[kRaceTimeTextSize];
     race_hud_text::FormatTime(text, t);
     return text;
 }
 
-std::string Money(int32_t amount) {
+std::string MoneyText(int32_t amount) {
     char text[kMoneyTextSize];
     FormatMoney(amount, text);
     return text;
@@ -59,7 +59,7 @@ std::string RaceResult() {
             const Ship& s = *r.ships[i];
             if (!s.finished || s.finishPlace != place) continue;
             out << place + 1 << ". " << race_hud_text::RowName(r, i) << (i == r.playerIndex ? " (player)" : "") << " "
-                << Time(s.raceTime) << "\n";
+                << TimeText(s.raceTime) << "\n";
         }
     return out.str();
 }
@@ -68,8 +68,8 @@ std::string RaceResult() {
 std::string SavedResult() {
     const SaveGame save;
     std::ostringstream out;
-    out << "money " << Money(save.ProfileAt(0).money) << "\n";
-    out << "record track 1 " << Time(save.RecordTime(1)) << " " << save.RecordHolder(1) << "\n";
+    out << "money " << MoneyText(save.ProfileAt(0).money) << "\n";
+    out << "record track 1 " << TimeText(save.RecordTime(1)) << " " << save.RecordHolder(1) << "\n";
     return out.str();
 }
 

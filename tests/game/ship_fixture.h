@@ -36,7 +36,7 @@ inline int32_t RightOf(int32_t side) {
 }
 inline int32_t LeftOf(int32_t side) { return RightOf(RightOf(RightOf(side))); }
 
-struct Track {
+struct TrackPieces {
     std::vector<std::unique_ptr<TrackNode>> nodes;
     std::vector<std::unique_ptr<GameSceneObject>> pieces;
     Vec3 at{0, 0, 0};
@@ -87,7 +87,7 @@ struct Track {
 };
 
 // The six-piece loop: a straight, two right bends, a straight back, two right bends.
-inline void SmallLoop(Track& t) {
+inline void SmallLoop(TrackPieces& t) {
     t.Straight();
     t.Bend(true);
     t.Bend(true);
@@ -98,7 +98,7 @@ inline void SmallLoop(Track& t) {
 }
 
 // Longer straights and turns both ways, closing back on the start.
-inline void WindingLoop(Track& t) {
+inline void WindingLoop(TrackPieces& t) {
     t.Straight();
     t.Straight();
     t.Bend(true);
@@ -126,14 +126,14 @@ inline ShipStats Stats(int32_t top = 60 * kOne, int32_t accel = kOne / 4) {
 }
 
 // Five ships on the start grid, four of them computer-driven.
-struct Race {
-    Track track;
+struct ShipField {
+    TrackPieces track;
     ShipEnvironment env;
     std::vector<std::unique_ptr<Ship>> owned;
     std::vector<Ship*> ships;
     ShipStepper stepper;
 
-    explicit Race(int32_t shipCount, bool allComputer, int32_t laps = 3) {
+    explicit ShipField(int32_t shipCount, bool allComputer, int32_t laps = 3) {
         InitMathTables();
         static const int32_t grid[5][2] = {{0, 5}, {-1, 4}, {1, 4}, {0, 3}, {0, 2}};
         for (int32_t i = 0; i < shipCount; ++i) {

@@ -24,7 +24,7 @@ protected:
         ship.lap = 1;
         ship.currentNode = track.First();
     }
-    Track track;
+    TrackPieces track;
     ShipEnvironment env;
     Ship ship;
 };
@@ -274,7 +274,7 @@ TEST_F(ShipMotionTest, PickupCanBeTakenAgainAfterThirtyTwoUpdates) {
 TEST(ShipDeterminismTest, TwoRacesAreIdentical) {
     auto run = [](std::vector<std::vector<int32_t>>& trace) {
         SeedRandom(12345);
-        Race race(5, false);
+        ShipField race(5, false);
         WindingLoop(race.track);
         race.Place();
         race.ships[0]->autoThrottle = 1;

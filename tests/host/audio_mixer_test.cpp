@@ -15,7 +15,7 @@ using host::audio::Sample;
 using host::headless::RenderAudio;
 
 // 10, 20, 30, ...: every frame has its own value, none of them 0.
-std::vector<int16_t> Steps(int frames) {
+std::vector<int16_t> Ramp(int frames) {
     std::vector<int16_t> v(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) v[static_cast<size_t>(i)] = static_cast<int16_t>(10 + 10 * i);
     return v;
@@ -69,7 +69,7 @@ TEST_F(AudioMixer, VolumeScalesTheAmplitude) {
 
 TEST_F(AudioMixer, PlaysAtTheSampleRateOrTheFrequencyGiven) {
     Open();
-    const std::vector<int16_t> steps = Steps(1000);
+    const std::vector<int16_t> steps = Ramp(1000);
     Sample* s = Load(1, 16, 22050, steps);
     ASSERT_EQ(backend.PlaySound(-1, s, false), 0);
     std::vector<int16_t> out = RenderAudio(1200);
@@ -91,7 +91,7 @@ TEST_F(AudioMixer, PlaysAtTheSampleRateOrTheFrequencyGiven) {
 
 TEST_F(AudioMixer, ALoopedSampleContinuesFromItsStart) {
     Open();
-    const std::vector<int16_t> steps = Steps(100);
+    const std::vector<int16_t> steps = Ramp(100);
     Sample* s = Load(1, 16, 22050, steps);
     ASSERT_EQ(backend.PlaySound(-1, s, false), 0);
     backend.SetLoop(0, true);
@@ -105,7 +105,7 @@ TEST_F(AudioMixer, ALoopedSampleContinuesFromItsStart) {
 
 TEST_F(AudioMixer, APausedChannelHoldsItsPosition) {
     Open();
-    const std::vector<int16_t> steps = Steps(100);
+    const std::vector<int16_t> steps = Ramp(100);
     Sample* s = Load(1, 16, 22050, steps);
     ASSERT_EQ(backend.PlaySound(-1, s, true), 0);
     EXPECT_EQ(CountNonZero(RenderAudio(30)), 0);  // started paused
@@ -153,7 +153,7 @@ TEST_F(AudioMixer, ChoosesAndReusesChannels) {
 }
 
 TEST_F(AudioMixer, InterpolatingMixersReadBetweenFrames) {
-    const std::vector<int16_t> steps = Steps(100);
+    const std::vector<int16_t> steps = Ramp(100);
     struct Case {
         MixerKind kind;
         int16_t second;  // output frame 1 of a sample at half the output rate

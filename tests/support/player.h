@@ -151,6 +151,11 @@ inline void Shot(const std::string& name, const char* folderVariable = "VORN_PLA
     EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + variant + "_" + name + ".png")) << name;
 }
 
+// The menus' frames, kept where VORN_MENU_SHOTS says.
+inline void MenuShot(const std::string& name) { Shot(name, "VORN_MENU_SHOTS"); }
+
+inline const Ship& PlayerShip() { return *Race()->ships[Race()->playerIndex]; }
+
 // Steps run one after another on the UI thread; each is asked every 20 ms of virtual time until
 // it says done, and the next waits a few updates more so the program has taken what it sent.
 class Player : public ::testing::Test {

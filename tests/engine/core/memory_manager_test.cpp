@@ -27,7 +27,7 @@ int ExitCode(const std::function<void()>& fn) {
     return -1;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
+bool LogEndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -210,14 +210,14 @@ TEST_F(MemoryManagerTest, StringCopiesIncludeTheTerminator) {
     mm::Free(l);
 }
 
-struct Node : Managed {
+struct ManagedNode : Managed {
     int32_t value[5];
 };
 
 TEST_F(MemoryManagerTest, ManagedObjectsComeFromThePools) {
-    Node* n = new Node{};
+    ManagedNode* n = new ManagedNode{};
     EXPECT_EQ(mm::probe::BlockClass(n), 1);
-    Node* many = new Node[10];
+    ManagedNode* many = new ManagedNode[10];
     EXPECT_EQ(mm::probe::BlockClass(many), -1);
     delete n;
     delete[] many;
@@ -296,7 +296,7 @@ TEST_F(MemoryFailureTest, EachStepShowsItsNumberAndEnds) {
         EXPECT_EQ(box.owner, 0u);
         EXPECT_EQ(box.flags, 0u);
         EXPECT_EQ(headless::Exits(), std::vector<int>{0});
-        EXPECT_TRUE(EndsWith(headless::DebugLog(), c.debugTail)) << headless::DebugLog();
+        EXPECT_TRUE(LogEndsWith(headless::DebugLog(), c.debugTail)) << headless::DebugLog();
         EXPECT_EQ(mm::LowMemory, c.step == 6 ? 0 : 1) << "every failed request but a bad resize tried a recovery";
 
         // Under a host whose process end returns, the pools are still sound.
@@ -474,7 +474,7 @@ TEST_F(MemoryManagerTest, AFailedStandardStringStopsLikeAFailedRequest) {
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::Boxes()[0].text, u"Not enough memory at 5");
     EXPECT_EQ(headless::Boxes()[0].title, u"Error");
-    EXPECT_TRUE(EndsWith(headless::DebugLog(), "Out of memory #5\n")) << headless::DebugLog();
+    EXPECT_TRUE(LogEndsWith(headless::DebugLog(), "Out of memory #5\n")) << headless::DebugLog();
     EXPECT_TRUE(otherThreadThrew) << "other threads keep std::bad_alloc";
     mm::LowMemory = 0;
 #endif

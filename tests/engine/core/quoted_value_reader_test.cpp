@@ -12,15 +12,15 @@
 
 namespace {
 
-int32_t Size(const std::string& s) { return static_cast<int32_t>(s.size()); }
+int32_t SizeOf(const std::string& s) { return static_cast<int32_t>(s.size()); }
 
 // Every token of a text, in order, until a read fails.
 std::vector<std::string> Tokens(const std::string& text) {
     std::vector<std::string> out;
     int32_t pos = 0;
     char buffer[256];
-    while (QuotedValueReader::NextToken(text.data(), Size(text), pos, buffer)) out.push_back(buffer);
-    EXPECT_EQ(pos, Size(text));
+    while (QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, buffer)) out.push_back(buffer);
+    EXPECT_EQ(pos, SizeOf(text));
     return out;
 }
 
@@ -47,15 +47,15 @@ TEST(QuotedValueReader, Tokens) {
 TEST(QuotedValueReader, PositionOutsideTheText) {
     std::string text = "\"a\"";
     char buffer[8] = "junk";
-    int32_t pos = Size(text);
-    EXPECT_FALSE(QuotedValueReader::NextToken(text.data(), Size(text), pos, buffer));
+    int32_t pos = SizeOf(text);
+    EXPECT_FALSE(QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, buffer));
     pos = -5;
-    EXPECT_FALSE(QuotedValueReader::NextToken(text.data(), Size(text), pos, buffer));
+    EXPECT_FALSE(QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, buffer));
     pos = 0;
     EXPECT_FALSE(QuotedValueReader::NextToken(nullptr, 0, pos, buffer));
     int32_t value = 7;
     pos = 100;
-    EXPECT_FALSE(QuotedValueReader::NextInt(text.data(), Size(text), pos, value));
+    EXPECT_FALSE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, value));
     EXPECT_EQ(value, 0);
 }
 
@@ -63,11 +63,11 @@ TEST(QuotedValueReader, LongTokenIsCutButFullyConsumed) {
     std::string text = "\"abcdefgh\" \"next\"";
     int32_t pos = 0;
     char small[4];
-    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), Size(text), pos, small));
+    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, small));
     EXPECT_STREQ(small, "abc");
     EXPECT_EQ(pos, 10);
     char buffer[8];
-    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), Size(text), pos, buffer));
+    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, buffer));
     EXPECT_STREQ(buffer, "next");
 }
 
@@ -93,14 +93,14 @@ TEST(QuotedValueReader, Integers) {
         std::string text = "label \"" + c.token + "\" tail";
         int32_t pos = 0;
         int32_t value = -99;
-        EXPECT_TRUE(QuotedValueReader::NextInt(text.data(), Size(text), pos, value)) << c.token;
+        EXPECT_TRUE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, value)) << c.token;
         EXPECT_EQ(value, c.value) << c.token;
-        EXPECT_EQ(pos, Size(text) - 5);
+        EXPECT_EQ(pos, SizeOf(text) - 5);
     }
     std::string open = "\"12";
     int32_t pos = 0;
     int32_t value = -99;
-    EXPECT_FALSE(QuotedValueReader::NextInt(open.data(), Size(open), pos, value));
+    EXPECT_FALSE(QuotedValueReader::NextInt(open.data(), SizeOf(open), pos, value));
     EXPECT_EQ(value, 0);
 }
 
@@ -129,13 +129,13 @@ TEST(QuotedValueReader, Decimals) {
         std::string text = "\"" + c.token + "\"";
         int32_t pos = 0;
         int32_t value = -99;
-        EXPECT_TRUE(QuotedValueReader::NextFixed(text.data(), Size(text), pos, value)) << c.token;
+        EXPECT_TRUE(QuotedValueReader::NextFixed(text.data(), SizeOf(text), pos, value)) << c.token;
         EXPECT_EQ(value, c.value) << c.token;
     }
     std::string open = "\"1.5";
     int32_t pos = 0;
     int32_t value = -99;
-    EXPECT_FALSE(QuotedValueReader::NextFixed(open.data(), Size(open), pos, value));
+    EXPECT_FALSE(QuotedValueReader::NextFixed(open.data(), SizeOf(open), pos, value));
     EXPECT_EQ(value, 0);
 }
 
@@ -147,17 +147,17 @@ TEST(QuotedValueReader, ValuesInSequence) {
     int32_t pos = 0;
     int32_t year = 0, season = 0, money = 0, gravity = 0;
     char name[32];
-    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), Size(text), pos, year));
-    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), Size(text), pos, season));
-    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), Size(text), pos, money));
-    ASSERT_TRUE(QuotedValueReader::NextFixed(text.data(), Size(text), pos, gravity));
-    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), Size(text), pos, name));
+    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, year));
+    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, season));
+    ASSERT_TRUE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, money));
+    ASSERT_TRUE(QuotedValueReader::NextFixed(text.data(), SizeOf(text), pos, gravity));
+    ASSERT_TRUE(QuotedValueReader::NextToken(text.data(), SizeOf(text), pos, name));
     EXPECT_EQ(year, 2142);
     EXPECT_EQ(season, 1);
     EXPECT_EQ(money, 15000);
     EXPECT_EQ(gravity, -(981 << 16) / 100);
     EXPECT_STREQ(name, "Kestrel Mk\nII");
-    EXPECT_FALSE(QuotedValueReader::NextInt(text.data(), Size(text), pos, year));
+    EXPECT_FALSE(QuotedValueReader::NextInt(text.data(), SizeOf(text), pos, year));
 }
 
 TEST(QuotedValueReader, Load) {

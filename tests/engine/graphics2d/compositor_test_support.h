@@ -8,6 +8,7 @@
 
 #include "engine/core/dirty_grid.h"
 #include "engine/core/draw_target.h"
+#include "tests/engine/graphics2d/blit_test_support.h"
 
 namespace compositor_test {
 
@@ -28,18 +29,11 @@ struct Frame {
     std::vector<uint16_t> pixels;
 };
 
-inline uint32_t R(uint32_t p) { return p >> 11; }
-inline uint32_t G(uint32_t p) { return (p >> 5) & 63; }
-inline uint32_t B(uint32_t p) { return p & 31; }
-inline uint16_t Pack(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); }
-
-struct Random {
-    uint32_t state;
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-};
+using blit_test::B;
+using blit_test::G;
+using blit_test::Pack;
+using blit_test::R;
+using blit_test::Random;
 
 // The cells a set of rectangles marks in a grid over the area.
 inline DirtyGrid Marked(const Rect& area, const std::vector<Rect>& rects) {

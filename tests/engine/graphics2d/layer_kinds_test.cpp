@@ -15,12 +15,11 @@
 namespace {
 
 using namespace compositor_test;
-using Canvas = compositor_test::Frame;
 
-DrawTarget Clipped(Canvas& c, const Rect& clip) { return c.Target(&clip); }
+DrawTarget Clipped(Frame& c, const Rect& clip) { return c.Target(&clip); }
 
 // Every pixel outside the rectangle still holds the fill.
-void ExpectOutsideUnchanged(const Canvas& c, const Rect& r, uint16_t fill) {
+void ExpectOutsideUnchanged(const Frame& c, const Rect& r, uint16_t fill) {
     for (int32_t y = 0; y < c.height; ++y)
         for (int32_t x = 0; x < c.width; ++x)
             if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) {
@@ -41,7 +40,7 @@ TEST(BackgroundLayerTest, FillsExactlyTheClip) {
         {0x1234, {1, 0, 40, 30}},
     };
     for (const Case& c : cases) {
-        Canvas frame(40, 30, 0xABCD);
+        Frame frame(40, 30, 0xABCD);
         BackgroundLayer layer;
         layer.colour = c.colour;
         DrawTarget t = Clipped(frame, c.clip);
@@ -53,7 +52,7 @@ TEST(BackgroundLayerTest, FillsExactlyTheClip) {
 }
 
 TEST(BackgroundLayerTest, RowsWiderThanAnyBufferAreFilledWhole) {
-    Canvas frame(1500, 3, 0);
+    Frame frame(1500, 3, 0);
     BackgroundLayer layer;
     layer.colour = 0x07E0;
     DrawTarget t = Clipped(frame, {0, 0, 1500, 3});
@@ -94,7 +93,7 @@ TEST(FilterLayerTest, KnownValues) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilterPixel(c.pixel, c.colour, c.level), c.expected) << c.pixel << " " << c.level;
-        Canvas frame(4, 4, c.pixel);
+        Frame frame(4, 4, c.pixel);
         FilterLayer layer;
         layer.colour = c.colour;
         layer.level = c.level;
@@ -109,7 +108,7 @@ TEST(FilterLayerTest, EveryLevelMatchesThePerChannelRule) {
     Random rnd{7};
     for (uint16_t colour : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x53A9}, uint16_t{0x001F}}) {
         for (int32_t level = 0; level <= 32; ++level) {
-            Canvas frame(16, 8);
+            Frame frame(16, 8);
             for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
             const std::vector<uint16_t> before = frame.pixels;
             FilterLayer layer;
@@ -137,7 +136,7 @@ TEST(FilterLayerTest, RowsOfEveryWidthMatchThePerChannelRule) {
         for (int32_t width = 1; width <= 41; ++width) {
             for (const auto& [colour, level] :
                  {std::pair<uint16_t, int32_t>{0, 1}, {0xFFFF, 16}, {0x53A9, 31}, {0xF81F, 32}}) {
-                Canvas frame(width, 3);
+                Frame frame(width, 3);
                 for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
                 const std::vector<uint16_t> before = frame.pixels;
                 FilterLayer layer;
@@ -159,7 +158,7 @@ TEST(FilterLayerTest, RowsOfEveryWidthMatchThePerChannelRule) {
 TEST(FilterLayerTest, LevelOutsideTheRangeOrNoSizeLeavesPixels) {
     for (uint16_t colour : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x1234}}) {
         for (int32_t level : {-1, 33, 64, 95, 1000, -32}) {
-            Canvas frame(8, 8, 0x5A5A);
+            Frame frame(8, 8, 0x5A5A);
             FilterLayer layer;
             layer.colour = colour;
             layer.level = level;
@@ -170,7 +169,7 @@ TEST(FilterLayerTest, LevelOutsideTheRangeOrNoSizeLeavesPixels) {
             EXPECT_EQ(FilterPixel(0x5A5A, colour, level), 0x5A5A);
         }
     }
-    Canvas frame(8, 8, 0x5A5A);
+    Frame frame(8, 8, 0x5A5A);
     FilterLayer sizeless;
     sizeless.level = 16;
     sizeless.width = 8;  // height 0
@@ -180,7 +179,7 @@ TEST(FilterLayerTest, LevelOutsideTheRangeOrNoSizeLeavesPixels) {
 }
 
 TEST(FilterLayerTest, ChangesOnlyTheClip) {
-    Canvas frame(30, 20, 0xFFFF);
+    Frame frame(30, 20, 0xFFFF);
     FilterLayer layer;
     layer.level = 16;
     layer.width = 30;
@@ -229,7 +228,7 @@ public:
 TEST(CallbackLayerTest, HandsEachDrawToTheSceneWithTheUserValue) {
     RecordingScene scene;
     Camera camera(0, 10, 0, 10, 240, 160);
-    Canvas frame(40, 30);
+    Frame frame(40, 30);
     DrawTarget t = Clipped(frame, {1, 2, 3, 4});
 
     CallbackLayer without(&scene, nullptr);
@@ -258,7 +257,7 @@ TEST(CallbackLayerTest, PlacedQuietlyAndRedrawnWholeEveryFrame) {
     layer->y = 20;
     EXPECT_TRUE(Clean(view.dirtyGrid));
 
-    Canvas frame(240, 320);
+    Frame frame(240, 320);
     for (int i = 0; i < 3; ++i) {
         view.Render(frame.Target());
         view.ClearDirty();

@@ -20,14 +20,14 @@ using compositor_test::Marked;
 using compositor_test::SameCells;
 
 // 8 x 6 pixels, every one different, no key colour.
-Bitmap* Pattern(int32_t w = 8, int32_t h = 6) {
+Bitmap* PatternBitmap(int32_t w = 8, int32_t h = 6) {
     std::vector<uint16_t> px(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(0x0841 * (i + 1) + 0x1000);
     return blit_test::MakeBitmap(w, h, px);
 }
 
 Sprite* NewSprite(uint32_t flags, int32_t x, int32_t y, Bitmap* image = nullptr) {
-    return blit_test::MakeSprite(image ? image : Pattern(), flags, x, y).release();
+    return blit_test::MakeSprite(image ? image : PatternBitmap(), flags, x, y).release();
 }
 
 Rect RectOf(const Sprite& s, const SpriteLayer& layer) {
@@ -75,7 +75,7 @@ TEST(SpriteLayerDrawTest, ZoomModeChoosesTheBlitter) {
         EXPECT_EQ(s->flags, c.flags);  // the lent anchor is given back
 
         Canvas want(40, 40, 0x4321);
-        auto ref = blit_test::MakeSprite(Pattern(), c.flags, 20, 20);
+        auto ref = blit_test::MakeSprite(PatternBitmap(), c.flags, 20, 20);
         ref->zoom = c.zoom;
         ref->rotation = c.rotation;
         ref->alpha = static_cast<uint8_t>(c.alpha);
@@ -117,7 +117,7 @@ TEST(SpriteLayerDrawTest, EveryAnchorDrawsWhatTheBlitterDrawsNearTheClipEdges) {
                 for (int32_t sx = 0; sx < 32; ++sx) {
                     SpriteLayer layer;
                     layer.SetSize(32, 32);
-                    Sprite* s = NewSprite(anchor | zoomMode, 0, 0, Pattern(7, 5));
+                    Sprite* s = NewSprite(anchor | zoomMode, 0, 0, PatternBitmap(7, 5));
                     layer.AddSprite(s, sx, sy, 0, 0, 0, 0);
                     Canvas got(32, 32, 1);
                     DrawTarget t = got.Target();
@@ -125,7 +125,7 @@ TEST(SpriteLayerDrawTest, EveryAnchorDrawsWhatTheBlitterDrawsNearTheClipEdges) {
                     layer.Draw(t);
 
                     Canvas want(32, 32, 1);
-                    auto ref = blit_test::MakeSprite(Pattern(7, 5), zoomMode == RZ_ROTOZOOMED ? GRAB_CENTER : anchor, sx, sy);
+                    auto ref = blit_test::MakeSprite(PatternBitmap(7, 5), zoomMode == RZ_ROTOZOOMED ? GRAB_CENTER : anchor, sx, sy);
                     BlitSpriteUnscaled(want.Target(), *ref, SpriteClip{0, 0, clip.top, clip.left, clip.right, clip.bottom});
                     ASSERT_EQ(got.pixels, want.pixels) << std::hex << anchor << " " << zoomMode << std::dec << " at " << sx
                                                        << "," << sy;
@@ -179,7 +179,7 @@ TEST(SpriteLayerDrawTest, HigherDepthsDrawOverLowerOnesAndEqualDepthsKeepTheirOr
 
 TEST(SpriteLayerTest, AddSpriteTakesPositionFlagsAndFrame) {
     SpriteLayer layer;
-    Sprite* s = NewSprite(TRANS_COLOR | ALPHA_LAYER, 0, 0, Pattern(2, 8));
+    Sprite* s = NewSprite(TRANS_COLOR | ALPHA_LAYER, 0, 0, PatternBitmap(2, 8));
     blit_test::UseFrames(*s, 2, 3);
     layer.AddSprite(s, 5, 6, 7, 0, RZ_ZOOMED, ALPHA_LAYER);
     EXPECT_EQ(s->frame, 3);  // frame 0 keeps the current frame
@@ -187,7 +187,7 @@ TEST(SpriteLayerTest, AddSpriteTakesPositionFlagsAndFrame) {
     EXPECT_EQ(s->x, 5);
     EXPECT_EQ(s->z, 7);
     EXPECT_EQ(s->layer, &layer);
-    Sprite* t = NewSprite(0, 0, 0, Pattern(2, 8));
+    Sprite* t = NewSprite(0, 0, 0, PatternBitmap(2, 8));
     blit_test::UseFrames(*t, 2, 0);
     layer.AddSprite(t, 0, 0, 0, 2, 0, 0);
     EXPECT_EQ(t->frame, 2);

@@ -27,7 +27,7 @@ struct RecordingLayer : SpriteContainer {
 };
 
 // A sprite over a strip of `frames` frames of 32 rows.
-std::unique_ptr<Sprite> Strip(int32_t frames) {
+std::unique_ptr<Sprite> StripSprite(int32_t frames) {
     auto s = MakeSprite(MakeBitmap(2, 32 * frames, std::vector<uint16_t>(64 * frames, 1)), 0);
     UseFrames(*s, 32, 0);
     return s;
@@ -66,7 +66,7 @@ TEST(SpriteTest, NewSpriteAndReset) {
     EXPECT_EQ(s.frame, 0);
     s.Animate();
 
-    auto w = Strip(4);
+    auto w = StripSprite(4);
     w->x = 5;
     w->zoom = 7;
     w->flags = 0x10;
@@ -86,7 +86,7 @@ TEST(SpriteTest, NewSpriteAndReset) {
 }
 
 TEST(SpriteTest, Frames) {
-    auto s = Strip(4);
+    auto s = StripSprite(4);
     s->SetFrame(4);
     EXPECT_EQ(s->frame, 0);
     s->SetFrame(-2);
@@ -114,14 +114,14 @@ TEST(SpriteTest, Frames) {
 }
 
 TEST(SpriteTest, AnimationHoldsEachFrameForDelayPlusOneUpdates) {
-    auto s = Strip(4);
+    auto s = StripSprite(4);
     AddAnimation(*s, "blink", 2, nullptr, "BC", nullptr);
     s->PlayAnimation("BLINK");
     EXPECT_EQ(Play(*s, 9), (std::vector<int32_t>{1, 1, 1, 2, 2, 2, 1, 1, 1}));
 }
 
 TEST(SpriteTest, IntroLoopOutroAndStop) {
-    auto s = Strip(5);
+    auto s = StripSprite(5);
     AddAnimation(*s, "run", 0, "AB", "CD", "E");
     s->PlayAnimation("run");
     EXPECT_EQ(Play(*s, 6), (std::vector<int32_t>{0, 1, 2, 3, 2, 3}));
@@ -139,7 +139,7 @@ TEST(SpriteTest, IntroLoopOutroAndStop) {
 }
 
 TEST(SpriteTest, QueuedAnimationStartsAfterTheRunningOne) {
-    auto s = Strip(6);
+    auto s = StripSprite(6);
     AddAnimation(*s, "first", 0, nullptr, "AB", "C");
     AddAnimation(*s, "second", 1, "D", "EF", nullptr);
     s->PlayAnimation("first");
@@ -167,7 +167,7 @@ TEST(SpriteTest, QueuedAnimationStartsAfterTheRunningOne) {
 }
 
 TEST(SpriteTest, AtSignShowsARandomFrame) {
-    auto s = Strip(4);
+    auto s = StripSprite(4);
     AddAnimation(*s, "noise", 0, nullptr, "@", nullptr);
     s->PlayAnimation("noise");
     std::set<int32_t> seen;

@@ -13,7 +13,6 @@
 namespace {
 
 using namespace compositor_test;
-using Canvas = compositor_test::Frame;
 
 // Fills the clip it is given with its colour and records every clip.
 class ProbeLayer : public Layer {
@@ -58,7 +57,7 @@ TEST_F(ViewTest, NewLayerStandsAtTheOriginAndTakesTheViewSizeOnlyWhenItFollows) 
     EXPECT_EQ(fixed->width, 0);
     EXPECT_EQ(follows->owner, &view);
 
-    Canvas frame(240, 320);
+    Frame frame(240, 320);
     DrawTarget t = frame.Target();
     view.Render(t);
     EXPECT_FALSE(follows->clips.empty());
@@ -120,7 +119,7 @@ TEST_F(ViewTest, CleanGridUpdatesButDrawsNothing) {
     auto* layer = new ProbeLayer(1, Layer::kFollowsViewSize);
     view.AddLayer(layer, 0);
     view.ClearDirty();
-    Canvas frame(240, 320);
+    Frame frame(240, 320);
     view.Render(frame.Target());
     EXPECT_EQ(layer->updates, 1);
     EXPECT_TRUE(layer->clips.empty());
@@ -140,7 +139,7 @@ TEST_F(ViewTest, EachLayerDrawsAllItsRectanglesCutToItsOwnArea) {
     view.ClearDirty();
     view.InvalidateRect({16, 20, 24, 30});   // cells 2-3 x 2-3: (16, 20, 32, 40)
     view.InvalidateRect({160, 200, 161, 201});  // one cell: (160, 200, 168, 210)
-    Canvas frame(240, 320, 0xAAAA);
+    Frame frame(240, 320, 0xAAAA);
     view.Render(frame.Target());
     EXPECT_EQ(under->clips, (std::vector<Rect>{{16, 20, 32, 40}, {160, 200, 168, 210}}));
     EXPECT_EQ(small->clips, (std::vector<Rect>{{20, 25, 30, 35}}));
@@ -186,7 +185,7 @@ TEST_F(ViewTest, ALayerDeletedDirectlyLeavesItsView) {
 }
 
 TEST(ViewPlacementTest, ViewsAtOtherOriginsDrawInPlaceAndStayOnTheFrame) {
-    Canvas frame(64, 48, 0);
+    Frame frame(64, 48, 0);
     DrawTarget t = frame.Target();
     View left, right;
     for (View* v : {&left, &right}) v->SetSize(20, 10);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
-
 class Clipping : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitMathTables(); }
@@ -51,7 +49,7 @@ protected:
 };
 
 TEST_F(Clipping, TriangleInsideComesBackUnchanged) {
-    Polygon({P(0, 0, kOne), P(kOne / 4, 0, kOne), P(0, kOne / 4, kOne)});
+    Polygon({P(0, 0, kFixedOne), P(kFixedOne / 4, 0, kFixedOne), P(0, kFixedOne / 4, kFixedOne)});
     EXPECT_EQ(ClipPolygon(&current_, &other_, camera_), 1);
     EXPECT_EQ(current_, &a_);
     EXPECT_EQ(current_->count, 3);
@@ -59,7 +57,7 @@ TEST_F(Clipping, TriangleInsideComesBackUnchanged) {
 }
 
 TEST_F(Clipping, OneCornerBehindTheNearPlaneGivesAQuad) {
-    Polygon({P(0, 0, kOne), P(kOne / 2, 0, kOne), P(0, kOne / 2, -kOne)});
+    Polygon({P(0, 0, kFixedOne), P(kFixedOne / 2, 0, kFixedOne), P(0, kFixedOne / 2, -kFixedOne)});
     ASSERT_EQ(ClipNear(), 1);
     ASSERT_EQ(current_, &b_);
     ASSERT_EQ(current_->count, 4);
@@ -83,7 +81,7 @@ TEST_F(Clipping, OneCornerBehindTheNearPlaneGivesAQuad) {
 }
 
 TEST_F(Clipping, TwoCornersBehindTheNearPlaneStayATriangle) {
-    Polygon({P(0, 0, kOne), P(kOne / 2, 0, -kOne), P(0, kOne / 2, -kOne)});
+    Polygon({P(0, 0, kFixedOne), P(kFixedOne / 2, 0, -kFixedOne), P(0, kFixedOne / 2, -kFixedOne)});
     ASSERT_EQ(ClipNear(), 1);
     ASSERT_EQ(current_->count, 3);
     EXPECT_EQ(current_->corners[0].vertex, &camera_.pool[0]);
@@ -94,7 +92,7 @@ TEST_F(Clipping, TwoCornersBehindTheNearPlaneStayATriangle) {
 }
 
 TEST_F(Clipping, WhollyBehindLeavesNothingAndTheBuffersAlone) {
-    Polygon({P(0, 0, -kOne), P(kOne, 0, -kOne), P(0, kOne, 4096)});
+    Polygon({P(0, 0, -kFixedOne), P(kFixedOne, 0, -kFixedOne), P(0, kFixedOne, 4096)});
     EXPECT_EQ(ClipPolygon(&current_, &other_, camera_), 0);
     EXPECT_EQ(current_, &a_);
     EXPECT_EQ(a_.count, 3);
@@ -109,21 +107,21 @@ TEST_F(Clipping, EachSidePlaneCutsItsCorner) {
         int32_t (*distance)(const ViewVertex&, int32_t kH, int32_t kV);  // > 0 outside
     };
     const Case cases[] = {
-        {"right", P(3 * kOne, 0, kOne), [](const ViewVertex& p, int32_t kH, int32_t) {
+        {"right", P(3 * kFixedOne, 0, kFixedOne), [](const ViewVertex& p, int32_t kH, int32_t) {
              return p.x - static_cast<int32_t>((int64_t{p.z} * kH) >> 16);
          }},
-        {"left", P(-3 * kOne, 0, kOne), [](const ViewVertex& p, int32_t kH, int32_t) {
+        {"left", P(-3 * kFixedOne, 0, kFixedOne), [](const ViewVertex& p, int32_t kH, int32_t) {
              return -static_cast<int32_t>((int64_t{p.z} * kH) >> 16) - p.x;
          }},
-        {"bottom", P(0, 3 * kOne, kOne), [](const ViewVertex& p, int32_t, int32_t kV) {
+        {"bottom", P(0, 3 * kFixedOne, kFixedOne), [](const ViewVertex& p, int32_t, int32_t kV) {
              return p.y - static_cast<int32_t>((int64_t{p.z} * kV) >> 16);
          }},
-        {"top", P(0, -3 * kOne, kOne), [](const ViewVertex& p, int32_t, int32_t kV) {
+        {"top", P(0, -3 * kFixedOne, kFixedOne), [](const ViewVertex& p, int32_t, int32_t kV) {
              return -static_cast<int32_t>((int64_t{p.z} * kV) >> 16) - p.y;
          }},
     };
     for (const Case& c : cases) {
-        Polygon({P(-kOne / 8, -kOne / 8, kOne), P(kOne / 8, kOne / 8, kOne), c.outside});
+        Polygon({P(-kFixedOne / 8, -kFixedOne / 8, kFixedOne), P(kFixedOne / 8, kFixedOne / 8, kFixedOne), c.outside});
         ASSERT_EQ(ClipPolygon(&current_, &other_, camera_), 1) << c.plane;
         ASSERT_EQ(current_->count, 4) << c.plane;
         EXPECT_EQ(camera_.poolCount, 5) << c.plane;
@@ -137,7 +135,7 @@ TEST_F(Clipping, EachSidePlaneCutsItsCorner) {
 TEST_F(Clipping, IntersectionsStayOnTheEdge) {
     // A zero-length edge leaves den at 0, and a tiny den would throw the new corner far past the
     // outside end: the edge parameter stays within 0 .. 1.
-    ViewVertex a = P(0, 0, kOne), zero = P(0, 0, 0);
+    ViewVertex a = P(0, 0, kFixedOne), zero = P(0, 0, 0);
     EXPECT_EQ(RightPlaneIntersect(a, zero, camera_.kH), 0);
     EXPECT_EQ(LeftPlaneIntersect(a, zero, camera_.kH), 0);
     EXPECT_EQ(BottomPlaneIntersect(a, zero, camera_.kV), 0);
@@ -146,34 +144,34 @@ TEST_F(Clipping, IntersectionsStayOnTheEdge) {
     ViewVertex nearEdge = P(-5, 0, 0), step = P(1, 0, 0);
     EXPECT_EQ(RightPlaneIntersect(nearEdge, step, camera_.kH), 65536);
     // An ordinary crossing is untouched.
-    ViewVertex from = P(0, 0, kOne), to = P(0, 0, -kOne);
-    EXPECT_EQ(NearPlaneIntersect(from, P(0, 0, -2 * kOne), 8192), 28672);
+    ViewVertex from = P(0, 0, kFixedOne), to = P(0, 0, -kFixedOne);
+    EXPECT_EQ(NearPlaneIntersect(from, P(0, 0, -2 * kFixedOne), 8192), 28672);
     (void)to;
 }
 
 TEST_F(Clipping, NearPlaneOfZero) {
     camera_.nearZ = 0;
-    Polygon({P(0, 0, kOne), P(kOne / 2, 0, kOne), P(0, kOne / 2, -kOne)});
+    Polygon({P(0, 0, kFixedOne), P(kFixedOne / 2, 0, kFixedOne), P(0, kFixedOne / 2, -kFixedOne)});
     ASSERT_EQ(ClipNear(), 1);
     EXPECT_EQ(current_->count, 4);
     EXPECT_EQ(current_->corners[2].vertex->z, 0);
 }
 
 TEST_F(Clipping, PoolFullSkipsThePolygon) {
-    Polygon({P(0, 0, kOne), P(kOne / 2, 0, kOne), P(0, kOne / 2, -kOne)});
+    Polygon({P(0, 0, kFixedOne), P(kFixedOne / 2, 0, kFixedOne), P(0, kFixedOne / 2, -kFixedOne)});
     camera_.poolCount = kVertexPoolSize - 1;
     EXPECT_EQ(ClipPolygon(&current_, &other_, camera_), 0);
     EXPECT_EQ(camera_.poolCount, kVertexPoolSize - 1);
 }
 
 TEST_F(Clipping, SphereTests) {
-    Vec3 centre{0, 0, kOne};
-    EXPECT_TRUE(SphereInFrustum(centre, -2 * kOne, camera_));
-    EXPECT_FALSE(SphereInFrustum(centre, 2 * kOne, camera_));
-    EXPECT_TRUE(SphereInFrustum(centre, kOne / 8, camera_));
+    Vec3 centre{0, 0, kFixedOne};
+    EXPECT_TRUE(SphereInFrustum(centre, -2 * kFixedOne, camera_));
+    EXPECT_FALSE(SphereInFrustum(centre, 2 * kFixedOne, camera_));
+    EXPECT_TRUE(SphereInFrustum(centre, kFixedOne / 8, camera_));
     // Wholly off to the right: outside even with the negative radius.
-    EXPECT_FALSE(SphereInFrustum(Vec3{10 * kOne, 0, kOne}, -kOne, camera_));
-    EXPECT_FALSE(SphereInFrustum(Vec3{0, 0, -3 * kOne}, -kOne, camera_));
+    EXPECT_FALSE(SphereInFrustum(Vec3{10 * kFixedOne, 0, kFixedOne}, -kFixedOne, camera_));
+    EXPECT_FALSE(SphereInFrustum(Vec3{0, 0, -3 * kFixedOne}, -kFixedOne, camera_));
 }
 
 struct DuplicateCase {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
-
 class Math3d : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitMathTables(); }
@@ -41,9 +39,9 @@ TEST_F(Math3d, MultiplyPutsTheThirdArgumentOnTheLeft) {
 
     // out = B x A: the x axis turned by A = Rz(1024) first lands on y, which B = Rx keeps in its plane.
     Mat3Multiply(out, rz, rx);
-    Vec3 v{kOne, 0, 0};
+    Vec3 v{kFixedOne, 0, 0};
     TransformVector(v, out);
-    Vec3 expected{0, kOne, 0};
+    Vec3 expected{0, kFixedOne, 0};
     TransformVector(expected, rx);
     EXPECT_EQ(v, expected);
 }
@@ -64,30 +62,30 @@ TEST_F(Math3d, TransposeAndRotations) {
     Mat3 rz, t;
     Mat3::RotationZ(rz, 1024);
     Mat3Transpose(t, rz);
-    Vec3 v{kOne, 0, 0};
+    Vec3 v{kFixedOne, 0, 0};
     TransformVector(v, rz);
-    EXPECT_EQ(v, (Vec3{0, kOne, 0}));
+    EXPECT_EQ(v, (Vec3{0, kFixedOne, 0}));
     TransformVector(v, t);
-    EXPECT_EQ(v, (Vec3{kOne, 0, 0}));
+    EXPECT_EQ(v, (Vec3{kFixedOne, 0, 0}));
 }
 
 TEST_F(Math3d, VectorProductsShiftEachTerm) {
-    Vec3 a{kOne, 2 * kOne, 3 * kOne}, b{4 * kOne, 5 * kOne, 6 * kOne}, out;
-    EXPECT_EQ(DotProduct(a, b), 32 * kOne);
+    Vec3 a{kFixedOne, 2 * kFixedOne, 3 * kFixedOne}, b{4 * kFixedOne, 5 * kFixedOne, 6 * kFixedOne}, out;
+    EXPECT_EQ(DotProduct(a, b), 32 * kFixedOne);
     CrossProduct(out, a, b);
-    EXPECT_EQ(out, (Vec3{-3 * kOne, 6 * kOne, -3 * kOne}));
+    EXPECT_EQ(out, (Vec3{-3 * kFixedOne, 6 * kFixedOne, -3 * kFixedOne}));
     // (1 x 0.5 raw) >> 16 is 0 three times over; the sum of the raw products would be 1.
     Vec3 tiny{1, 1, 1}, half{32768, 32768, 32768};
     EXPECT_EQ(DotProduct(tiny, half), 0);
     // Sums wrap in 32 bits instead of overflowing.
     Vec3 big{0x7FFF0000, 0x7FFF0000, 0};
-    Vec3 oneOne{kOne, kOne, 0};
+    Vec3 oneOne{kFixedOne, kFixedOne, 0};
     EXPECT_EQ(DotProduct(big, oneOne), static_cast<int32_t>(0xFFFE0000u));
 }
 
 TEST_F(Math3d, Determinant3SignDecidesTheFacing) {
-    EXPECT_EQ(Determinant3(0, 0, kOne, kOne, 0, kOne, 0, kOne, kOne), kOne);
-    EXPECT_EQ(Determinant3(kOne, 0, kOne, 0, 0, kOne, 0, kOne, kOne), -kOne);
+    EXPECT_EQ(Determinant3(0, 0, kFixedOne, kFixedOne, 0, kFixedOne, 0, kFixedOne, kFixedOne), kFixedOne);
+    EXPECT_EQ(Determinant3(kFixedOne, 0, kFixedOne, 0, 0, kFixedOne, 0, kFixedOne, kFixedOne), -kFixedOne);
 }
 
 TEST_F(Math3d, WidenAndNarrowKeepTheLow32Bits) {
@@ -116,13 +114,13 @@ struct ProjectionCase {
 
 TEST_F(Projection, KnownPoints) {
     const ProjectionCase cases[] = {
-        {0, 0, kOne, 120, 165},                      // centre, bias 2048/4096 truncated away
-        {0, 0, kOne / 2, 121, 166},                  // bias of one pixel at z = 0.5
-        {0, 0, kOne / 4, 122, 167},                  // two at z = 0.25
-        {kOne / 2, 0, kOne, 200, 165},               // 160 px per unit of x / z
-        {-kOne / 2, 0, kOne, 41, 165},               // truncation toward zero: -79, not -80
-        {0, kOne / 4, 2 * kOne, 120, 165 + 20},      // y alike
-        {10 * kOne, 0, kOne, 120 + 1600, 165},       // far right
+        {0, 0, kFixedOne, 120, 165},                      // centre, bias 2048/4096 truncated away
+        {0, 0, kFixedOne / 2, 121, 166},                  // bias of one pixel at z = 0.5
+        {0, 0, kFixedOne / 4, 122, 167},                  // two at z = 0.25
+        {kFixedOne / 2, 0, kFixedOne, 200, 165},               // 160 px per unit of x / z
+        {-kFixedOne / 2, 0, kFixedOne, 41, 165},               // truncation toward zero: -79, not -80
+        {0, kFixedOne / 4, 2 * kFixedOne, 120, 165 + 20},      // y alike
+        {10 * kFixedOne, 0, kFixedOne, 120 + 1600, 165},       // far right
     };
     for (const ProjectionCase& c : cases) {
         ViewVertex v;
@@ -139,14 +137,14 @@ TEST_F(Projection, KnownPoints) {
 
 TEST_F(Projection, ClampedToTheViewport) {
     ViewVertex v;
-    v.x = 10 * kOne;
-    v.y = -10 * kOne;
-    v.z = kOne;
+    v.x = 10 * kFixedOne;
+    v.y = -10 * kFixedOne;
+    v.z = kFixedOne;
     ProjectPointClamped(camera_, v);
     EXPECT_EQ(v.screenX, 239);
     EXPECT_EQ(v.screenY, 45);
-    v.x = -10 * kOne;
-    v.y = 10 * kOne;
+    v.x = -10 * kFixedOne;
+    v.y = 10 * kFixedOne;
     ProjectPointClamped(camera_, v);
     EXPECT_EQ(v.screenX, 0);
     EXPECT_EQ(v.screenY, 284);
@@ -181,7 +179,7 @@ TEST_F(Math3d, CameraSetUpFromItsViewport) {
     // (y1 + 1) x pitch entries: the last one is writable.
     camera.target.depth[286 * 240 - 1] = 7;
 
-    camera.LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+    camera.LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
     Mat3 identity;
     Mat3SetIdentity(identity);
     EXPECT_TRUE(Same(camera.view, identity));

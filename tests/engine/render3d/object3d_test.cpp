@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
 #include "engine/render3d/object3d.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
 constexpr uint16_t kWhite = 0xFFFF, kRed = 0xF800, kBlue = 0x001F;
 
 class Object3DTest : public render3d_test::CachesFixture {
@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < 32 * 32; ++i) halves[i] = (i % 32) < 16 ? 0 : 1;
         WriteProgramFile("materials/halves.bmp", texbmp::Bmp8(32, 32, {{255, 255, 255}, {255, 0, 0}}, halves));
         camera_ = new Camera(0, 96, 0, 128, 128, 16);
-        camera_->LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+        camera_->LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
         frame_.assign(128 * 97, 0);
         camera_->target.colour = frame_.data();
         camera_->ClearBuffers();
@@ -57,11 +57,11 @@ protected:
 
 TEST_F(Object3DTest, SquareProjectsToKnownPixels) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    Place(o, 0, 0, 5 * kOne);
+    o.SetModels("square.g3d", "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    Place(o, 0, 0, 5 * kFixedOne);
     o.Draw(nullptr, camera_);
     EXPECT_EQ(o.drawn, 1);
-    EXPECT_EQ(o.centre, (Vec3{0, 0, 5 * kOne}));
+    EXPECT_EQ(o.centre, (Vec3{0, 0, 5 * kFixedOne}));
     // Corners at +-1 unit, z = 5: 64 + (+-655360 + 2048) / 20480 = 33 and 96; rows 17 and 80.
     // A front face leaves its right column and bottom row undrawn.
     EXPECT_EQ(Drawn(), (96 - 33) * (80 - 17));
@@ -74,9 +74,9 @@ TEST_F(Object3DTest, SquareProjectsToKnownPixels) {
 
 TEST_F(Object3DTest, BackFacesAreSkippedUnlessDoubleSided) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
+    o.SetModels("square.g3d", "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
     o.SetRotation(0, 2048, 0, 0);  // half a turn about y: the square turns its back
-    Place(o, 0, 0, 5 * kOne);
+    Place(o, 0, 0, 5 * kFixedOne);
     o.Draw(nullptr, camera_);
     EXPECT_EQ(Drawn(), 0);
     o.doubleSided = 1;
@@ -86,15 +86,15 @@ TEST_F(Object3DTest, BackFacesAreSkippedUnlessDoubleSided) {
 
 TEST_F(Object3DTest, MaximumDepthAndLevelsOfDetail) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 10 * kOne, "square.g3d", "red.bmp", 20 * kOne, "square.g3d", "blue.bmp",
-                100 * kOne, 0);
+    o.SetModels("square.g3d", "white.bmp", 10 * kFixedOne, "square.g3d", "red.bmp", 20 * kFixedOne, "square.g3d", "blue.bmp",
+                100 * kFixedOne, 0);
     const struct {
         int32_t z;
         int32_t forced;
         uint16_t colour;  // 0: nothing drawn
     } cases[] = {
-        {10 * kOne, -1, kWhite}, {10 * kOne + 1, -1, kRed}, {20 * kOne, -1, kRed}, {25 * kOne, -1, kBlue},
-        {25 * kOne, 0, kWhite},  {100 * kOne, -1, kBlue},   {100 * kOne + kOne / 2, -1, 0}, {25 * kOne, 7, 0},
+        {10 * kFixedOne, -1, kWhite}, {10 * kFixedOne + 1, -1, kRed}, {20 * kFixedOne, -1, kRed}, {25 * kFixedOne, -1, kBlue},
+        {25 * kFixedOne, 0, kWhite},  {100 * kFixedOne, -1, kBlue},   {100 * kFixedOne + kFixedOne / 2, -1, 0}, {25 * kFixedOne, 7, 0},
     };
     for (const auto& c : cases) {
         Clear();
@@ -109,8 +109,8 @@ TEST_F(Object3DTest, MaximumDepthAndLevelsOfDetail) {
 
 TEST_F(Object3DTest, RenderModesTintAndInvalidModes) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    Place(o, 0, 0, 5 * kOne);
+    o.SetModels("square.g3d", "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    Place(o, 0, 0, 5 * kFixedOne);
     EXPECT_EQ(o.renderMode, 0);
     EXPECT_EQ(o.currentRasterizer, o.rasterizers[4]);
     o.SetRenderMode(5);
@@ -134,10 +134,10 @@ TEST_F(Object3DTest, RenderModesTintAndInvalidModes) {
 
 TEST_F(Object3DTest, NewObjectsDrawDepthTestedButFaceSortedWithoutTest) {
     Object3D red, white;
-    red.SetModels("square.g3d", "red.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    white.SetModels("square.g3d", "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    Place(red, 0, 0, 5 * kOne);
-    Place(white, 0, 0, 5 * kOne);
+    red.SetModels("square.g3d", "red.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    white.SetModels("square.g3d", "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    Place(red, 0, 0, 5 * kFixedOne);
+    Place(white, 0, 0, 5 * kFixedOne);
     red.Draw(nullptr, camera_);
     white.Draw(nullptr, camera_);  // mode-4 rasterizer: equal depth keeps red
     EXPECT_EQ(At(64, 48), kRed);
@@ -166,8 +166,8 @@ TEST_F(Object3DTest, FaceSortedDrawPaintsFarthestFirstAndKeepsFaceOrderForEqualK
     file_test::WriteProgramFile("models/nearfar.g3d", NearFarModel(0, 3, 0, 128));   // near white, far red
     file_test::WriteProgramFile("models/coplanar.g3d", NearFarModel(0, 0, 0, 128));  // same key: file order
     Object3D o;
-    o.SetModels("nearfar.g3d", nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    Place(o, 0, 0, 4 * kOne);
+    o.SetModels("nearfar.g3d", nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    Place(o, 0, 0, 4 * kFixedOne);
     o.SetRenderMode(0);
     o.Draw(nullptr, camera_);  // file order, no depth test: the far face lands on top
     EXPECT_EQ(At(64, 48), kRed);
@@ -176,8 +176,8 @@ TEST_F(Object3DTest, FaceSortedDrawPaintsFarthestFirstAndKeepsFaceOrderForEqualK
     EXPECT_EQ(At(64, 48), kWhite);
 
     Object3D same;
-    same.SetModels("coplanar.g3d", nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-    Place(same, 0, 0, 4 * kOne);
+    same.SetModels("coplanar.g3d", nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+    Place(same, 0, 0, 4 * kFixedOne);
     same.SetRenderMode(0);
     Clear();
     same.DrawBackToFront(nullptr, camera_);
@@ -213,47 +213,47 @@ TEST_F(Object3DTest, SortMatchesAStableSortForEveryLength) {
 
 TEST_F(Object3DTest, ScaleModelsOncePerSetOfModels) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 10 * kOne, "square.g3d", "white.bmp", 20 * kOne, "square.g3d", "white.bmp",
-                100 * kOne, 0);
+    o.SetModels("square.g3d", "white.bmp", 10 * kFixedOne, "square.g3d", "white.bmp", 20 * kFixedOne, "square.g3d", "white.bmp",
+                100 * kFixedOne, 0);
     Model* shared = GetModelInstance(o.lod[2])->model;
     EXPECT_EQ(TheModelCache->GetRefCount(shared), 3);
-    o.ScaleModels(2 * kOne);
-    o.ScaleModels(2 * kOne);
-    EXPECT_EQ(GetModelInstance(o.lod[0])->model->vertices[0].x, -2 * kOne);
-    EXPECT_EQ(GetModelInstance(o.lod[1])->model->vertices[0].x, -2 * kOne);
+    o.ScaleModels(2 * kFixedOne);
+    o.ScaleModels(2 * kFixedOne);
+    EXPECT_EQ(GetModelInstance(o.lod[0])->model->vertices[0].x, -2 * kFixedOne);
+    EXPECT_EQ(GetModelInstance(o.lod[1])->model->vertices[0].x, -2 * kFixedOne);
     EXPECT_NE(GetModelInstance(o.lod[0])->model, GetModelInstance(o.lod[1])->model);
     EXPECT_EQ(GetModelInstance(o.lod[2])->model, shared);
-    EXPECT_EQ(shared->vertices[0].x, -kOne);
-    EXPECT_EQ(o.radius, FixedSqrt(8 * kOne));
+    EXPECT_EQ(shared->vertices[0].x, -kFixedOne);
+    EXPECT_EQ(o.radius, FixedSqrt(8 * kFixedOne));
 
     // A model held once is scaled in place and hidden from later loads.
     Object3D single;
-    single.SetModels("square.g3d", nullptr, 10 * kOne, nullptr, nullptr, 20 * kOne, nullptr, nullptr, 100 * kOne, 0);
+    single.SetModels("square.g3d", nullptr, 10 * kFixedOne, nullptr, nullptr, 20 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
     o.SetModels(nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);  // let go of the shared model
     Model* own = GetModelInstance(single.lod[0])->model;
-    single.ScaleModels(kOne / 2);
+    single.ScaleModels(kFixedOne / 2);
     EXPECT_EQ(GetModelInstance(single.lod[0])->model, own);
-    EXPECT_EQ(own->vertices[0].x, -kOne / 2);
+    EXPECT_EQ(own->vertices[0].x, -kFixedOne / 2);
     int32_t fresh = LoadModelInstance("square.g3d", nullptr);
-    EXPECT_EQ(GetModelInstance(fresh)->model->vertices[0].x, -kOne);
+    EXPECT_EQ(GetModelInstance(fresh)->model->vertices[0].x, -kFixedOne);
     ReleaseModelInstance(fresh);
 
     // New models: scaled again.
-    single.SetModels("square.g3d", nullptr, 10 * kOne, nullptr, nullptr, 20 * kOne, nullptr, nullptr, 100 * kOne, 0);
+    single.SetModels("square.g3d", nullptr, 10 * kFixedOne, nullptr, nullptr, 20 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
     EXPECT_EQ(single.scaled, 0);
-    single.ScaleModels(3 * kOne);
-    EXPECT_EQ(GetModelInstance(single.lod[0])->model->vertices[0].x, -3 * kOne);
-    single.ScaleModelLod(kOne / 3, 2);  // LOD2 empty: nothing happens
+    single.ScaleModels(3 * kFixedOne);
+    EXPECT_EQ(GetModelInstance(single.lod[0])->model->vertices[0].x, -3 * kFixedOne);
+    single.ScaleModelLod(kFixedOne / 3, 2);  // LOD2 empty: nothing happens
 }
 
 TEST_F(Object3DTest, TextureOverrideAndSetTexture) {
     Object3D o;
-    o.SetModels("square.g3d", "red.bmp", 10 * kOne, "square.g3d", "red.bmp", 20 * kOne, "square.g3d", "red.bmp",
-                100 * kOne, 0);
+    o.SetModels("square.g3d", "red.bmp", 10 * kFixedOne, "square.g3d", "red.bmp", 20 * kFixedOne, "square.g3d", "red.bmp",
+                100 * kFixedOne, 0);
     Texture* red = GetModelInstance(o.lod[0])->texture;
     Texture* white = TheTextureCache->GetOrLoad(u"materials/white.bmp", 0, true);
     o.textureOverride = white;
-    for (int32_t z : {5 * kOne, 15 * kOne, 25 * kOne}) {
+    for (int32_t z : {5 * kFixedOne, 15 * kFixedOne, 25 * kFixedOne}) {
         Clear();
         Place(o, 0, 0, z);
         o.Draw(nullptr, camera_);
@@ -270,11 +270,11 @@ TEST_F(Object3DTest, TextureOverrideAndSetTexture) {
 
 TEST_F(Object3DTest, ComputeDistanceIsTheSquaredDistance) {
     Object3D o;
-    Place(o, kOne, 2 * kOne, 0);
-    camera_->position.x = 4 * kOne;
-    camera_->position.y = 6 * kOne;
+    Place(o, kFixedOne, 2 * kFixedOne, 0);
+    camera_->position.x = 4 * kFixedOne;
+    camera_->position.y = 6 * kFixedOne;
     o.ComputeDistance(camera_);
-    EXPECT_EQ(o.distance, 25 * kOne);
+    EXPECT_EQ(o.distance, 25 * kFixedOne);
 }
 
 std::string ManyVertices(int count) {
@@ -292,9 +292,9 @@ TEST_F(Object3DTest, ObjectTooBigForThePoolDrawsNothing) {
     file_test::WriteProgramFile("models/toobig.g3d", ManyVertices(kVertexPoolSize + 1));
     for (const char* name : {"fits.g3d", "toobig.g3d"}) {
         Object3D o;
-        o.SetModels(name, "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
-        o.radius = kOne;  // all the padding vertices sit at the centre
-        Place(o, 0, 0, 5 * kOne);
+        o.SetModels(name, "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
+        o.radius = kFixedOne;  // all the padding vertices sit at the centre
+        Place(o, 0, 0, 5 * kFixedOne);
         Clear();
         o.Draw(nullptr, camera_);
         o.DrawBackToFront(nullptr, camera_);
@@ -352,14 +352,14 @@ TEST_F(Object3DTest, BothPathsPlaceEveryVertexAlike) {
 // divide by zero nor draw outside the view.
 TEST_F(Object3DTest, NearPlaneOfZeroThroughTheCamera) {
     Object3D o;
-    o.SetModels("square.g3d", "white.bmp", 100 * kOne, nullptr, nullptr, 100 * kOne, nullptr, nullptr, 100 * kOne, 0);
+    o.SetModels("square.g3d", "white.bmp", 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, nullptr, nullptr, 100 * kFixedOne, 0);
     o.nearZ = 0;
     o.doubleSided = 1;
     o.SetRotation(1024, 0, 0, 0);  // the square now stands in a plane through the eye's axis
     for (int32_t mode : {0, 1, 2, 3, 4, 5, 6, 7, 32}) {
         o.SetRenderMode(mode);
-        for (int32_t y : {kOne / 4, -kOne / 4, 0}) {
-            Place(o, 0, y, kOne / 2);
+        for (int32_t y : {kFixedOne / 4, -kFixedOne / 4, 0}) {
+            Place(o, 0, y, kFixedOne / 2);
             o.Draw(nullptr, camera_);
             o.DrawBackToFront(nullptr, camera_);
         }

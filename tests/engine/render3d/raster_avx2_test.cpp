@@ -24,7 +24,7 @@ struct Results {
 };
 
 // The scalar evaluation of the perspective spans.
-Results Reference(const Batch& in) {
+Results ReferenceResults(const Batch& in) {
     Results out{};
     for (int k = 0; k < 8; ++k) {
         int32_t z = FastFixedReciprocal(in.invZ[k]);
@@ -37,10 +37,10 @@ Results Reference(const Batch& in) {
 
 #if VORN_RASTER_AVX2
 VORN_AVX2_BEGIN
-__m256i Load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+__m256i Load8(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 Results EvaluateLanes(const Batch& in) {
-    avx2::ExactLanes e = avx2::EvaluateEight(Load(in.invZ), Load(in.uOverZ), Load(in.vOverZ));
+    avx2::ExactLanes e = avx2::EvaluateEight(Load8(in.invZ), Load8(in.uOverZ), Load8(in.vOverZ));
     Results out;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.z), e.z);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.u), e.u);
@@ -55,14 +55,14 @@ Results Vector(const Batch& in) {
     return EvaluateLanes(in);
 #else
     ADD_FAILURE() << "no AVX2 lanes in this build";
-    return Reference(in);
+    return ReferenceResults(in);
 #endif
 }
 
 // Compares one batch lane by lane; reports the first few differing lanes of a test.
 int32_t Mismatches(const Batch& in) {
     static int32_t reported = 0;
-    Results want = Reference(in), got = Vector(in);
+    Results want = ReferenceResults(in), got = Vector(in);
     int32_t bad = 0;
     for (int k = 0; k < 8; ++k) {
         if (got.z[k] == want.z[k] && got.u[k] == want.u[k] && got.v[k] == want.v[k]) continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "engine/core/memory_manager.h"
 #include "engine/graphics2d/scene_layer.h"
 #include "engine/graphics2d/view.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
 constexpr uint16_t kTubeA = 0x07E0, kTubeB = 0x001F, kShip = 0xF800;
 
 // Draws the track pieces face-sorted, then the list's objects depth-tested.
@@ -66,25 +66,25 @@ TEST_F(RenderPipeline, GeneratedModelsDrawIntoTheRaceView) {
     ControllerList scene;
     auto* camera = new Camera(45, 285, 0, 240, 240, 16);
     camera->flags = kCameraClearColour;
-    camera->LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+    camera->LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
     scene.SetCamera(camera);
 
     std::vector<Object3D*> pieces;
     for (int i = 0; i < 3; ++i) {
         auto* piece = new Object3D;
-        piece->SetModels("tube1.g3d", nullptr, 1000 * kOne, "tube1.g3d", nullptr, 1000 * kOne, "tube1.g3d", nullptr,
-                         200 * kOne, 0);
+        piece->SetModels("tube1.g3d", nullptr, 1000 * kFixedOne, "tube1.g3d", nullptr, 1000 * kFixedOne, "tube1.g3d", nullptr,
+                         200 * kFixedOne, 0);
         piece->forcedLod = 1;
         piece->SetRenderMode(kRenderDither);
-        piece->position.z = (2 + 4 * i) * int64_t{kOne};
+        piece->position.z = (2 + 4 * i) * int64_t{kFixedOne};
         pieces.push_back(piece);
     }
     auto* ship = new Object3D;
-    ship->SetModels("ship.g3d", nullptr, 5 * kOne, "ship.g3d", nullptr, 10 * kOne, "ship.g3d", nullptr, 100 * kOne, 0);
-    ship->ScaleModels(kOne * 17 / 10);
+    ship->SetModels("ship.g3d", nullptr, 5 * kFixedOne, "ship.g3d", nullptr, 10 * kFixedOne, "ship.g3d", nullptr, 100 * kFixedOne, 0);
+    ship->ScaleModels(kFixedOne * 17 / 10);
     ship->SetRenderMode(kRenderDepthTest | kRenderDither);
-    ship->position.z = 3 * int64_t{kOne};
-    ship->position.y = kOne / 2;
+    ship->position.z = 3 * int64_t{kFixedOne};
+    ship->position.y = kFixedOne / 2;
     scene.Attach(ship);
 
     View view;

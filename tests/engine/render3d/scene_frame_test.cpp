@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
-
 class SceneFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitMathTables(); }
@@ -60,25 +58,25 @@ TEST_F(SceneFrame, NarrowViewportClearsOnlyItsColumns) {
 TEST_F(SceneFrame, DirectionsAndCoarseRotation) {
     Vec3 d;
     StarField::DirectionFromAngles(d, 0, 1024, 1);
-    EXPECT_EQ(d, (Vec3{kOne, 0, 0}));
+    EXPECT_EQ(d, (Vec3{kFixedOne, 0, 0}));
     StarField::DirectionFromAngles(d, 1024, 1024, 3);
-    EXPECT_EQ(d, (Vec3{0, 0, 3 * kOne}));
+    EXPECT_EQ(d, (Vec3{0, 0, 3 * kFixedOne}));
     StarField::DirectionFromAngles(d, 0, 0, 1);
-    EXPECT_EQ(d, (Vec3{0, -kOne, 0}));
+    EXPECT_EQ(d, (Vec3{0, -kFixedOne, 0}));
     Mat3 m;
     Mat3::RotationZ(m, 1024);
-    Vec3 v{kOne, 0, 0};
+    Vec3 v{kFixedOne, 0, 0};
     RotateVectorCoarse(v, m);
-    EXPECT_EQ(v, (Vec3{0, kOne, 0}));
-    Vec3 fine{kOne + 255, 0, 0};  // 8 fraction bits only
+    EXPECT_EQ(v, (Vec3{0, kFixedOne, 0}));
+    Vec3 fine{kFixedOne + 255, 0, 0};  // 8 fraction bits only
     Mat3SetIdentity(m);
     RotateVectorCoarse(fine, m);
-    EXPECT_EQ(fine.x, kOne);
+    EXPECT_EQ(fine.x, kFixedOne);
 }
 
 TEST_F(SceneFrame, StarsOnlyWithFlagBit2AndPreparedDirections) {
     Camera camera(0, 200, 0, 240, 240, 16);
-    camera.LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+    camera.LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
     std::vector<uint16_t> frame(240 * 201, 0);
     auto lit = [&] { return std::count_if(frame.begin(), frame.end(), [](uint16_t c) { return c != 0; }); };
 

@@ -22,10 +22,9 @@ std::string SavedName(int32_t profile) {
     return std::string(reinterpret_cast<const char*>(&bytes[at]), strnlen(reinterpret_cast<const char*>(&bytes[at]), 30));
 }
 
-const char* Name(int32_t profile) { return TheGame->profiles[profile].name; }
+const char* ProfileName(int32_t profile) { return TheGame->profiles[profile].name; }
 
 // With VORN_MENU_SHOTS set to a folder, the screen is kept there as a PNG to look at.
-void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
 
 class MenuFlowTest : public Player {
 protected:
@@ -52,7 +51,7 @@ protected:
 TEST_F(MenuFlowTest, TheStartUpLandsOnThePilotsPageWithEveryPieceInPlace) {
     ReachPilotsPage();
     Do("look", [] {
-        Shot("pilots");
+        MenuShot("pilots");
         MenuScreen* m = Menu();
         EXPECT_EQ(Focused(), "BUTTON1");
         for (int i = 1; i <= ProfileSlotCount; ++i) {
@@ -96,7 +95,7 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
     // An empty slot cannot go on: the action key starts naming it.
     KeysUntilRenaming({kVkReturn});
     Do("grid: up from '<' is L, left is K, then multi-tap 6 6 for N", [] {
-        EXPECT_STREQ(Name(1), "");
+        EXPECT_STREQ(ProfileName(1), "");
         EXPECT_EQ(Menu()->profiles.keyIndex, 27);
         Press(kVkUp);
         Press(kVkReturn);
@@ -105,7 +104,7 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
         Press('6');
         Press('6');
     });
-    Do("a second later 6 starts a new letter", [] { EXPECT_STREQ(Name(1), "LKN"); });
+    Do("a second later 6 starts a new letter", [] { EXPECT_STREQ(ProfileName(1), "LKN"); });
     Then("wait a second", [start = uint32_t{0}]() mutable {
         const uint32_t now = host::TickCount();
         if (!start) start = now;
@@ -117,8 +116,8 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
         Press('8');
     });
     Do("to the end key and press it", [] {
-        Shot("naming");
-        EXPECT_STREQ(Name(1), "LKNT");
+        MenuShot("naming");
+        EXPECT_STREQ(ProfileName(1), "LKNT");
         Press(kVkDown);  // K (17) down to the space (26)
         Press(kVkRight);
         Press(kVkRight);
@@ -126,7 +125,7 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
     });
     WaitFor("rename ended", [] { return Menu()->profiles.renaming == 0; });
     Do("saved", [] {
-        EXPECT_STREQ(Name(1), "LKNT");
+        EXPECT_STREQ(ProfileName(1), "LKNT");
         EXPECT_EQ(SavedName(1), "LKNT");
         EXPECT_EQ(SavedName(0), "<EMPTY");
         EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
@@ -169,7 +168,7 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
     });
     WaitFor("question", [] { return Menu()->FindObject("NO") != nullptr && Menu()->profiles.profilePageMode == -2; });
     Do("no", [] {
-        Shot("delete");
+        MenuShot("delete");
         EXPECT_NE(Menu()->FindObject("YES"), nullptr);
         EXPECT_NE(Menu()->FindObject("SUREBOX"), nullptr);
         EXPECT_EQ(Menu()->FindObject("NO")->sprite->frame, 1);
@@ -177,7 +176,7 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
     });
     WaitFor("question gone", [] { return Menu()->FindObject("NO") == nullptr; });
     Do("kept; ask again by keys", [] {
-        EXPECT_STREQ(Name(0), "QWER");
+        EXPECT_STREQ(ProfileName(0), "QWER");
         EXPECT_EQ(Menu()->FindObject("SUREBOX"), nullptr);
         EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
         Press(kVkLeft);
@@ -191,7 +190,7 @@ TEST_F(MenuFlowTest, TapsOnTheKeyboardNameAPilotAndTheEditButtonsRenameAndDelete
     });
     WaitFor("question gone", [] { return Menu()->FindObject("YES") == nullptr; });
     Do("deleted and saved", [] {
-        EXPECT_STREQ(Name(0), "<EMPTY");
+        EXPECT_STREQ(ProfileName(0), "<EMPTY");
         EXPECT_EQ(SavedName(0), "<EMPTY");
         EXPECT_EQ(Menu()->profiles.profilePageMode, 0);
         ASSERT_NE(Menu()->FindObject("BUTTON1")->textSprite, nullptr);
@@ -212,12 +211,12 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
     });
     WaitFor("named", [] { return Menu()->profiles.renaming == 0; });
     Do("go on", [] {
-        EXPECT_STREQ(Name(0), "A");
+        EXPECT_STREQ(ProfileName(0), "A");
         Press(kVkReturn);
     });
     ReachMainMenu();
     Do("look", [] {
-        Shot("main");
+        MenuShot("main");
         MenuScreen* m = Menu();
         EXPECT_TRUE(m->IsScriptFile("menu/main.cut") || m->IsScriptFile("menu\\main.cut"));
         EXPECT_EQ(Focused(), "BUTTON1");
@@ -250,7 +249,7 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
     });
     ReachPilotsPage();
     Do("back on the pilots page; the pen goes on by the next arrow", [] {
-        EXPECT_STREQ(Name(0), "A");
+        EXPECT_STREQ(ProfileName(0), "A");
         EXPECT_EQ(SavedName(0), "A");
         EXPECT_EQ(Focused(), "BUTTON1");
         TapElement("BUTTONNEXT");

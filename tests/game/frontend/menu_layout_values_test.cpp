@@ -34,7 +34,7 @@ std::vector<std::string> NumberKeys(const std::string& ini) {
     return keys;
 }
 
-std::string WithValue(const std::string& ini, const std::string& key, int64_t value) {
+std::string WithMenuValue(const std::string& ini, const std::string& key, int64_t value) {
     const std::regex line(R"(^(\s*)()" + key + R"()\s*=.*$)", std::regex::multiline);
     return std::regex_replace(ini, line, "$1$2 = " + std::to_string(value));
 }
@@ -86,7 +86,7 @@ protected:
     }
 };
 
-enum Value : int64_t { kBelowFrame = -1, kAboveFrame = -2 };
+enum MenuValue : int64_t { kBelowMenuFrame = -1, kAboveMenuFrame = -2 };
 
 class MenuLayoutKey : public MenuLayoutValues, public ::testing::WithParamInterface<int64_t> {};
 
@@ -95,24 +95,24 @@ TEST_P(MenuLayoutKey, EachKeyFarOutsideTheFrame) {
     const std::vector<std::string> keys = NumberKeys(sample);
     ASSERT_GE(keys.size(), 30u);
     const int64_t h = display->height;
-    const int64_t value = GetParam() == kBelowFrame ? h + 10 : GetParam() == kAboveFrame ? -h - 10 : GetParam();
+    const int64_t value = GetParam() == kBelowMenuFrame ? h + 10 : GetParam() == kAboveMenuFrame ? -h - 10 : GetParam();
     for (const std::string& key : keys) {
         SCOPED_TRACE(key + " = " + std::to_string(value));
-        script_test::WriteProgramFile("ui/layout_menu.ini", WithValue(sample, key, value));
+        script_test::WriteProgramFile("ui/layout_menu.ini", WithMenuValue(sample, key, value));
         ShowPages();
         if (HasFatalFailure()) return;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MenuLayoutKey,
-                         ::testing::Values(int64_t{INT_MAX}, int64_t{INT_MIN}, int64_t{kBelowFrame}, int64_t{kAboveFrame},
+                         ::testing::Values(int64_t{INT_MAX}, int64_t{INT_MIN}, int64_t{kBelowMenuFrame}, int64_t{kAboveMenuFrame},
                                            int64_t{100000}),
                          [](const auto& info) {
                              switch (info.param) {
                                  case INT_MAX: return std::string("Largest");
                                  case INT_MIN: return std::string("Smallest");
-                                 case kBelowFrame: return std::string("BelowTheFrame");
-                                 case kAboveFrame: return std::string("AboveTheFrame");
+                                 case kBelowMenuFrame: return std::string("BelowTheFrame");
+                                 case kAboveMenuFrame: return std::string("AboveTheFrame");
                                  default: return std::string("FarBeyond");
                              }
                          });

@@ -56,7 +56,7 @@ testing::AssertionResult BreakArchiveMember(const std::string& member) {
     return testing::AssertionFailure() << member << " not found in data.zip";
 }
 
-struct Case {
+struct FaultCase {
     const char* file;     // as the generated set names it
     Damage damage;
     const char* report;   // the name the report gives: as the program asked for the file
@@ -88,14 +88,14 @@ void ToRecords(Script& s) {
 }
 
 TEST(MenuScriptFaults, APageWhoseScriptCannotBeReadEndsInTheReportNamingIt) {
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"menu\\login.cut", Damage::Missing, "menu\\login.cut", ToPilots},
         {"menu\\login.cut", Damage::Garbled, "menu\\login.cut", ToPilots},
         {"menu\\main.cut", Damage::BrokenMember, "menu/main.cut", ToMain},
         {"menu\\freetrack.cut", Damage::Garbled, "menu/freetrack.cut", ToTrackPage},
         {"menu\\records.cut", Damage::Missing, "menu/records.cut", ToRecords},
     };
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.file);
         AppSuspended = 0;
         hl::Reset();

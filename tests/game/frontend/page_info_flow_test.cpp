@@ -61,8 +61,6 @@ std::string PageText(int32_t topic, int32_t page) {
     return ini.GetString("", key.c_str());
 }
 
-void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
-
 class InfoPagesFlowTest : public Player {
 protected:
     void Run(uint32_t timeLimit = 120000) { EXPECT_EQ(Player::Run(timeLimit), 0); }
@@ -149,7 +147,7 @@ TEST_F(InfoPagesFlowTest, EveryHelpTopicIsPagedThroughAndBackToTheList) {
     ChooseMainButton(5);
     WaitForHelpList(0);
     Do("the topic list", [] {
-        Shot("help_topics");
+        MenuShot("help_topics");
         CheckTopicList();
     });
     // Even topics by keys, odd ones by pen: open, turn every page, and back to the list after the last.
@@ -169,7 +167,7 @@ TEST_F(InfoPagesFlowTest, EveryHelpTopicIsPagedThroughAndBackToTheList) {
         for (int32_t page = 1; page <= last; ++page) {
             WaitForHelpPage(page);
             Do("check page " + std::to_string(page), [topic, page, last, pen] {
-                if (topic == 0 && page == 1) Shot("help_page");
+                if (topic == 0 && page == 1) MenuShot("help_page");
                 CheckTextPage(topic, page, last);
                 if (pen)
                     TapElement("HELPTEXTBG");
@@ -203,7 +201,7 @@ TEST_F(InfoPagesFlowTest, ThreePagesGoForwardToTheListAndPrevTurnsBackWithoutLea
             if (m->pageNumber == (step == 0 ? 0 : pages->back())) return false;
             pages->push_back(m->pageNumber);
             if (m->pageNumber == 2) {
-                Shot("help_page2");
+                MenuShot("help_page2");
                 EXPECT_TRUE(ShowsText(TextSprite("PAGE"), m->fontText, "Page 2_/_3"));
             }
             if (step < 3) Press(kVkRight);
@@ -318,7 +316,7 @@ TEST_F(InfoPagesFlowTest, CreditsShowTheVersionAndGoBackByKeyAndByPen) {
     ChooseMainButton(6);
     WaitFor("credits", [] { return Menu() && TheGame->menuPage == kPageCredits && Menu()->menuInputEnabled; });
     Do("the version in the header", [] {
-        Shot("credits");
+        MenuShot("credits");
         MenuScreen* m = Menu();
         const Sprite* version = TextSprite("MAINBAR2");
         EXPECT_TRUE(ShowsText(version, m->fontSmall, "     V4.0.42"));
@@ -372,7 +370,7 @@ TEST_F(InfoPagesFlowTest, TheCupWonCheersThePilotAndRestartsTheCareerHarderTwice
         });
         WaitFor("the career's next step", [] { return TextSprite("WINTEXT5") != nullptr; });
         Do("look", [win] {
-            if (win == 1) Shot("win");
+            if (win == 1) MenuShot("win");
             MenuScreen* m = Menu();
             EXPECT_TRUE(ShowsText(TextSprite("WINTEXT4"), m->fontText, "Continue your career"));
             EXPECT_TRUE(ShowsText(TextSprite("WINTEXT5"), m->fontText, "on a higher level!"));

@@ -386,14 +386,14 @@ namespace flow {
 using namespace play;
 
 void TapSliderStep(const char* slider, int32_t step) {
-    const ScriptActor* a = Element(slider);
+    const ScriptActor* a = play::Element(slider);
     ASSERT_NE(a, nullptr) << slider;
     const int32_t cell = a->sprite->width / 5;
     Tap(a->sprite->x + step * cell + cell / 2, a->sprite->y + a->sprite->height / 2);
 }
 
 int32_t Frame(const char* element) {
-    const ScriptActor* a = Element(element);
+    const ScriptActor* a = play::Element(element);
     return a && a->sprite ? a->sprite->frame : -1;
 }
 
@@ -404,7 +404,6 @@ int32_t SavedInt(size_t at) {
 }
 
 // With VORN_MENU_SHOTS set to a folder, the screen is kept there as a PNG to look at.
-void Shot(const std::string& name) { play::Shot(name, "VORN_MENU_SHOTS"); }
 
 class ProgramFlow : public Player {
 protected:
@@ -436,7 +435,7 @@ TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
     });
     Choose("BUTTON4", kPageRecords);
     Do("first page", [] {
-        Shot("records_1");
+        MenuShot("records_1");
         MenuScreen* m = Menu();
         EXPECT_EQ(m->pageNumber, 1);
         ASSERT_NE(m->records.recordLogoSprites[0], nullptr);
@@ -447,12 +446,12 @@ TEST_F(ProgramFlow, RecordsPageFromTheMainMenuWithANewRecordAndItsPages) {
     });
     WaitFor("second page", [] { return Menu()->pageNumber == 2 && Menu()->records.recordNameSprites[kTrackCount / RecordsPageCount]; });
     Do("look", [] {
-        Shot("records_2");
+        MenuShot("records_2");
         for (int i = 2; i < RecordsPageCount; ++i) Press(kVkDown);
     });
     WaitFor("last page", [] { return Menu()->pageNumber == RecordsPageCount && Menu()->records.recordNameSprites[kTrackCount - 1]; });
     Do("look, then back to the menu", [] {
-        Shot("records_last");
+        MenuShot("records_last");
         TapElement("BUTTONBACK");
     });
     ReachMainMenu();
@@ -474,7 +473,7 @@ TEST_F(ProgramFlow, OptionsChangedOnThePageReachTheSoundAndTheSaveAndSurviveARes
     NameAPilotAndGoOn();
     Choose("BUTTONSETTINGS", kPageOptions);
     Do("music one step, effects two, Every ship's engine off", [] {
-        Shot("options");
+        MenuShot("options");
         EXPECT_EQ(Frame("SLIDERMUSICVOLUME"), 4);
         EXPECT_EQ(Frame("DOPPLER"), 1);
         TapSliderStep("SLIDERMUSICVOLUME", 1);
@@ -482,7 +481,7 @@ TEST_F(ProgramFlow, OptionsChangedOnThePageReachTheSoundAndTheSaveAndSurviveARes
         TapElement("DOPPLER", 4);
     });
     Do("the sound has them; done", [] {
-        Shot("options_changed");
+        MenuShot("options_changed");
         ExpectChangedSettings();
         if (HasFatalFailure()) return;
         TapElement("BUTTONBACK");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "game/random.h"
 #include "game/ship_stepper.h"
 #include "game/track_node.h"
@@ -15,8 +16,6 @@
 #include "tests/tools/data/track_data_support.h"
 
 namespace {
-
-constexpr int32_t kOne = 65536;
 
 // The race's start line-up as its set-up builds it, all five computer-driven: the free ship on
 // the player's place, then ships of the track's class and the class below.
@@ -35,7 +34,7 @@ struct GridRace {
             if (!ship) return false;
             Ship& s = *ship;
             s.environment = &env;
-            s.position = Vec3{grid[i] * kOne, kOne, 10 * kOne};
+            s.position = Vec3{grid[i] * kFixedOne, kFixedOne, 10 * kFixedOne};
             s.computerDriven = 1;
             s.collisionsOff = track.collisionsOffSetting;
             s.gateSize = track.trackTubeSize;
@@ -102,7 +101,7 @@ protected:
 // Updates a lap may take at most: the last ship on the cup's long laps needs about 4,600.
 constexpr int32_t kUpdatesPerLap = 6000;
 // The driver's own recovery jumps after 160 updates on one node; twice that is stuck.
-constexpr int32_t kStuckUpdates = 320;
+constexpr int32_t kDriveStuckUpdates = 320;
 
 TEST_F(RaceDrive, FiveComputerShipsFinishEveryTrack) {
     std::string figures;
@@ -144,7 +143,7 @@ TEST_F(RaceDrive, FiveComputerShipsFinishEveryTrack) {
             slowest = std::max(slowest, finishedAt[i]);
             if (finishedAt[i]) fastest = std::min(fastest, finishedAt[i]);
         }
-        EXPECT_LT(stall, kStuckUpdates) << "ship " << stalledShip;
+        EXPECT_LT(stall, kDriveStuckUpdates) << "ship " << stalledShip;
         char line[120];
         std::snprintf(line, sizeof line, "track %2d: %d laps, updates per lap %4d (first) to %4d (last), longest on one node %d\n",
                       t, laps, fastest / laps, slowest / laps, stall);

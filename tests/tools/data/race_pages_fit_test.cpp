@@ -22,7 +22,7 @@ struct Box {
     bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-std::string Money(int amount) {
+std::string FormattedMoney(int amount) {
     char text[kMoneyTextSize];
     FormatMoney(amount, text);
     return text;
@@ -99,10 +99,10 @@ TEST_P(RacePagesFit, CaptionsRentAndInfoKeepClearOfTheListAndTheRoundButtons) {
     };
     // The widest texts the pages write: every ship's rent, every track's fee and prize.
     Box rent{}, entry{}, prize{};
-    for (const data::ShipStats& ship : data::SampleShips()) rent = Wider(rent, Text("Rent: " + Money(ship.rent), g.rentX, g.rentY));
+    for (const data::ShipStats& ship : data::SampleShips()) rent = Wider(rent, Text("Rent: " + FormattedMoney(ship.rent), g.rentX, g.rentY));
     for (int track = 1; track <= 24; ++track) {
-        entry = Wider(entry, Text("Entry: " + Money(data::TrackFee(track)), g.entryX, g.entryY));
-        prize = Wider(prize, Text("Prize: " + (track == 24 ? std::string("Vorn Cup") : Money(data::TrackPrize(track))),
+        entry = Wider(entry, Text("Entry: " + FormattedMoney(data::TrackFee(track)), g.entryX, g.entryY));
+        prize = Wider(prize, Text("Prize: " + (track == 24 ? std::string("Vorn Cup") : FormattedMoney(data::TrackPrize(track))),
                                   g.prizeX, g.prizeY));
     }
     const std::vector<Piece> pieces = {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "engine/render3d/camera.h"
 #include "engine/render3d/star_field.h"
 #include "game/game_scene.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-constexpr int32_t kOne = 65536;
-constexpr int kW = 240, kH = 320;
+constexpr int kScreenW = 240, kScreenH = 320;
 
 class ShipFrame : public track_data_test::TrackDataFixture {
 protected:
@@ -36,14 +36,14 @@ protected:
     }
 
     void Frame(Camera& camera, GameScene& scene, const char* png) {
-        frame.assign(kW * kH, 0);
+        frame.assign(kScreenW * kScreenH, 0);
         DrawTarget target;
         target.pixels = frame.data();
-        target.yPitch = kW * 2;
-        target.clip = Rect{0, 0, kW, kH};
+        target.yPitch = kScreenW * 2;
+        target.clip = Rect{0, 0, kScreenW, kScreenH};
         BeginSceneFrame(nullptr, nullptr, frame.data(), &scene, &camera);
         scene.Render(target, nullptr);
-        EXPECT_TRUE(host::headless::SavePng565(png, frame, kW, kH));
+        EXPECT_TRUE(host::headless::SavePng565(png, frame, kScreenW, kScreenH));
     }
 
     bool loaded = false;
@@ -57,18 +57,18 @@ TEST_F(ShipFrame, EveryShipDrawnAtItsThreeLevels) {
         std::unique_ptr<Ship> ship = LoadShip(n, 1);
         ASSERT_TRUE(loaded);
         for (int32_t level = 0; level < 3; ++level) {
-            Camera camera(0, kH, 0, kW, kW, 16);
+            Camera camera(0, kScreenH, 0, kScreenW, kScreenW, 16);
             camera.flags = kCameraClearColour;
             GameScene scene;
             scene.SetCamera(&camera);
             ship->forcedLod = level;
-            ship->position = Vec3{0, 0, 20 * kOne};
+            ship->position = Vec3{0, 0, 20 * kFixedOne};
             ship->rotation = shipmath::YawPitchRoll(level == 1 ? 1024 + 300 : 300, level == 1 ? 0 : 200, 0);
             scene.AddObject(ship.get());
             // Close for the near levels; the far level from where it is drawn in a race.
-            const int32_t back = level == 2 ? 5 * kOne : 3 * kOne;
-            camera.position = Vec3Wide{0, -kOne / 2, 20 * kOne - back};
-            camera.LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+            const int32_t back = level == 2 ? 5 * kFixedOne : 3 * kFixedOne;
+            camera.position = Vec3Wide{0, -kFixedOne / 2, 20 * kFixedOne - back};
+            camera.LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
             const std::string png = "ship" + std::to_string(n) + "_level" + std::to_string(level) + ".png";
             Frame(camera, scene, png.c_str());
             scene.RemoveObject(ship.get());
@@ -82,7 +82,7 @@ TEST_F(ShipFrame, EveryShipDrawnAtItsThreeLevels) {
 // The start of a race on track 1: five ships on the grid, seen from the chase camera.
 TEST_F(ShipFrame, FiveShipsOnTheGridOfTrackOne) {
     ASSERT_TRUE(Load(1)) << track->error;
-    Camera camera(0, kH, 0, kW, kW, 16);
+    Camera camera(0, kScreenH, 0, kScreenW, kScreenW, 16);
     camera.flags = kCameraClearColour;
     GameScene scene;
     scene.SetCamera(&camera);
@@ -95,17 +95,17 @@ TEST_F(ShipFrame, FiveShipsOnTheGridOfTrackOne) {
         ASSERT_TRUE(loaded);
         Ship& s = *ships.back();
         // As the race places them, y 1.0; the opponents a little ahead so all show.
-        s.position = Vec3{grid[k][1] * kOne, kOne, 10 * kOne + (k == 0 ? 0 : (3 + 2 * grid[k][2]) * kOne)};
+        s.position = Vec3{grid[k][1] * kFixedOne, kFixedOne, 10 * kFixedOne + (k == 0 ? 0 : (3 + 2 * grid[k][2]) * kFixedOne)};
         s.rotation = shipmath::YawPitchRoll(0, 0, k == 0 ? 120 : 0);
         scene.AddObject(&s);
     }
     // The chase camera's start distance, 6.1 behind the player's ship.
-    camera.position = Vec3Wide{0, kOne / 2, 10 * kOne - 399770};
-    camera.LookAt(Vec3{0, 0, kOne}, Vec3{0, -kOne, 0});
+    camera.position = Vec3Wide{0, kFixedOne / 2, 10 * kFixedOne - 399770};
+    camera.LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
     TrackViewShip view;
     view.currentNode = track->firstNode;
     view.position = ships[0]->position;
-    view.axisDirection = Vec3{0, 0, kOne};
+    view.axisDirection = Vec3{0, 0, kFixedOne};
     track->DeactivateAll(context);
     track->UpdateVisibleTrack(view, &camera, context);
     Frame(camera, scene, "ships_on_grid.png");

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<int16_t> Frames(const std::vector<uint8_t>& image) {
+std::vector<int16_t> PcmFrames(const std::vector<uint8_t>& image) {
     host::audio::WavInfo info;
     if (!host::audio::ReadWav(image.data(), image.size(), info)) return {};
     std::vector<int16_t> out(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
@@ -35,7 +35,7 @@ TEST(SoundContent, EngineLoopsMeetThemselvesWithoutAJump) {
     for (const std::string& name : EngineLoops()) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(files.count(name));
-        const std::vector<int16_t> s = Frames(files.at(name));
+        const std::vector<int16_t> s = PcmFrames(files.at(name));
         ASSERT_GT(s.size(), 1000u);
         // A click is a sample far from where its two predecessors point; the wrap from the last
         // sample to the first must be no worse than anything inside the loop.
@@ -60,7 +60,7 @@ TEST(SoundContent, EngineLoopsIdleWithNothingBelowTwentyFiveHertz) {
     constexpr int32_t kIdleRate = 4000;
     for (const std::string& name : EngineLoops()) {
         SCOPED_TRACE(name);
-        const std::vector<int16_t> s = Frames(files.at(name));
+        const std::vector<int16_t> s = PcmFrames(files.at(name));
         ASSERT_FALSE(s.empty());
         // The loop repeats as a whole, so its partials lie on multiples of rate / n exactly;
         // partial k sounds at k * kIdleRate / n when idling.
@@ -85,7 +85,7 @@ TEST(SoundContent, EffectsAreAudibleAndNeverClip) {
     data::AddSoundEffects(files, data::PortraitVariant());
     for (const auto& [name, image] : files) {
         SCOPED_TRACE(name);
-        const std::vector<int16_t> s = Frames(image);
+        const std::vector<int16_t> s = PcmFrames(image);
         ASSERT_FALSE(s.empty());
         int peak = 0;
         for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
