@@ -15,11 +15,11 @@ namespace {
 
 using namespace play;
 
-struct Sample {
+struct TickSample {
     uint32_t time;
     int framesDrawn;
     uint64_t screen;  // a hash of the shown pixels
-    bool operator==(const Sample&) const = default;
+    bool operator==(const TickSample&) const = default;
 };
 
 uint64_t Hash(const std::vector<uint16_t>& pixels) {
@@ -29,13 +29,13 @@ uint64_t Hash(const std::vector<uint16_t>& pixels) {
 }
 
 // From a fresh start through the menus into 3 s of a free race, looking at the screen every 10 ms.
-std::vector<Sample> Play(bool passOverQuietTicks) {
+std::vector<TickSample> Play(bool passOverQuietTicks) {
     std::string error;
     EXPECT_TRUE(FreshDevice(&error)) << error;
     host::detail::SkipQuietTimers(passOverQuietTicks);
-    std::vector<Sample> samples;
+    std::vector<TickSample> samples;
     std::function<void(uint32_t)> look = [&](uint32_t t) {
-        samples.push_back(Sample{t, hl::EndDrawCalls(), Hash(hl::Screen())});
+        samples.push_back(TickSample{t, hl::EndDrawCalls(), Hash(hl::Screen())});
         hl::At(t + 10, [&look, t] { look(t + 10); });
     };
     hl::At(1000, [&look] { look(1000); });
@@ -53,8 +53,8 @@ std::vector<Sample> Play(bool passOverQuietTicks) {
 }
 
 TEST(QuietTicks, PassingThemOverChangesNoFrameAndNoMoment) {
-    const std::vector<Sample> woken = Play(false);
-    const std::vector<Sample> passedOver = Play(true);
+    const std::vector<TickSample> woken = Play(false);
+    const std::vector<TickSample> passedOver = Play(true);
     ASSERT_GT(woken.size(), 1000u);
     ASSERT_EQ(passedOver.size(), woken.size());
     for (size_t i = 0; i < woken.size(); ++i)
