@@ -55,7 +55,14 @@ launch() {
     kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window within $patience s"
+  if [ -z "$window" ]; then
+    # What the program waits on and what the X server shows, for a failure seen only in a log.
+    for task in /proc/$pid/task/*; do
+      echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
+    done
+    for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
+    fail "no window within $patience s"
+  fi
 }
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
 # instance lock lives in the runtime folder: a private one, so a running game does not turn this
