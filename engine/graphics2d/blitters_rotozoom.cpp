@@ -5,6 +5,14 @@
 #include <cmath>
 
 #include "engine/graphics2d/blitters_pixel.h"
+#include "engine/graphics2d/blitters_rows.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define VORN_ROTOZOOM_AVX2 1
+#else
+#define VORN_ROTOZOOM_AVX2 0
+#endif
 
 namespace {
 
@@ -153,6 +161,51 @@ void DrawRunWide(uint16_t* d, int32_t count, const Frame& frame, int64_t u, int6
     }
 }
 
+#if VORN_ROTOZOOM_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// Draws count (8 or more) colour-keyed pixels from the point u, v inside the frame, eight at a
+// time in 32-bit lanes. Each lane rounds its coordinates toward zero itself, so the row needs no
+// cut where u or v changes sign; the texels are gathered by 32-bit loads ending on each texel
+// (the frame's first texel, which has nothing before it, is taken as it is); the last block
+// lies over the row's last eight pixels, drawing some of them again with the same texels.
+void DrawKeyRowAvx2(uint16_t* d, int32_t count, const Frame& frame, int64_t u, int64_t v, int64_t a, int64_t c,
+                    int32_t hw, int32_t hh) {
+    const int32_t centre = hh * frame.stride + hw;
+    const int* base = reinterpret_cast<const int*>(frame.pixels + centre - 1);
+    const __m256i firstTexel = _mm256_set1_epi32(-centre);
+    const __m256i firstPair = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(frame.pixels[0]) << 16));
+    const __m256i madd = _mm256_set1_epi32(1 | frame.stride << 16);
+    const __m256i low = _mm256_set1_epi32(0xFFFF), high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m128i key = _mm_set1_epi16(static_cast<int16_t>(kKeyColour));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(a)));
+    const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(c)));
+    // Rounding toward zero: negative coordinates take 65535 more before the shift.
+    auto towardZero = [&](__m256i x) { return _mm256_add_epi32(x, _mm256_and_si256(_mm256_srai_epi32(x, 31), low)); };
+    // Eight pixels from k; key-colour texels leave theirs as they are.
+    auto block = [&](int32_t k) {
+        // Unsigned lanes wrap, and every lane lies inside the frame, where the sums are exact.
+        const __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u + k * a)), laneU);
+        const __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v + k * c)), laneV);
+        const __m256i tu = _mm256_srli_epi32(towardZero(us), 16);
+        const __m256i tv = _mm256_and_si256(towardZero(vs), high);
+        const __m256i at = _mm256_madd_epi16(_mm256_or_si256(tv, tu), madd);
+        const __m256i got = _mm256_mask_i32gather_epi32(firstPair, base, at, _mm256_cmpgt_epi32(at, firstTexel), 2);
+        const __m256i texels = _mm256_srli_epi32(got, 16);
+        const __m128i s = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(texels, texels), 0x08));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_blendv_epi8(s, old, _mm_cmpeq_epi16(s, key)));
+    };
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) block(k);
+    if (k < count) block(count - 8);
+}
+
+#pragma GCC pop_options
+#endif
+
 }  // namespace
 
 int32_t SinTenthDegrees(int32_t angle) {
@@ -220,6 +273,11 @@ void BlitSpriteRotoZoomed(const DrawTarget& target, Sprite& sprite, const Sprite
         mode == kKey ? (narrow ? DrawRun<false, true> : DrawRun<false, false>)
                      : (narrow ? DrawRun<true, true> : DrawRun<true, false>);
     const Stepper stepper(frame, a, c);
+#if VORN_ROTOZOOM_AVX2
+    const bool keyRows = mode == kKey && !wide && narrow && BlitUseAvx2;
+#else
+    const bool keyRows = false;
+#endif
     const int32_t n = box.right - box.left;
     int64_t rowU = a * (box.left - cx) + b * (box.top - cy);
     int64_t rowV = c * (box.left - cx) + d * (box.top - cy);
@@ -230,6 +288,13 @@ void BlitSpriteRotoZoomed(const DrawTarget& target, Sprite& sprite, const Sprite
         const int64_t first = std::max<int64_t>({uLo, vLo, 0});
         const int64_t end = std::min<int64_t>({uHi, vHi, n});
         if (first >= end) continue;
+#if VORN_ROTOZOOM_AVX2
+        if (keyRows && end - first >= 8) {
+            DrawKeyRowAvx2(target.PixelAt(box.left, y) + first, static_cast<int32_t>(end - first), frame,
+                           rowU + first * a, rowV + first * c, a, c, hw, hh);
+            continue;
+        }
+#endif
         int64_t cut1 = SignChange(rowU, a), cut2 = SignChange(rowV, c);
         if (cut2 < cut1) std::swap(cut1, cut2);
         uint16_t* dest = target.PixelAt(box.left, y);

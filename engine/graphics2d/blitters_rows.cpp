@@ -4,6 +4,10 @@
 
 #include "engine/core/cpu_features.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
 namespace blit {
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -108,6 +112,37 @@ void FillRowAvx2(uint16_t* d, uint16_t colour, int32_t n) {
     if (i < n) std::memcpy(d + n - 16, &v, sizeof v);
 }
 
+// Sixteen gathered pixels at a time: 32-bit loads at row + column (readBefore: row + column - 1),
+// each pixel taken from the half that holds it; the rest as one block over the last sixteen (or
+// eight) columns.
+void GatherRowAvx2(uint16_t* out, const uint16_t* row, const int32_t* columns, int32_t n, bool readBefore) {
+    const int* base = reinterpret_cast<const int*>(readBefore ? row - 1 : row);
+    const __m256i pick = readBefore ? _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                       2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1)
+                                    : _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                       0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    auto eight = [&](const int32_t* c) {
+        const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        return _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, i, 2), pick);
+    };
+    auto sixteen = [&](int32_t k) {
+        const __m256i both = _mm256_unpacklo_epi64(eight(columns + k), eight(columns + k + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(both, 0xD8));
+    };
+    if (n < 16) {
+        auto half = [&](int32_t k) {
+            const __m256i p = _mm256_permute4x64_epi64(eight(columns + k), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(p));
+        };
+        half(0);
+        if (n > 8) half(n - 8);
+        return;
+    }
+    int32_t k = 0;
+    for (; k + 16 <= n; k += 16) sixteen(k);
+    if (k < n) sixteen(n - 16);
+}
+
 }  // namespace
 #pragma GCC pop_options
 #else
@@ -132,6 +167,17 @@ void FillSpan(uint16_t* d, uint16_t colour, int32_t n) {
     }
 #endif
     FillRow(d, colour, n);
+}
+
+void GatherRow(uint16_t* out, const uint16_t* row, const int32_t* columns, int32_t n, bool readBefore) {
+#if VORN_BLIT_AVX2
+    if (BlitUseAvx2 && n >= 8) {
+        GatherRowAvx2(out, row, columns, n, readBefore);
+        return;
+    }
+#endif
+    (void)readBefore;
+    for (int32_t k = 0; k < n; ++k) out[k] = row[columns[k]];
 }
 
 RowFunction BlendRowFor(uint32_t mode) {

@@ -22,6 +22,10 @@ bool BlitAvx2Available();
 // FillRow on the AVX2 path where BlitUseAvx2 is set.
 void FillSpan(uint16_t* d, uint16_t colour, int32_t n);
 
+// out[k] = row[columns[k]] for k < n. The AVX2 path reads 32 bits a pixel: with readBefore the
+// pixel before each sampled one (a row of the same image lies above), else the one after it.
+void GatherRow(uint16_t* out, const uint16_t* row, const int32_t* columns, int32_t n, bool readBefore);
+
 // One pixel of mode M, as the kernels do it eight at a time.
 template <uint32_t M>
 inline uint16_t BlendPixel(uint32_t s, uint32_t d, uint32_t pixelAlpha, uint32_t layer) {

@@ -63,6 +63,16 @@ void Gather(T* out, const T* row, const int32_t* columns, int32_t n) {
     for (; k < n; ++k) out[k] = row[columns[k]];
 }
 
+// A source row's samples; the vector gather's 32-bit reads reach one pixel before each sample
+// (below the first row) or after it (the first row, with a row below), never outside the frame.
+void GatherSamples(uint16_t* out, const Zoom& z, int32_t row, const int32_t* columns, int32_t n) {
+    const uint16_t* src = z.frame.pixels + static_cast<intptr_t>(row) * z.frame.stride;
+    if (row > 0 || z.frame.height > 1)
+        GatherRow(out, src, columns, n, row > 0);
+    else
+        Gather(out, src, columns, n);
+}
+
 bool ZoomedMode(uint32_t mode) {
     switch (mode) {
         case kCopy: case kLayerAlpha: case kPixelAlpha: case kBothAlpha: case kKey: case kKeyLayerAlpha:
@@ -157,14 +167,13 @@ void BlitSpriteZoomed(const DrawTarget& target, Sprite& sprite, const SpriteClip
             uint16_t* d = target.PixelAt(z.area.x0 + first, z.area.y0 + j);
             // Sprites shown smaller never sample a row twice: an opaque copy gathers in place.
             if (mode == kCopy && z.step >= 1024) {
-                Gather(d, z.frame.pixels + static_cast<intptr_t>(row) * z.frame.stride, columns, n);
+                GatherSamples(d, z, row, columns, n);
                 continue;
             }
             // Enlarged sprites sample a source row for several rows in a row: gather it once.
             if (row != gathered) {
-                const intptr_t at = static_cast<intptr_t>(row) * z.frame.stride;
-                Gather(pixels, z.frame.pixels + at, columns, n);
-                if (pixelAlpha) Gather(alpha, z.frame.alpha + at, columns, n);
+                GatherSamples(pixels, z, row, columns, n);
+                if (pixelAlpha) Gather(alpha, z.frame.alpha + static_cast<intptr_t>(row) * z.frame.stride, columns, n);
                 gathered = row;
             }
             blend(d, pixels, alpha, n, layer);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics2d/blitters.h"
+#include "engine/graphics2d/blitters_rows.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 
 namespace {
@@ -90,29 +91,37 @@ TEST(RotoZoomBlitterTest, SquareAtRightAngles) {
 
 TEST(RotoZoomBlitterTest, RowWalkFindsEveryInsidePixel) {
     // The row walk passes over the pixels before the frame by an estimate and then steps; it must
-    // draw exactly the pixels whose inverse-mapped point lies inside the frame.
-    Random random{99};
-    for (int32_t w : {2, 7, 16, 31}) {
-        for (int32_t h : {2, 9, 16}) {
-            std::vector<uint16_t> px(w * h);
-            for (auto& p : px) p = static_cast<uint16_t>(1 + random.Next() % 0xF000);
-            for (int32_t zoom : {300, 1024, 1500, 2900}) {
-                for (int32_t rotation = -400 * kDegree; rotation < 400 * kDegree; rotation += 13 * kDegree + 12345) {
-                    auto s = MakeSprite(MakeBitmap(w, h, px), RZ_ROTOZOOMED | TRANS_COLOR, 40, 35);
-                    s->rotation = rotation;
-                    s->zoom = zoom;
-                    Canvas canvas(90, 80);
-                    BlitSpriteRotoZoomed(canvas.Target(), *s, canvas.Clip());
-                    const std::vector<uint16_t> expected =
-                        ReferenceRotoZoom(px, w, h, 40, 35, rotation, zoom, Canvas(90, 80));
-                    for (size_t i = 0; i < expected.size(); ++i)
-                        ASSERT_EQ(canvas.pixels[i], expected[i])
-                            << w << "x" << h << " zoom " << zoom << " rotation " << rotation / double(kDegree) << " at "
-                            << i % 90 << "," << i / 90;
+    // draw exactly the pixels whose inverse-mapped point lies inside the frame, on the AVX2 rows
+    // (where the processor has them) and the plain ones. Some pixels are the key colour.
+    const bool saved = blit::BlitUseAvx2;
+    for (const bool avx2 : {false, saved}) {
+        blit::BlitUseAvx2 = avx2;
+        Random random{99};
+        for (int32_t w : {2, 7, 16, 31}) {
+            for (int32_t h : {2, 9, 16}) {
+                std::vector<uint16_t> px(w * h);
+                for (auto& p : px)
+                    p = random.Next() % 8 == 0 ? 0xF81F : static_cast<uint16_t>(1 + random.Next() % 0xF000);
+                for (int32_t zoom : {300, 1024, 1500, 2900}) {
+                    for (int32_t rotation = -400 * kDegree; rotation < 400 * kDegree;
+                         rotation += 13 * kDegree + 12345) {
+                        auto s = MakeSprite(MakeBitmap(w, h, px), RZ_ROTOZOOMED | TRANS_COLOR, 40, 35);
+                        s->rotation = rotation;
+                        s->zoom = zoom;
+                        Canvas canvas(90, 80);
+                        BlitSpriteRotoZoomed(canvas.Target(), *s, canvas.Clip());
+                        const std::vector<uint16_t> expected =
+                            ReferenceRotoZoom(px, w, h, 40, 35, rotation, zoom, Canvas(90, 80));
+                        for (size_t i = 0; i < expected.size(); ++i)
+                            ASSERT_EQ(canvas.pixels[i], expected[i])
+                                << w << "x" << h << " zoom " << zoom << " rotation " << rotation / double(kDegree)
+                                << " at " << i % 90 << "," << i / 90 << " avx2 " << avx2;
+                    }
                 }
             }
         }
     }
+    blit::BlitUseAvx2 = saved;
 }
 
 TEST(RotoZoomBlitterTest, ClipAndOffset) {

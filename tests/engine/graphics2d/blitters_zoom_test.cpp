@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics2d/blitters.h"
+#include "engine/graphics2d/blitters_rows.h"
 #include "tests/engine/graphics2d/blit_test_support.h"
 
 namespace {
@@ -132,6 +133,48 @@ TEST(ZoomedBlitterTest, ZoomZeroOrLessDrawsNothing) {
     Canvas canvas(4, 2);
     BlitSpriteZoomed(canvas.Target(), *big, canvas.Clip());
     EXPECT_EQ(canvas.pixels, std::vector<uint16_t>(8, 100));
+}
+
+TEST(ZoomedBlitterTest, VectorGatherDrawsWhatThePixelLoopDraws) {
+    // The AVX2 gathers read 32 bits a sample; held to the pixel loop on images of one row or
+    // column and up, on the last frame of a strip (whose last pixel ends the image), shrunk and
+    // enlarged, whole and clipped.
+    const bool saved = blit::BlitUseAvx2;
+    Random random{4242};
+    const uint32_t modes[] = {0x0, 0x10, 0x11, 0x12};
+    for (const int32_t w : {1, 3, 8, 9, 17, 40, 70}) {
+        for (const int32_t h : {1, 2, 5, 33}) {
+            std::vector<uint16_t> px(static_cast<size_t>(w) * h * 2);
+            std::vector<uint8_t> alpha(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                px[i] = random.Pixel();
+                alpha[i] = random.Alpha();
+            }
+            for (const int32_t zoom : {300, 700, 1024, 1536, 3000}) {
+                for (const uint32_t mode : modes) {
+                    const SpriteClip clips[] = {{0, 0, 0, 0, 220, 110},
+                                                {0, 0, static_cast<int32_t>(random.Next() % 20),
+                                                 static_cast<int32_t>(random.Next() % 30), 150, 90}};
+                    for (const SpriteClip& clip : clips) {
+                        std::vector<uint16_t> drawn[2];
+                        for (const bool avx2 : {false, true}) {
+                            blit::BlitUseAvx2 = avx2 && saved;
+                            auto s = MakeSprite(MakeBitmap(w, h * 2, px, alpha), mode | RZ_ZOOMED, 3, 2);
+                            UseFrames(*s, h, 1);
+                            s->zoom = zoom;
+                            s->alpha = 13;
+                            Canvas canvas(220, 110, 0x1234);
+                            BlitSpriteZoomed(canvas.Target(), *s, clip);
+                            drawn[avx2] = canvas.pixels;
+                        }
+                        ASSERT_EQ(drawn[0], drawn[1]) << w << "x" << h << " zoom " << zoom << " mode 0x" << std::hex
+                                                      << mode << std::dec << " clip " << clip.left << "," << clip.top;
+                    }
+                }
+            }
+        }
+    }
+    blit::BlitUseAvx2 = saved;
 }
 
 // ---------------------------------------------------------------------------------------------
