@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/graphics2d/view.h"
 #include "engine/screens/screen.h"
@@ -168,14 +169,57 @@ void ProgramRaceFramesTrack1(benchmark::State& state) {
 }
 BENCHMARK(ProgramRaceFramesTrack1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The frame pixels a doubled present changed: the raw screen's top-left pixel of each 2 x 2 block
+// against the screen as last looked at, checked every 10 ms of virtual time (a present comes
+// every 32 ms at most, so no pixel changes twice between looks). Not counted by callgrind.
+struct DoubledChanges {
+    std::vector<uint16_t> seen;
+    uint64_t changed = 0;
+    bool on = false;
+
+    void Look() {
+        VORN_COLLECT();
+        const std::vector<uint16_t> now = hl::Screen();
+        if (!seen.empty())
+            for (size_t y = 0; y < 640; y += 2)
+                for (size_t x = 0; x < 480; x += 2) changed += now[y * 480 + x] != seen[y * 480 + x];
+        seen = now;
+        VORN_COLLECT();
+    }
+    void Every10Ms(uint32_t t) {
+        hl::At(t, [this, t] {
+            if (!on) return;
+            Look();
+            Every10Ms(t + 10);
+        });
+    }
+};
+
 // The player's first lap of a free race on track n (the argument, 1 to 24), driven by the
-// computer. Collection runs only during the lap; bench/race_laps_callgrind.sh has callgrind dump
-// after every frame and so finds each frame's cost.
-void ProgramRaceLap(benchmark::State& state) {
+// computer; doubled: on a 480 x 640 screen through the raw frame buffer, where every frame pixel
+// is written as 2 x 2 and only where it changed. Collection runs only during the lap;
+// bench/race_laps_callgrind.sh has callgrind dump after every frame and so finds each frame's
+// cost.
+void RaceLap(benchmark::State& state, bool doubled) {
     const auto track = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
-        if (!Fresh(state)) return;
+        if (doubled) {
+            AppSuspended = 0;
+            hl::DeviceProfile profile;
+            profile.screenWidth = 480;
+            profile.screenHeight = 640;
+            profile.rawFrameBuffer = true;
+            hl::Reset(profile);
+            std::string error;
+            if (!play::InstallDataSet(hl::ProgramFolderPath(), &error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        } else if (!Fresh(state)) {
+            return;
+        }
         Stretch lap;
+        DoubledChanges changes;
         int32_t raced = 0;
         play::Script s;
         s.ToMainMenu();
@@ -196,10 +240,19 @@ void ProgramRaceLap(benchmark::State& state) {
             race.ships[race.playerIndex]->computerDriven = 1;
             raced = TheGame->currentTrack;
             lap.Begin();
+            if (doubled) {
+                changes.on = true;
+                changes.Look();
+                changes.Every10Ms(host::TickCount() + 10);
+            }
         });
         s.Then("lap", [&] {
             const RaceScreen* race = play::Race();
             if (!race || race->ships[race->playerIndex]->lap < 2) return false;
+            if (doubled) {
+                changes.Look();
+                changes.on = false;
+            }
             lap.End(("race lap track " + std::to_string(track)).c_str());
             return true;
         });
@@ -207,8 +260,13 @@ void ProgramRaceLap(benchmark::State& state) {
         if (raced != track) state.SkipWithError("the race was not on the asked track");
         state.counters["frames"] = lap.frames;
         state.counters["ms_per_frame"] = lap.MsPerFrame();
+        if (doubled) state.counters["changed_pixels"] = static_cast<double>(changes.changed);
     }
 }
+
+void ProgramRaceLap(benchmark::State& state) { RaceLap(state, false); }
+void ProgramRaceLapDoubled(benchmark::State& state) { RaceLap(state, true); }
+BENCHMARK(ProgramRaceLapDoubled)->DenseRange(1, 24)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProgramRaceLap)->DenseRange(1, 24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

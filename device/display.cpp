@@ -59,18 +59,23 @@ inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 #define VORN_COPY_AVX2 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// n >= 32 bytes, 128 a step in 32-byte moves; the last move ends on the last byte.
+// n >= 32 bytes, 512 a step in 32-byte moves; the last move ends on the last byte.
 void CopyBlocksAvx2(uint8_t* dest, const uint8_t* source, size_t n) {
-    for (; n >= 128; n -= 128, source += 128, dest += 128) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 64));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 96));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 32), b);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 64), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 96), d);
+#define VORN_MOVE(k) \
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + (k)), \
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + (k))))
+#define VORN_MOVE128(k) VORN_MOVE(k); VORN_MOVE((k) + 32); VORN_MOVE((k) + 64); VORN_MOVE((k) + 96)
+    for (; n >= 512; n -= 512, source += 512, dest += 512) {
+        VORN_MOVE128(0);
+        VORN_MOVE128(128);
+        VORN_MOVE128(256);
+        VORN_MOVE128(384);
     }
+    for (; n >= 128; n -= 128, source += 128, dest += 128) {
+        VORN_MOVE128(0);
+    }
+#undef VORN_MOVE128
+#undef VORN_MOVE
     if (n > 0) {
         for (; n > 32; n -= 32, source += 32, dest += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));

@@ -17,7 +17,7 @@ namespace blit {
 namespace {
 
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
-typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef int16_t S16x16 __attribute__((vector_size(32)));
 
 // The alpha-mix and key modes sixteen pixels at a time, by the same per-lane rules as BlendRow.
 template <uint32_t M>
@@ -31,16 +31,20 @@ inline __attribute__((always_inline)) void Block16(uint16_t* d, const uint16_t* 
     if constexpr (kLayer || kPixel) {
         U16x16 a = vl;
         if constexpr (kPixel) {
-            U8x16 a8;
-            std::memcpy(&a8, pa, sizeof a8);
-            a = __builtin_convertvector(a8, U16x16);
+            const __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa));
+            a = reinterpret_cast<U16x16>(_mm256_cvtepu8_epi16(a8));
             if constexpr (kLayer) a = (a * vl) >> 5;
         }
-        const U16x16 ia = 32 - a;
-        const U16x16 r = ((vs >> 11) * a + (vd >> 11) * ia) >> 5;
-        const U16x16 g = (((vs >> 5) & 63) * a + ((vd >> 5) & 63) * ia) >> 5;
-        const U16x16 b = ((vs & 31) * a + (vd & 31) * ia) >> 5;
-        out = (r << 11) | (g << 5) | b;
+        // Each channel d + ((s - d) * a >> 5), rounded down: for a in 0..32 the same as
+        // (s * a + d * (32 - a)) >> 5, added to d in place (no channel leaves its field). Green's
+        // product would not fit 16 bits in place, so it is taken as the high half of (s - d) << 5
+        // times a << 6.
+        const S16x16 sa = reinterpret_cast<S16x16>(a);
+        const S16x16 r = reinterpret_cast<S16x16>((vs >> 11) - (vd >> 11)) * sa >> 5;
+        const S16x16 b = reinterpret_cast<S16x16>((vs & 31) - (vd & 31)) * sa >> 5;
+        const U16x16 g = reinterpret_cast<U16x16>(
+            _mm256_mulhi_epi16(reinterpret_cast<__m256i>((vs & 0x7E0) - (vd & 0x7E0)), reinterpret_cast<__m256i>(a << 6)));
+        out = vd + (reinterpret_cast<U16x16>(r) << 11) + (g << 5) + reinterpret_cast<U16x16>(b);
     }
     if constexpr (kKeyed) leave |= reinterpret_cast<U16x16>(vs == 0xF81F);
     out = (vd & leave) | (out & ~leave);

@@ -60,13 +60,29 @@ void FilterRow(uint16_t* p, int32_t n, const Blend& b) {
 #pragma GCC target("avx2")
 using WideLanes = uint16_t __attribute__((vector_size(32)));
 
+// Thirty-two pixels a step; rows that follow each other in memory (a clip as wide as the
+// target) go as one run.
 void FilterRowsAvx2(const DrawTarget& t, const Blend& b) {
     const BlendLanes<WideLanes> lanes(b);
     const Rect& c = t.clip;
-    for (int32_t row = c.top; row < c.bottom; ++row) {
-        uint16_t* p = t.PixelAt(c.left, row);
-        int32_t n = c.right - c.left;
-        for (; n >= 16; n -= 16, p += 16) BlendAt(p, lanes);
+    const int32_t width = c.right - c.left;
+    int32_t rows = c.bottom - c.top, run = width;
+    if (t.xPitch == 2 && t.yPitch == 2 * width) {
+        run = width * rows;
+        rows = 1;
+    }
+    for (int32_t row = 0; row < rows; ++row) {
+        uint16_t* p = t.PixelAt(c.left, c.top + row);
+        int32_t n = run;
+        for (; n >= 32; n -= 32, p += 32) {
+            BlendAt(p, lanes);
+            BlendAt(p + 16, lanes);
+        }
+        if (n >= 16) {
+            BlendAt(p, lanes);
+            n -= 16;
+            p += 16;
+        }
         if (n > 0) FilterRow(p, n, b);
     }
 }

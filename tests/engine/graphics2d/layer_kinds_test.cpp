@@ -125,30 +125,40 @@ TEST(FilterLayerTest, EveryLevelMatchesThePerChannelRule) {
     }
 }
 
-// Rows are filtered sixteen (AVX2) or eight pixels at a time with single pixels after: every width
-// up to two wide groups, a group and a pixel, at a few levels, on both paths, against the
+// Rows are filtered thirty-two and sixteen (AVX2) or eight pixels at a time with single pixels
+// after, and rows as wide as the target as one run: every width up to two wide steps and a rest,
+// on the whole target and clipped from a wider one, at a few levels, on both paths, against the
 // per-channel rule.
 TEST(FilterLayerTest, RowsOfEveryWidthMatchThePerChannelRule) {
     const bool saved = FilterUseAvx2;
     for (const bool avx2 : {false, saved}) {
         FilterUseAvx2 = avx2;
         Random rnd{11};
-        for (int32_t width = 1; width <= 41; ++width) {
-            for (const auto& [colour, level] :
-                 {std::pair<uint16_t, int32_t>{0, 1}, {0xFFFF, 16}, {0x53A9, 31}, {0xF81F, 32}}) {
-                Frame frame(width, 3);
-                for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
-                const std::vector<uint16_t> before = frame.pixels;
-                FilterLayer layer;
-                layer.colour = colour;
-                layer.level = level;
-                layer.width = width;
-                layer.height = 3;
-                DrawTarget t = frame.Target();
-                layer.Draw(t);
-                for (size_t i = 0; i < before.size(); ++i)
-                    ASSERT_EQ(frame.pixels[i], RefFilter(before[i], colour, static_cast<uint32_t>(level)))
-                        << "avx2 " << avx2 << " width " << width << " level " << level << " pixel " << i;
+        for (int32_t width = 1; width <= 73; ++width) {
+            for (const int32_t margin : {0, 3}) {
+                for (const auto& [colour, level] :
+                     {std::pair<uint16_t, int32_t>{0, 1}, {0xFFFF, 16}, {0x53A9, 31}, {0xF81F, 32}}) {
+                    Frame frame(width + 2 * margin, 3);
+                    for (uint16_t& p : frame.pixels) p = static_cast<uint16_t>(rnd.Next());
+                    const std::vector<uint16_t> before = frame.pixels;
+                    FilterLayer layer;
+                    layer.colour = colour;
+                    layer.level = level;
+                    layer.width = width + 2 * margin;
+                    layer.height = 3;
+                    const Rect clip{margin, 0, margin + width, 3};
+                    DrawTarget t = Clipped(frame, clip);
+                    layer.Draw(t);
+                    for (size_t i = 0; i < before.size(); ++i) {
+                        const int32_t x = static_cast<int32_t>(i % static_cast<size_t>(width + 2 * margin));
+                        const uint16_t expected = x >= clip.left && x < clip.right
+                                                      ? RefFilter(before[i], colour, static_cast<uint32_t>(level))
+                                                      : before[i];
+                        ASSERT_EQ(frame.pixels[i], expected)
+                            << "avx2 " << avx2 << " width " << width << " margin " << margin << " level " << level
+                            << " pixel " << i;
+                    }
+                }
             }
         }
     }
