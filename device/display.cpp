@@ -483,7 +483,8 @@ bool Doubling(const FrameTurn& turn, const Rect& device) {
            device.right >= 2 * turnedWidth && device.bottom >= 2 * turnedHeight;
 }
 
-void PresentDoubled(const Display& display, const FrameTurn& turn, const Rect& r, uint8_t* screen) {
+// True when the shadow within r now holds the frame.
+bool PresentDoubled(const Display& display, const FrameTurn& turn, const Rect& r, uint8_t* screen) {
     const ptrdiff_t xs2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.xStride);
     const ptrdiff_t ys2 = 2 * static_cast<ptrdiff_t>(RawFrameInfo.yStride);
     int32_t sx, sy;
@@ -492,8 +493,8 @@ void PresentDoubled(const Display& display, const FrameTurn& turn, const Rect& r
     to.first = screen + sx * xs2 + sy * ys2;
     to.xStride = RawFrameInfo.xStride;
     to.yStride = RawFrameInfo.yStride;
-    const uint16_t* shadow = ShadowFrame && !ShadowStale ? ShadowFrame : nullptr;
-    WriteDoubledRect(display.backBuffer, shadow, display.width, r, to);
+    uint16_t* shadow = ShadowFrame && !ShadowStale ? ShadowFrame : nullptr;
+    return WriteDoubledRect(display.backBuffer, shadow, display.width, r, to);
 }
 
 }  // namespace
@@ -515,18 +516,20 @@ void Display::Present(DirtyGrid& grid) {
     ChooseRects(grid, turn, clip, list);
     const bool wholeFrame = list.count == 1 && list.data[0].right == width && list.data[0].bottom == height;
     const bool doubling = Doubling(turn, dest.bounds);
+    // A whole frame written over a shadow that the writes kept up needs no copy into it after.
+    bool shadowKept = doubling && wholeFrame;
     for (int32_t i = 0; i < list.count; ++i) {
         const Rect& r = list.data[i];
         if (r.IsEmpty()) continue;
         if (doubling)
-            PresentDoubled(*this, turn, r, screen);
+            shadowKept = PresentDoubled(*this, turn, r, screen) && shadowKept;
         else
             CopySurfaceRect(source, dest.walk, IntersectRect(turn.Turned(r), dest.bounds), wholeFrame);
     }
 
     grid.Reset(clip);
     if (!RawFrameMode) host::EndDraw();
-    if (ShadowFrame) {
+    if (ShadowFrame && !shadowKept) {
         CopyBytes(reinterpret_cast<uint8_t*>(ShadowFrame), reinterpret_cast<const uint8_t*>(backBuffer),
                   sizeof(uint16_t) * static_cast<size_t>(width) * static_cast<size_t>(height));
         ShadowStale = false;

@@ -93,14 +93,16 @@ bool DoubledAvx2Available() {
 
 bool DoubledUseAvx2 = DoubledAvx2Available();
 
-void WriteDoubledRect(const uint16_t* frame, const uint16_t* shadow, int32_t frameWidth, const Rect& r,
+bool WriteDoubledRect(const uint16_t* frame, uint16_t* shadow, int32_t frameWidth, const Rect& r,
                       const DoubledTarget& to) {
-    if (r.IsEmpty()) return;
+    if (r.IsEmpty()) return shadow != nullptr;
+    bool refreshed = false;
 #if VORN_DOUBLED_AVX2
-    if (DoubledUseAvx2 && avx2::WriteFast(frame, shadow, frameWidth, r, to)) return;
+    if (DoubledUseAvx2 && avx2::WriteFast(frame, shadow, frameWidth, r, to, refreshed)) return refreshed;
 #endif
 #if VORN_DOUBLED_SSE2
-    if (sse2::WriteFast(frame, shadow, frameWidth, r, to)) return;
+    if (sse2::WriteFast(frame, shadow, frameWidth, r, to, refreshed)) return refreshed;
 #endif
     WriteDoubledRectPlain(frame, shadow, frameWidth, r, to);
+    return false;
 }

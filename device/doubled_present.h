@@ -20,8 +20,9 @@ struct DoubledTarget {
 };
 
 // frame and shadow hold rows of frameWidth pixels; a pixel of r equal in both is not written.
-// A null shadow writes every pixel of r.
-void WriteDoubledRect(const uint16_t* frame, const uint16_t* shadow, int32_t frameWidth, const Rect& r,
+// A null shadow writes every pixel of r. True when the shadow within r now equals the frame (the
+// row paths write the changed pixels into it as they go); false leaves the shadow as it was.
+bool WriteDoubledRect(const uint16_t* frame, uint16_t* shadow, int32_t frameWidth, const Rect& r,
                       const DoubledTarget& to);
 
 // The same, pixel by pixel: what the vector paths are held to.

@@ -100,16 +100,25 @@ TEST(DoubledPresentTest, VectorPathsWriteWhatThePlainPathWrites) {
                 for (const Rect& r : Rects(layout.frameWidth, layout.frameHeight)) {
                     plain.Clear();
                     fast.Clear();
-                    const uint16_t* shadow = withShadow ? f.shadow.data() : nullptr;
-                    WriteDoubledRectPlain(f.frame.data(), shadow, f.width, r,
+                    WriteDoubledRectPlain(f.frame.data(), withShadow ? f.shadow.data() : nullptr, f.width, r,
                                           plain.Target(layout.rotation, f.width, f.height, r));
+                    std::vector<uint16_t> shadow = f.shadow;
                     DoubledUseAvx2 = avx2;
-                    WriteDoubledRect(f.frame.data(), shadow, f.width, r,
-                                     fast.Target(layout.rotation, f.width, f.height, r));
+                    const bool refreshed = WriteDoubledRect(f.frame.data(), withShadow ? shadow.data() : nullptr,
+                                                            f.width, r, fast.Target(layout.rotation, f.width, f.height, r));
                     DoubledUseAvx2 = saved;
-                    ASSERT_TRUE(fast.memory == plain.memory)
-                        << layout.name << (avx2 ? ", AVX2" : ", SSE2") << (withShadow ? ", shadow" : ", no shadow")
-                        << ", rect " << Describe(r);
+                    const std::string what = std::string(layout.name) + (avx2 ? ", AVX2" : ", SSE2") +
+                                             (withShadow ? ", shadow" : ", no shadow") + ", rect " + Describe(r);
+                    ASSERT_TRUE(fast.memory == plain.memory) << what;
+                    // A refreshed shadow holds the frame within r and is as it was elsewhere.
+                    ASSERT_TRUE(!refreshed || withShadow) << what;
+                    for (int32_t y = 0; y < f.height; ++y)
+                        for (int32_t x = 0; x < f.width; ++x) {
+                            const size_t i = static_cast<size_t>(y * f.width + x);
+                            const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                            ASSERT_EQ(shadow[i], refreshed && in ? f.frame[i] : f.shadow[i])
+                                << what << " at " << x << "," << y;
+                        }
                 }
             }
         }
