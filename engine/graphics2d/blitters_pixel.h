@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/graphics2d/blitters.h"
 
 namespace blit {
@@ -136,13 +140,32 @@ inline void FillRow(uint16_t* d, uint16_t colour, int32_t n) {
     Store8(d + n - 8, v);
 }
 
-// Mix per channel in 16-bit lanes: no product exceeds 63 * 32.
-inline U16x8 Mix8(U16x8 s, U16x8 d, U16x8 a) {
+// Mix per channel in 16-bit lanes by the rule's own products (no product exceeds 63 * 32). Where
+// s and a are the same in every call of a loop (a run of one colour), their products are worked
+// out once.
+inline U16x8 MixProducts8(U16x8 s, U16x8 d, U16x8 a) {
     const U16x8 ia = Splat(32) - a;
     const U16x8 r = ((s >> 11) * a + (d >> 11) * ia) >> 5;
     const U16x8 g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * ia) >> 5;
     const U16x8 b = ((s & 31) * a + (d & 31) * ia) >> 5;
     return (r << 11) | (g << 5) | b;
+}
+
+inline U16x8 Mix8(U16x8 s, U16x8 d, U16x8 a) {
+#if defined(__SSE2__)
+    // Each channel d + ((s - d) * a >> 5), rounded down: for a in 0..32 the same as the rule,
+    // added to d in place (no channel leaves its field). Green's product would not fit 16 bits in
+    // place, so it is taken as the high half of (s - d) << 5 times a << 6.
+    typedef int16_t S16x8 __attribute__((vector_size(16)));
+    const S16x8 sa = reinterpret_cast<S16x8>(a);
+    const S16x8 r = reinterpret_cast<S16x8>((s >> 11) - (d >> 11)) * sa >> 5;
+    const S16x8 b = reinterpret_cast<S16x8>((s & 31) - (d & 31)) * sa >> 5;
+    const U16x8 g = reinterpret_cast<U16x8>(
+        _mm_mulhi_epi16(reinterpret_cast<__m128i>((s & 0x7E0) - (d & 0x7E0)), reinterpret_cast<__m128i>(a << 6)));
+    return d + (reinterpret_cast<U16x8>(r) << 11) + (g << 5) + reinterpret_cast<U16x8>(b);
+#else
+    return MixProducts8(s, d, a);
+#endif
 }
 
 inline U16x8 Scale8(U16x8 s, U16x8 a) {

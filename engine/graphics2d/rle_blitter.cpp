@@ -54,7 +54,7 @@ struct MixPainter {
         } else if (a > 0) {
             int32_t i = 0;
             const U16x8 vs = Splat(static_cast<uint16_t>(s)), va = Splat(static_cast<uint16_t>(a));
-            for (; i + 8 <= n; i += 8) Store8(d + i, Mix8(vs, Load8(d + i), va));
+            for (; i + 8 <= n; i += 8) Store8(d + i, MixProducts8(vs, Load8(d + i), va));
             const uint32_t xs = ((s | s << 16) & kSpread) * a, ia = 32 - a;
             for (; i < n; ++i) {
                 const uint32_t xd = (d[i] | static_cast<uint32_t>(d[i]) << 16) & kSpread;
