@@ -49,7 +49,7 @@ struct SpanPoints {
     // From the start values and steps held as (1/z, u/z, v/z, -) in lanes 0-2.
     SpanPoints(__m128i start, __m128i step) {
         const __m256i s = _mm256_castsi128_si256(start), d = _mm256_castsi128_si256(step);
-        const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+        const __m256i one = avx2::Splat<1>(), two = avx2::Splat<2>();
         iz = _mm256_broadcastd_epi32(start);
         uz = _mm256_permutevar8x32_epi32(s, one);
         vz = _mm256_permutevar8x32_epi32(s, two);
@@ -98,7 +98,7 @@ inline __m128i LanesBelow(int32_t m) { return _mm_loadu_si128(reinterpret_cast<c
 // Group starts and steps from the exact values g at the groups' ends (g0: the first group's start
 // in every lane); lane k describes group k. Both are stored shifted left by `shift`.
 inline void SplitGroups(__m256i g, __m256i g0, int32_t* start, int32_t* step, int shift) {
-    __m256i c = _mm256_sub_epi32(g, _mm256_and_si256(_mm256_sub_epi32(g, g0), _mm256_set1_epi32(7)));
+    __m256i c = _mm256_sub_epi32(g, _mm256_and_si256(_mm256_sub_epi32(g, g0), avx2::Splat<7>()));
     __m256i next = _mm256_permutevar8x32_epi32(g, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
     __m256i d = _mm256_srai_epi32(_mm256_sub_epi32(next, c), 3);
     _mm256_store_si256(reinterpret_cast<__m256i*>(start), _mm256_slli_epi32(c, shift));
@@ -148,10 +148,13 @@ template <int L, bool Test, bool First>
     DrawGroups<L, Test, First>(g, origin, at, count, colour, depth, texels, offsets);
 }
 
+// Everything comes in registers, so that the row keeps its points and origin out of memory.
 template <int L, bool Test>
-[[gnu::noinline]] void DrawLaterGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
-                                           uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
-    DrawGroupBatch<L, Test, false>(points, origin, at, count, colour, depth, texels, offsets);
+[[gnu::noinline]] void DrawLaterGroupBatch(__m128i first, __m128i step, __m256i originZ, __m256i originU, __m256i originV,
+                                           int32_t at, int32_t count, uint16_t* colour, uint16_t* depth, const uint16_t* texels,
+                                           __m256i offsets) {
+    GroupOrigin origin{originZ, originU, originV};
+    DrawGroupBatch<L, Test, false>(SpanPoints(first, step), origin, at, count, colour, depth, texels, offsets);
 }
 
 // Exactly evaluated pixels b .. b + 7 in the lanes of e with their dither offsets, drawn where
@@ -191,7 +194,8 @@ template <int L, bool Dither, bool Test>
                                          int32_t row, int32_t x, bool oddStart, int32_t n, const int32_t* start,
                                          const int32_t* end) {
     const __m128i first = avx2::LoadThree(start);
-    const SpanPoints points(first, avx2::RecipSteps(first, avx2::LoadThree(end), n));
+    const __m128i step = avx2::RecipSteps(first, avx2::LoadThree(end), n);
+    const SpanPoints points(first, step);
     // Offsets of blocks starting at even and at odd span indices.
     __m256i evenOffsets = _mm256_setzero_si256(), oddOffsets = _mm256_setzero_si256();
     if constexpr (Dither) {
@@ -251,7 +255,7 @@ template <int L, bool Dither, bool Test>
         if (after == 0 && !i0) return;
         // Block lane k takes pixel b + k from lane groups + b + k - tail, lane 0 the odd first pixel.
         __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
-        if (i0) from = _mm256_blend_epi32(from, _mm256_set1_epi32(7), 0x01);
+        if (i0) from = _mm256_blend_epi32(from, avx2::Splat<7>(), 0x01);
         const avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
                                      _mm256_permutevar8x32_epi32(e.v, from)};
         DrawExactBlock<L, Test>(block, b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
@@ -262,8 +266,8 @@ template <int L, bool Dither, bool Test>
     GroupOrigin origin;
     DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, groupOffsets);
     for (int32_t k0 = 7; k0 < groups; k0 += 7)
-        DrawLaterGroupBatch<L, Test>(points, origin, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7, colour, depth, texels,
-                                     groupOffsets);
+        DrawLaterGroupBatch<L, Test>(first, step, origin.z, origin.u, origin.v, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7,
+                                     colour, depth, texels, groupOffsets);
     if (after == 0 && !i0) return;
     __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), lane);
     if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
