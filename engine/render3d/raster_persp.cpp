@@ -189,12 +189,13 @@ template <int L, bool Test>
 // here, eight at a time (the groups' ends and the pixels after the last group, in one batch where
 // they fit), and the groups step linearly between them. The exact pixels at the end go out as one
 // masked block, the odd first pixel in that block's first lane.
+// `startLanes` and `endLanes` hold x and then 1/z, u/z and v/z at the span's ends.
 template <int L, bool Dither, bool Test>
 [[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch,
-                                         int32_t row, int32_t x, bool oddStart, int32_t n, const int32_t* start,
-                                         const int32_t* end) {
-    const __m128i first = avx2::LoadThree(start);
-    const __m128i step = avx2::RecipSteps(first, avx2::LoadThree(end), n);
+                                         int32_t row, int32_t x, bool oddStart, int32_t n, __m128i startLanes,
+                                         __m128i endLanes) {
+    const __m128i first = _mm_srli_si128(startLanes, 4);
+    const __m128i step = avx2::RecipSteps(first, _mm_srli_si128(endLanes, 4), n);
     const SpanPoints points(first, step);
     // Offsets of blocks starting at even and at odd span indices.
     __m256i evenOffsets = _mm256_setzero_si256(), oddOffsets = _mm256_setzero_si256();
@@ -217,6 +218,9 @@ template <int L, bool Dither, bool Test>
         // where the row ends first.
         const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
         if (x + b < 0) {  // rows narrower than a block
+            alignas(16) int32_t start[4], end[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(start), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(end), _mm_srli_si128(endLanes, 4));
             const int32_t dIz = RecipStep(start[0], end[0], n);
             const int32_t dUz = RecipStep(start[1], end[1], n);
             const int32_t dVz = RecipStep(start[2], end[2], n);
@@ -290,14 +294,16 @@ public:
         values[2] = c.vOverZ;
     }
 
-    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
 #if VORN_RASTER_AVX2
-        if constexpr (Wide) {
-            PerspectiveRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x,
-                                                ((rowOffset + x) & 1) != 0, n, start, end);
-            return;
-        }
+    static constexpr bool kRowLanes = Wide;
+
+    void RowLanes(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, __m128i start, __m128i end) const {
+        PerspectiveRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x,
+                                            ((rowOffset + x) & 1) != 0, n, start, end);
+    }
 #endif
+
+    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
         int32_t dIz = RecipStep(start[0], end[0], n);
         int32_t dUz = RecipStep(start[1], end[1], n);
         int32_t dVz = RecipStep(start[2], end[2], n);
