@@ -44,24 +44,16 @@ inline void PlotExact(uint16_t* colour, uint16_t* depth, const uint16_t* texels,
 VORN_AVX2_BEGIN
 // Points along a span: pixel j has start + j x step, as stepping there pixel by pixel gives.
 struct SpanPoints {
-    __m256i iz, uz, vz, dIz, dUz, dVz;
-
-    // From the start values and steps held as (1/z, u/z, v/z, -) in lanes 0-2.
-    SpanPoints(__m128i start, __m128i step) {
-        const __m256i s = _mm256_castsi128_si256(start), d = _mm256_castsi128_si256(step);
-        const __m256i one = avx2::Splat<1>(), two = avx2::Splat<2>();
-        iz = _mm256_broadcastd_epi32(start);
-        uz = _mm256_permutevar8x32_epi32(s, one);
-        vz = _mm256_permutevar8x32_epi32(s, two);
-        dIz = _mm256_broadcastd_epi32(step);
-        dUz = _mm256_permutevar8x32_epi32(d, one);
-        dVz = _mm256_permutevar8x32_epi32(d, two);
-    }
+    __m128i start, step;  // (1/z, u/z, v/z, -)
 
     // z, u and v at the pixels in the lanes of j.
     avx2::ExactLanes Evaluate(__m256i j) const {
-        return avx2::EvaluateEight(_mm256_add_epi32(iz, _mm256_mullo_epi32(dIz, j)), _mm256_add_epi32(uz, _mm256_mullo_epi32(dUz, j)),
-                                   _mm256_add_epi32(vz, _mm256_mullo_epi32(dVz, j)));
+        const __m256i s = _mm256_castsi128_si256(start), d = _mm256_castsi128_si256(step);
+        const __m256i one = avx2::Splat<1>(), two = avx2::Splat<2>();
+        return avx2::EvaluateEight(
+            _mm256_add_epi32(_mm256_broadcastd_epi32(start), _mm256_mullo_epi32(_mm256_broadcastd_epi32(step), j)),
+            _mm256_add_epi32(_mm256_permutevar8x32_epi32(s, one), _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(d, one), j)),
+            _mm256_add_epi32(_mm256_permutevar8x32_epi32(s, two), _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(d, two), j)));
     }
 };
 
@@ -154,7 +146,7 @@ template <int L, bool Test>
                                            int32_t at, int32_t count, uint16_t* colour, uint16_t* depth, const uint16_t* texels,
                                            __m256i offsets) {
     GroupOrigin origin{originZ, originU, originV};
-    DrawGroupBatch<L, Test, false>(SpanPoints(first, step), origin, at, count, colour, depth, texels, offsets);
+    DrawGroupBatch<L, Test, false>(SpanPoints{first, step}, origin, at, count, colour, depth, texels, offsets);
 }
 
 // Exactly evaluated pixels b .. b + 7 in the lanes of e with their dither offsets, drawn where
@@ -196,7 +188,7 @@ template <int L, bool Dither, bool Test>
                                          __m128i endLanes) {
     const __m128i first = _mm_srli_si128(startLanes, 4);
     const __m128i step = avx2::RecipSteps(first, _mm_srli_si128(endLanes, 4), n);
-    const SpanPoints points(first, step);
+    const SpanPoints points{first, step};
     // Offsets of blocks starting at even and at odd span indices.
     __m256i evenOffsets = _mm256_setzero_si256(), oddOffsets = _mm256_setzero_si256();
     if constexpr (Dither) {
