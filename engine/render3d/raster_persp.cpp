@@ -151,8 +151,10 @@ template <int L, bool Test>
 
 // Exactly evaluated pixels b .. b + 7 in the lanes of e with their dither offsets, drawn where
 // `take` is set; the other lanes keep what is there. With `withFirst` lane 0 holds pixel 0
-// instead (b > 0 then), which is drawn as well.
-template <int L, bool Test>
+// instead (b > 0 then), which is drawn as well. With `Overdrawn` every lane is written: the
+// lanes outside `take` are group pixels that the groups, drawn afterwards, paint over (modes
+// without depth test only).
+template <int L, bool Test, bool Overdrawn = false>
 [[gnu::always_inline]] inline void DrawExactBlock(const avx2::ExactLanes& e, int32_t b, __m128i take, bool withFirst,
                                                   __m256i offsets, uint16_t* colour, uint16_t* depth,
                                                   const uint16_t* texels) {
@@ -163,11 +165,17 @@ template <int L, bool Test>
     const __m256i both = lanes.TexelsAndDepths(texels);
     const __m128i t = _mm256_castsi256_si128(both);
     const __m128i d = _mm256_extracti128_si256(both, 1);
-    const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + b));
-    if constexpr (Test) take = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_subs_epu16(stored, d), _mm_setzero_si128()), take);
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + b), _mm_blendv_epi8(old, t, take));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + b), _mm_blendv_epi8(stored, d, take));
+    if constexpr (Overdrawn) {
+        static_assert(!Test);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + b), t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + b), d);
+    } else {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + b));
+        if constexpr (Test) take = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_subs_epu16(stored, d), _mm_setzero_si128()), take);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + b), _mm_blendv_epi8(old, t, take));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + b), _mm_blendv_epi8(stored, d, take));
+    }
     if (withFirst) {
         const uint16_t d0 = static_cast<uint16_t>(_mm_extract_epi16(d, 0));
         if (!Test || d0 < *depth) {
@@ -180,7 +188,7 @@ template <int L, bool Test>
 // The same span rules as the SSE2 row: every point that is evaluated exactly there is evaluated
 // here, eight at a time (the groups' ends and the pixels after the last group, in one batch where
 // they fit), and the groups step linearly between them. The exact pixels at the end go out as one
-// masked block, the odd first pixel in that block's first lane.
+// block, the odd first pixel in that block's first lane.
 // `startLanes` and `endLanes` hold x and then 1/z, u/z and v/z at the span's ends.
 template <int L, bool Dither, bool Test>
 [[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch,
@@ -246,28 +254,44 @@ template <int L, bool Dither, bool Test>
         j = _mm256_add_epi32(j, _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
         if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x80);
         const avx2::ExactLanes e = points.Evaluate(j);
+        // Block lane k takes pixel b + k from lane groups + b + k - tail, lane 0 the odd first pixel.
+        auto endBlock = [&]<bool Overdrawn>() {
+            __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
+            if (i0) from = _mm256_blend_epi32(from, avx2::Splat<7>(), 0x01);
+            const avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
+                                         _mm256_permutevar8x32_epi32(e.v, from)};
+            DrawExactBlock<L, Test, Overdrawn>(block, b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
+        };
+        // Without depth test the end block goes first, whole, and the groups paint over its
+        // first lanes.
+        if constexpr (!Test) {
+            if (after > 0 || i0) endBlock.template operator()<true>();
+        }
         GroupOrigin origin;
         DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels, groupOffsets);
-        if (after == 0 && !i0) return;
-        // Block lane k takes pixel b + k from lane groups + b + k - tail, lane 0 the odd first pixel.
-        __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
-        if (i0) from = _mm256_blend_epi32(from, avx2::Splat<7>(), 0x01);
-        const avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
-                                     _mm256_permutevar8x32_epi32(e.v, from)};
-        DrawExactBlock<L, Test>(block, b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
+        if constexpr (Test) {
+            if (after > 0 || i0) endBlock.template operator()<false>();
+        }
         return;
     }
     // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
     // which keeps the common case free of an outer loop.
+    auto endBlock = [&]<bool Overdrawn>() {
+        __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), lane);
+        if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
+        DrawExactBlock<L, Test, Overdrawn>(points.Evaluate(j), b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
+    };
+    if constexpr (!Test) {
+        if (after > 0 || i0) endBlock.template operator()<true>();
+    }
     GroupOrigin origin;
     DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, groupOffsets);
     for (int32_t k0 = 7; k0 < groups; k0 += 7)
         DrawLaterGroupBatch<L, Test>(first, step, origin.z, origin.u, origin.v, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7,
                                      colour, depth, texels, groupOffsets);
-    if (after == 0 && !i0) return;
-    __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), lane);
-    if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
-    DrawExactBlock<L, Test>(points.Evaluate(j), b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
+    if constexpr (Test) {
+        if (after > 0 || i0) endBlock.template operator()<false>();
+    }
 }
 VORN_AVX2_END
 #endif
