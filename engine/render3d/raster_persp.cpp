@@ -87,6 +87,30 @@ constexpr LaneMaskWindow kLaneMaskWindow = MakeLaneMaskWindow();
 inline __m128i LanesFrom(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 8 - m)); }
 inline __m128i LanesBelow(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 16 - m)); }
 
+// Lanes of a span that fits one batch of exact points, by the odd first pixel i0 and the group
+// count g (1 .. 7): the points' span indices (lanes 0 .. g the groups' ends, the lanes after
+// them the pixels after the groups, the last lane the odd first pixel), and for the end block
+// over the span's last eight pixels, by i0 and m = g + (pixels after the groups), the batch lane
+// each of its lanes takes (lane 0 the odd first pixel's).
+struct OneBatchLanes {
+    alignas(32) int32_t points[2][8][8];
+    alignas(32) int32_t endFrom[2][9][8];
+};
+constexpr OneBatchLanes MakeOneBatchLanes() {
+    OneBatchLanes t{};
+    for (int i0 = 0; i0 < 2; ++i0) {
+        for (int g = 1; g < 8; ++g)
+            for (int k = 0; k < 8; ++k)
+                t.points[i0][g][k] = i0 && k == 7 ? 0 : k <= g ? i0 + 8 * k : i0 + 8 * g + (k - g);
+        // Block lane k is pixel n - 8 + k; pixel tail + q sits in batch lane g + q, and
+        // n - tail = m - g, so the lane is m - 8 + k.
+        for (int m = 0; m < 9; ++m)
+            for (int k = 0; k < 8; ++k) t.endFrom[i0][m][k] = i0 && k == 0 ? 7 : (m - 8 + k) & 7;
+    }
+    return t;
+}
+constexpr OneBatchLanes kOneBatchLanes = MakeOneBatchLanes();
+
 // Group starts and steps from the exact values g at the groups' ends (g0: the first group's start
 // in every lane); lane k describes group k. Both are stored shifted left by `shift`.
 inline void SplitGroups(__m256i g, __m256i g0, int32_t* start, int32_t* step, int shift) {
@@ -249,15 +273,11 @@ template <int L, bool Dither, bool Test>
     if (groups + (after > 0 ? after - 1 : 0) + i0 < 8) {
         // Every point fits one batch: lanes 0 .. groups hold the groups' ends, the lanes after them
         // the pixels after `tail`, and the last lane the odd first pixel.
-        const __m256i lastGroup = _mm256_set1_epi32(groups);
-        __m256i j = _mm256_add_epi32(_mm256_set1_epi32(i0), _mm256_slli_epi32(_mm256_min_epi32(lane, lastGroup), 3));
-        j = _mm256_add_epi32(j, _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
-        if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x80);
-        const avx2::ExactLanes e = points.Evaluate(j);
-        // Block lane k takes pixel b + k from lane groups + b + k - tail, lane 0 the odd first pixel.
+        const avx2::ExactLanes e =
+            points.Evaluate(_mm256_load_si256(reinterpret_cast<const __m256i*>(kOneBatchLanes.points[i0][groups])));
         auto endBlock = [&]<bool Overdrawn>() {
-            __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
-            if (i0) from = _mm256_blend_epi32(from, avx2::Splat<7>(), 0x01);
+            const __m256i from =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(kOneBatchLanes.endFrom[i0][groups + after]));
             const avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
                                          _mm256_permutevar8x32_epi32(e.v, from)};
             DrawExactBlock<L, Test, Overdrawn>(block, b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
