@@ -140,7 +140,9 @@ template <int L, bool Test, bool First>
         origin.u = _mm256_permutevar8x32_epi32(g.u, _mm256_setzero_si256());
         origin.v = _mm256_permutevar8x32_epi32(g.v, _mm256_setzero_si256());
     }
-    alignas(32) int32_t cz[8], cu[8], cv[8], dz[8], du[8], dv[8];
+    // One array, so that the loop reaches every start and step from one base.
+    alignas(32) int32_t split[6][8];
+    int32_t *cz = split[0], *cu = split[1], *cv = split[2], *dz = split[3], *du = split[4], *dv = split[5];
     SplitGroups(g.z, origin.z, cz, dz, 0);
     SplitGroups(g.u, origin.u, cu, du, 0);
     SplitGroups(g.v, origin.v, cv, dv, L);
