@@ -168,7 +168,7 @@ template <int L, bool Test, bool First>
 
 // Everything comes in registers, so that the row keeps its points and origin out of memory.
 template <int L, bool Test>
-[[gnu::noinline]] void DrawLaterGroupBatch(__m128i first, __m128i step, __m256i originZ, __m256i originU, __m256i originV,
+[[gnu::noinline, gnu::flatten]] void DrawLaterGroupBatch(__m128i first, __m128i step, __m256i originZ, __m256i originU, __m256i originV,
                                            int32_t at, int32_t count, uint16_t* colour, uint16_t* depth, const uint16_t* texels,
                                            __m256i offsets) {
     GroupOrigin origin{originZ, originU, originV};
