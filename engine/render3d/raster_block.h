@@ -226,8 +226,8 @@ struct SpanLanes {
 
     // The eight texels in the low and the eight depth values in the high 128 bits.
     __m256i TexelsAndDepths(const uint16_t* texels) const {
-        const __m256i uMask = _mm256_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << 16));
-        const __m256i vMask = _mm256_set1_epi32(static_cast<int32_t>(((1u << L) - 1) << (16 + L)));
+        const __m256i uMask = Splat<static_cast<int32_t>(((1u << L) - 1) << 16)>();
+        const __m256i vMask = Splat<static_cast<int32_t>(((1u << L) - 1) << (16 + L))>();
         __m256i index = _mm256_srli_epi32(_mm256_or_si256(_mm256_and_si256(u, uMask), _mm256_and_si256(v, vMask)), 16);
         // 32-bit loads that end with the texel, so the texel is the upper half; the first texel's
         // load starts in the texture's side word, so no load leaves the texture.

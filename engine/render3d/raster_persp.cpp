@@ -44,26 +44,81 @@ inline void PlotExact(uint16_t* colour, uint16_t* depth, const uint16_t* texels,
 VORN_AVX2_BEGIN
 // Points along a span: pixel j has start + j x step, as stepping there pixel by pixel gives.
 struct SpanPoints {
-    __m256i iz, uz, vz, dIz, dUz, dVz;
-
-    SpanPoints(int32_t iz0, int32_t uz0, int32_t vz0, int32_t diz, int32_t duz, int32_t dvz)
-        : iz(_mm256_set1_epi32(iz0)), uz(_mm256_set1_epi32(uz0)), vz(_mm256_set1_epi32(vz0)), dIz(_mm256_set1_epi32(diz)),
-          dUz(_mm256_set1_epi32(duz)), dVz(_mm256_set1_epi32(dvz)) {}
+    __m128i start, step;  // (1/z, u/z, v/z, -)
 
     // z, u and v at the pixels in the lanes of j.
     avx2::ExactLanes Evaluate(__m256i j) const {
-        return avx2::EvaluateEight(_mm256_add_epi32(iz, _mm256_mullo_epi32(dIz, j)), _mm256_add_epi32(uz, _mm256_mullo_epi32(dUz, j)),
-                                   _mm256_add_epi32(vz, _mm256_mullo_epi32(dVz, j)));
+        const __m256i s = _mm256_castsi128_si256(start), d = _mm256_castsi128_si256(step);
+        const __m256i one = avx2::Splat<1>(), two = avx2::Splat<2>();
+        return avx2::EvaluateEight(
+            _mm256_add_epi32(_mm256_broadcastd_epi32(start), _mm256_mullo_epi32(_mm256_broadcastd_epi32(step), j)),
+            _mm256_add_epi32(_mm256_permutevar8x32_epi32(s, one), _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(d, one), j)),
+            _mm256_add_epi32(_mm256_permutevar8x32_epi32(s, two), _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(d, two), j)));
     }
 };
 
+inline __m256i LaneRamp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+// Dither offsets of eight pixels in a row: [row parity][first x odd][first pixel at an odd span
+// index] (see SpanDitherOffsets), the even and odd lanes alternating.
+struct OffsetLaneTable {
+    alignas(32) int32_t lanes[8][8];
+};
+constexpr OffsetLaneTable MakeOffsetLanes() {
+    constexpr int32_t kPairs[4][2] = {{0x4000, 0x2000}, {0x6000, 0x0000}, {0x2000, 0x8000}, {0x4000, 0x6000}};
+    OffsetLaneTable t{};
+    for (int i = 0; i < 4; ++i)
+        for (int swap = 0; swap < 2; ++swap)
+            for (int k = 0; k < 8; ++k) t.lanes[2 * i + swap][k] = kPairs[i][(k + swap) & 1];
+    return t;
+}
+constexpr OffsetLaneTable kOffsetLanes = MakeOffsetLanes();
+
+// 16-bit lane masks from a window: lanes k >= m of LanesFrom(m), lanes k < m of LanesBelow(m).
+struct LaneMaskWindow {
+    alignas(16) int16_t bits[24];
+};
+constexpr LaneMaskWindow MakeLaneMaskWindow() {
+    LaneMaskWindow w{};
+    for (int i = 8; i < 16; ++i) w.bits[i] = -1;
+    return w;
+}
+constexpr LaneMaskWindow kLaneMaskWindow = MakeLaneMaskWindow();
+inline __m128i LanesFrom(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 8 - m)); }
+inline __m128i LanesBelow(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 16 - m)); }
+
+// Lanes of a span that fits one batch of exact points, by the odd first pixel i0 and the group
+// count g (1 .. 7): the points' span indices (lanes 0 .. g the groups' ends, the lanes after
+// them the pixels after the groups, the last lane the odd first pixel), and for the end block
+// over the span's last eight pixels, by i0 and m = g + (pixels after the groups), the batch lane
+// each of its lanes takes (lane 0 the odd first pixel's).
+struct OneBatchLanes {
+    alignas(32) int32_t points[2][8][8];
+    alignas(32) int32_t endFrom[2][9][8];
+};
+constexpr OneBatchLanes MakeOneBatchLanes() {
+    OneBatchLanes t{};
+    for (int i0 = 0; i0 < 2; ++i0) {
+        for (int g = 1; g < 8; ++g)
+            for (int k = 0; k < 8; ++k)
+                t.points[i0][g][k] = i0 && k == 7 ? 0 : k <= g ? i0 + 8 * k : i0 + 8 * g + (k - g);
+        // Block lane k is pixel n - 8 + k; pixel tail + q sits in batch lane g + q, and
+        // n - tail = m - g, so the lane is m - 8 + k.
+        for (int m = 0; m < 9; ++m)
+            for (int k = 0; k < 8; ++k) t.endFrom[i0][m][k] = i0 && k == 0 ? 7 : (m - 8 + k) & 7;
+    }
+    return t;
+}
+constexpr OneBatchLanes kOneBatchLanes = MakeOneBatchLanes();
+
 // Group starts and steps from the exact values g at the groups' ends (g0: the first group's start
-// in every lane); lane k describes group k.
-inline void SplitGroups(__m256i g, __m256i g0, int32_t* start, int32_t* step) {
-    __m256i c = _mm256_sub_epi32(g, _mm256_and_si256(_mm256_sub_epi32(g, g0), _mm256_set1_epi32(7)));
+// in every lane); lane k describes group k. Both are stored shifted left by `shift`.
+inline void SplitGroups(__m256i g, __m256i g0, int32_t* start, int32_t* step, int shift) {
+    __m256i c = _mm256_sub_epi32(g, _mm256_and_si256(_mm256_sub_epi32(g, g0), avx2::Splat<7>()));
     __m256i next = _mm256_permutevar8x32_epi32(g, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(start), c);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(step), _mm256_srai_epi32(_mm256_sub_epi32(next, c), 3));
+    __m256i d = _mm256_srai_epi32(_mm256_sub_epi32(next, c), 3);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(start), _mm256_slli_epi32(c, shift));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(step), _mm256_slli_epi32(d, shift));
 }
 
 // The exact values of a span's first group start, in every lane.
@@ -75,7 +130,8 @@ struct GroupOrigin {
 // (end - start) >> 3, which drops the low three bits of the difference, so the start is the exact
 // value g_k less (g_k - g_0) mod 8. Every group's start and step are then independent of the
 // others, and a batch of eight evaluated points gives seven groups: `count` groups from the one
-// starting at pixel `at`. The first batch also sets the origin.
+// starting at pixel `at`. The first batch also sets the origin. v goes into the lanes shifted
+// left by L (see avx2::SpanLanes), so its starts, steps and offsets are shifted once here.
 template <int L, bool Test, bool First>
 [[gnu::always_inline]] inline void DrawGroups(const avx2::ExactLanes& g, GroupOrigin& origin, int32_t at, int32_t count,
                                               uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
@@ -84,141 +140,180 @@ template <int L, bool Test, bool First>
         origin.u = _mm256_permutevar8x32_epi32(g.u, _mm256_setzero_si256());
         origin.v = _mm256_permutevar8x32_epi32(g.v, _mm256_setzero_si256());
     }
-    alignas(32) int32_t cz[8], cu[8], cv[8], dz[8], du[8], dv[8];
-    SplitGroups(g.z, origin.z, cz, dz);
-    SplitGroups(g.u, origin.u, cu, du);
-    SplitGroups(g.v, origin.v, cv, dv);
+    // One array, so that the loop reaches every start and step from one base.
+    alignas(32) int32_t split[6][8];
+    int32_t *cz = split[0], *cu = split[1], *cv = split[2], *dz = split[3], *du = split[4], *dv = split[5];
+    SplitGroups(g.z, origin.z, cz, dz, 0);
+    SplitGroups(g.u, origin.u, cu, du, 0);
+    SplitGroups(g.v, origin.v, cv, dv, L);
+    const __m256i offsetsV = _mm256_slli_epi32(offsets, L);
+    const __m256i j = LaneRamp();
     colour += at;
     depth += at;
-    for (int32_t k = 0; k < count; ++k, colour += 8, depth += 8)
-        avx2::SpanLanes<L>::At(0, cu[k], cv[k], cz[k], du[k], dv[k], dz[k], offsets).template Draw<Test>(colour, depth, texels);
+    for (int32_t k = 0; k < count; ++k, colour += 8, depth += 8) {
+        avx2::SpanLanes<L> lanes;
+        lanes.u = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(cu[k]), offsets), _mm256_mullo_epi32(_mm256_set1_epi32(du[k]), j));
+        lanes.v = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(cv[k]), offsetsV), _mm256_mullo_epi32(_mm256_set1_epi32(dv[k]), j));
+        lanes.z = _mm256_add_epi32(_mm256_set1_epi32(cz[k]), _mm256_mullo_epi32(_mm256_set1_epi32(dz[k]), j));
+        lanes.template Draw<Test>(colour, depth, texels);
+    }
 }
 
 template <int L, bool Test, bool First>
 [[gnu::always_inline]] inline void DrawGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
                                                   uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
-    avx2::ExactLanes g = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(at), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56)));
+    avx2::ExactLanes g = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(at), _mm256_slli_epi32(LaneRamp(), 3)));
     DrawGroups<L, Test, First>(g, origin, at, count, colour, depth, texels, offsets);
 }
 
+// Everything comes in registers, so that the row keeps its points and origin out of memory.
 template <int L, bool Test>
-[[gnu::noinline]] void DrawLaterGroupBatch(const SpanPoints& points, GroupOrigin& origin, int32_t at, int32_t count,
-                                           uint16_t* colour, uint16_t* depth, const uint16_t* texels, __m256i offsets) {
-    DrawGroupBatch<L, Test, false>(points, origin, at, count, colour, depth, texels, offsets);
+[[gnu::noinline, gnu::flatten]] void DrawLaterGroupBatch(__m128i first, __m128i step, __m256i originZ, __m256i originU, __m256i originV,
+                                           int32_t at, int32_t count, uint16_t* colour, uint16_t* depth, const uint16_t* texels,
+                                           __m256i offsets) {
+    GroupOrigin origin{originZ, originU, originV};
+    DrawGroupBatch<L, Test, false>(SpanPoints{first, step}, origin, at, count, colour, depth, texels, offsets);
 }
 
-// Dither offsets of eight pixels from span index j on: lanes at even indices get o.first.
-template <int L>
-inline __m256i OffsetLanes(const DitherOffsets& o, int32_t j) {
-    return (j & 1) ? avx2::SpanLanes<L>::Alternate(o.second, o.first) : avx2::SpanLanes<L>::Alternate(o.first, o.second);
-}
-
-// Exactly evaluated pixels b .. b + 7 in the lanes of e, drawn where the pixel lies in
-// [from, to) or, with `withFirst`, is pixel 0; the other lanes keep what is there.
-template <int L, bool Test>
-[[gnu::always_inline]] inline void DrawExactBlock(const avx2::ExactLanes& e, int32_t b, int32_t from, int32_t to, bool withFirst,
-                                                  const DitherOffsets& o, uint16_t* colour, uint16_t* depth,
+// Exactly evaluated pixels b .. b + 7 in the lanes of e with their dither offsets, drawn where
+// `take` is set; the other lanes keep what is there. With `withFirst` lane 0 holds pixel 0
+// instead (b > 0 then), which is drawn as well. With `Overdrawn` every lane is written: the
+// lanes outside `take` are group pixels that the groups, drawn afterwards, paint over (modes
+// without depth test only).
+template <int L, bool Test, bool Overdrawn = false>
+[[gnu::always_inline]] inline void DrawExactBlock(const avx2::ExactLanes& e, int32_t b, __m128i take, bool withFirst,
+                                                  __m256i offsets, uint16_t* colour, uint16_t* depth,
                                                   const uint16_t* texels) {
-    const __m256i offsets = OffsetLanes<L>(o, b);
     avx2::SpanLanes<L> lanes;
     lanes.u = _mm256_add_epi32(e.u, offsets);
     lanes.v = _mm256_slli_epi32(_mm256_add_epi32(e.v, offsets), L);
     lanes.z = e.z;
-    __m128i j = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(b)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    __m128i take = _mm_and_si128(_mm_cmpgt_epi16(j, _mm_set1_epi16(static_cast<short>(from - 1))),
-                                 _mm_cmplt_epi16(j, _mm_set1_epi16(static_cast<short>(to))));
-    if (withFirst) take = _mm_or_si128(take, _mm_cmpeq_epi16(j, _mm_setzero_si128()));
-    lanes.template DrawMasked<Test>(colour + b, depth + b, texels, take);
+    const __m256i both = lanes.TexelsAndDepths(texels);
+    const __m128i t = _mm256_castsi256_si128(both);
+    const __m128i d = _mm256_extracti128_si256(both, 1);
+    if constexpr (Overdrawn) {
+        static_assert(!Test);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + b), t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + b), d);
+    } else {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + b));
+        if constexpr (Test) take = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_subs_epu16(stored, d), _mm_setzero_si128()), take);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + b), _mm_blendv_epi8(old, t, take));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + b), _mm_blendv_epi8(stored, d, take));
+    }
+    if (withFirst) {
+        const uint16_t d0 = static_cast<uint16_t>(_mm_extract_epi16(d, 0));
+        if (!Test || d0 < *depth) {
+            *depth = d0;
+            *colour = static_cast<uint16_t>(_mm_extract_epi16(t, 0));
+        }
+    }
 }
 
 // The same span rules as the SSE2 row: every point that is evaluated exactly there is evaluated
 // here, eight at a time (the groups' ends and the pixels after the last group, in one batch where
 // they fit), and the groups step linearly between them. The exact pixels at the end go out as one
-// masked block.
+// block, the odd first pixel in that block's first lane.
+// `startLanes` and `endLanes` hold x and then 1/z, u/z and v/z at the span's ends.
 template <int L, bool Dither, bool Test>
 [[gnu::flatten]] void PerspectiveRowAvx2(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t pitch,
-                                         int32_t row, int32_t x, bool oddStart, int32_t n, const int32_t* start,
-                                         const int32_t* end) {
-    const int32_t dIz = RecipStep(start[0], end[0], n);
-    const int32_t dUz = RecipStep(start[1], end[1], n);
-    const int32_t dVz = RecipStep(start[2], end[2], n);
-    const int32_t iz = start[0], uz = start[1], vz = start[2];
-    DitherOffsets o{0, 0};
-    if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+                                         int32_t row, int32_t x, bool oddStart, int32_t n, __m128i startLanes,
+                                         __m128i endLanes) {
+    const __m128i first = _mm_srli_si128(startLanes, 4);
+    const __m128i step = avx2::RecipSteps(first, _mm_srli_si128(endLanes, 4), n);
+    const SpanPoints points{first, step};
+    // Offsets of blocks starting at even and at odd span indices.
+    __m256i evenOffsets = _mm256_setzero_si256(), oddOffsets = _mm256_setzero_si256();
+    if constexpr (Dither) {
+        const int32_t* lanes = kOffsetLanes.lanes[(((row & 1) << 1) | (x & 1)) << 1];
+        evenOffsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+        oddOffsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes + 8));
+    }
     colour += x;
     depth += x;
-    const SpanPoints points(iz, uz, vz, dIz, dUz, dVz);
     // Pairs start on 4-byte boundaries of the colour row: a pixel at an odd index goes alone.
     const int32_t i0 = oddStart ? 1 : 0;
     const int32_t groups = (n - i0) >> 3;
     const int32_t tail = i0 + 8 * groups;  // first pixel after the groups
     const int32_t after = n - tail;         // pixels from `tail` on; the first is the last group's end
-    auto packedOffset = [&](int32_t j) {
-        int32_t offset = (j & 1) ? o.second : o.first;
-        return PackUV(offset, offset);
-    };
-    if (groups > 0 && groups + (after > 0 ? after - 1 : 0) + i0 < 8) {
+    const __m256i lane = LaneRamp();
+
+    if (groups == 0) {
+        // Every pixel is exact, at most eight. The block starts with the span, or ends with it
+        // where the row ends first.
+        const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
+        if (x + b < 0) {  // rows narrower than a block
+            alignas(16) int32_t start[4], end[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(start), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(end), _mm_srli_si128(endLanes, 4));
+            const int32_t dIz = RecipStep(start[0], end[0], n);
+            const int32_t dUz = RecipStep(start[1], end[1], n);
+            const int32_t dVz = RecipStep(start[2], end[2], n);
+            DitherOffsets o{0, 0};
+            if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
+            for (int32_t j = 0; j < n; ++j) {
+                const int32_t offset = (j & 1) ? o.second : o.first;
+                const Exact e = Evaluate(WrapAdd(start[0], WrapMul(dIz, j)), WrapAdd(start[1], WrapMul(dUz, j)),
+                                         WrapAdd(start[2], WrapMul(dVz, j)));
+                PlotExact<L, Test>(colour + j, depth + j, texels, e, PackUV(offset, offset));
+            }
+            return;
+        }
+        const avx2::ExactLanes e = points.Evaluate(_mm256_add_epi32(_mm256_set1_epi32(b), lane));
+        DrawExactBlock<L, Test>(e, b, b < 0 ? LanesFrom(-b) : LanesBelow(n), false, (b & 1) ? oddOffsets : evenOffsets,
+                                colour, depth, texels);
+        return;
+    }
+
+    const __m256i groupOffsets = i0 ? oddOffsets : evenOffsets;
+    // The block of the exact pixels at the end ends with the span (which is longer than eight
+    // here), so its first lane is a group pixel, drawn already: that lane takes the odd first pixel.
+    const int32_t b = n - 8;
+    __m256i blockOffsets = (b & 1) ? oddOffsets : evenOffsets;
+    if (i0) blockOffsets = _mm256_blend_epi32(blockOffsets, evenOffsets, 0x01);
+    if (groups + (after > 0 ? after - 1 : 0) + i0 < 8) {
         // Every point fits one batch: lanes 0 .. groups hold the groups' ends, the lanes after them
         // the pixels after `tail`, and the last lane the odd first pixel.
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i lastGroup = _mm256_set1_epi32(groups);
-        __m256i j = _mm256_add_epi32(_mm256_set1_epi32(i0), _mm256_slli_epi32(_mm256_min_epi32(lane, lastGroup), 3));
-        j = _mm256_add_epi32(j, _mm256_max_epi32(_mm256_sub_epi32(lane, lastGroup), _mm256_setzero_si256()));
-        if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x80);
-        avx2::ExactLanes e = points.Evaluate(j);
-        GroupOrigin origin;
-        DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels, OffsetLanes<L>(o, i0));
-        if (after > 0) {
-            // The block of eight ends with the span (which is longer than eight here); its lane k
-            // takes pixel b + k from lane groups + b + k - tail.
-            const int32_t b = n - 8;
-            const __m256i from = _mm256_add_epi32(_mm256_set1_epi32(groups + b - tail), lane);
-            avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
-                                   _mm256_permutevar8x32_epi32(e.v, from)};
-            DrawExactBlock<L, Test>(block, b, tail, n, false, o, colour, depth, texels);
+        const avx2::ExactLanes e =
+            points.Evaluate(_mm256_load_si256(reinterpret_cast<const __m256i*>(kOneBatchLanes.points[i0][groups])));
+        auto endBlock = [&]<bool Overdrawn>() {
+            const __m256i from =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(kOneBatchLanes.endFrom[i0][groups + after]));
+            const avx2::ExactLanes block{_mm256_permutevar8x32_epi32(e.z, from), _mm256_permutevar8x32_epi32(e.u, from),
+                                         _mm256_permutevar8x32_epi32(e.v, from)};
+            DrawExactBlock<L, Test, Overdrawn>(block, b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
+        };
+        // Without depth test the end block goes first, whole, and the groups paint over its
+        // first lanes.
+        if constexpr (!Test) {
+            if (after > 0 || i0) endBlock.template operator()<true>();
         }
-        if (i0) {
-            Exact first{_mm256_extract_epi32(e.z, 7), _mm256_extract_epi32(e.u, 7), _mm256_extract_epi32(e.v, 7)};
-            PlotExact<L, Test>(colour, depth, texels, first, packedOffset(0));
+        GroupOrigin origin;
+        DrawGroups<L, Test, true>(e, origin, i0, groups, colour, depth, texels, groupOffsets);
+        if constexpr (Test) {
+            if (after > 0 || i0) endBlock.template operator()<false>();
         }
         return;
     }
-    if (groups > 0) {
-        // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
-        // which keeps the common case free of an outer loop.
-        GroupOrigin origin;
-        const __m256i offsets = OffsetLanes<L>(o, i0);
-        DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, offsets);
-        for (int32_t k0 = 7; k0 < groups; k0 += 7)
-            DrawLaterGroupBatch<L, Test>(points, origin, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7, colour, depth, texels,
-                                         offsets);
-    }
-    if (tail == n && i0 == 0) return;
-
-    // The exact pixels left: the odd first pixel and the pixels from `tail` on, at most seven. The
-    // block of eight ends with the span, or starts with it where the span is shorter than eight
-    // (or ends with it there too where the row ends first).
-    const int32_t b = n >= 8 || x + 8 > pitch ? n - 8 : 0;
-    auto scalarPixel = [&](int32_t j) {
-        Exact e = Evaluate(WrapAdd(iz, WrapMul(dIz, j)), WrapAdd(uz, WrapMul(dUz, j)), WrapAdd(vz, WrapMul(dVz, j)));
-        PlotExact<L, Test>(colour + j, depth + j, texels, e, packedOffset(j));
+    // Groups after the first seven (spans of 64 pixels and more) go batch by batch out of line,
+    // which keeps the common case free of an outer loop.
+    auto endBlock = [&]<bool Overdrawn>() {
+        __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), lane);
+        if (i0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
+        DrawExactBlock<L, Test, Overdrawn>(points.Evaluate(j), b, LanesFrom(8 - after), i0, blockOffsets, colour, depth, texels);
     };
-    if (x + b < 0) {  // rows narrower than a block
-        if (i0) scalarPixel(0);
-        for (int32_t j = tail; j < n; ++j) scalarPixel(j);
-        return;
+    if constexpr (!Test) {
+        if (after > 0 || i0) endBlock.template operator()<true>();
     }
-    __m256i j = _mm256_add_epi32(_mm256_set1_epi32(b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    // Where the block starts inside the span its first lane is a group pixel, drawn already: that
-    // lane evaluates the odd first pixel instead.
-    const bool firstInLane0 = i0 && b > 0;
-    if (firstInLane0) j = _mm256_blend_epi32(j, _mm256_setzero_si256(), 0x01);
-    avx2::ExactLanes e = points.Evaluate(j);
-    if (firstInLane0) {
-        Exact first{_mm256_cvtsi256_si32(e.z), _mm256_cvtsi256_si32(e.u), _mm256_cvtsi256_si32(e.v)};
-        PlotExact<L, Test>(colour, depth, texels, first, packedOffset(0));
+    GroupOrigin origin;
+    DrawGroupBatch<L, Test, true>(points, origin, i0, groups < 7 ? groups : 7, colour, depth, texels, groupOffsets);
+    for (int32_t k0 = 7; k0 < groups; k0 += 7)
+        DrawLaterGroupBatch<L, Test>(first, step, origin.z, origin.u, origin.v, i0 + 8 * k0, groups - k0 < 7 ? groups - k0 : 7,
+                                     colour, depth, texels, groupOffsets);
+    if constexpr (Test) {
+        if (after > 0 || i0) endBlock.template operator()<false>();
     }
-    DrawExactBlock<L, Test>(e, b, tail, n, i0 && b <= 0, o, colour, depth, texels);
 }
 VORN_AVX2_END
 #endif
@@ -237,14 +332,16 @@ public:
         values[2] = c.vOverZ;
     }
 
-    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
 #if VORN_RASTER_AVX2
-        if constexpr (Wide) {
-            PerspectiveRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x,
-                                                ((rowOffset + x) & 1) != 0, n, start, end);
-            return;
-        }
+    static constexpr bool kRowLanes = Wide;
+
+    void RowLanes(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, __m128i start, __m128i end) const {
+        PerspectiveRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x,
+                                            ((rowOffset + x) & 1) != 0, n, start, end);
+    }
 #endif
+
+    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
         int32_t dIz = RecipStep(start[0], end[0], n);
         int32_t dUz = RecipStep(start[1], end[1], n);
         int32_t dVz = RecipStep(start[2], end[2], n);

@@ -66,16 +66,16 @@ inline ExactLanes EvaluateEight(__m256i invZ, __m256i uOverZ, __m256i vOverZ) {
     // power of two. NormShift = 30 - floor(log2 a) = 157 - biased exponent.
     // The same float is below 64 exactly when a is (a <= 0 gives 0 or a negative float).
     __m256 f = _mm256_cvtepi32_ps(_mm256_andnot_si256(_mm256_srli_epi32(a, 1), a));
-    __m256 small = _mm256_cmp_ps(f, _mm256_set1_ps(64.0f), _CMP_LT_OQ);
-    __m256i s = _mm256_sub_epi32(_mm256_set1_epi32(157), _mm256_srli_epi32(_mm256_castps_si256(f), 23));
+    __m256 small = _mm256_cmp_ps(f, _mm256_castsi256_ps(Splat<0x42800000>()), _CMP_LT_OQ);  // 64.0f
+    __m256i s = _mm256_sub_epi32(Splat<157>(), _mm256_srli_epi32(_mm256_castps_si256(f), 23));
     // n = a << s < 2^31, so (3n) >> 16 = 3 * (n >> 16) + (3 * (n & 0xFFFF)) >> 16, with n >> 16
     // below 2^15 for the signed 16-bit multiply-add.
     __m256i n = _mm256_sllv_epi32(a, s);
-    __m256i p0 = _mm256_add_epi32(_mm256_madd_epi16(n, _mm256_set1_epi32(3 << 16)), _mm256_mulhi_epu16(n, _mm256_set1_epi32(3)));
+    __m256i p0 = _mm256_add_epi32(_mm256_madd_epi16(n, Splat<(3 << 16)>()), _mm256_mulhi_epu16(n, Splat<3>()));
     // r_1 = (96 << s) * e_0 >> 16 = floor(3 * e_0 * 2^(s - 11)): 3 * e_0 < 2^18 and the scale is a
     // power of two times 1.5, so the float product is exact and truncation is the floor.
-    __m256 scale = _mm256_castsi256_ps(_mm256_add_epi32(_mm256_slli_epi32(s, 23), _mm256_set1_epi32((117 << 23) | 0x400000)));
-    __m256 e0 = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_set1_epi32(0x20000), p0));
+    __m256 scale = _mm256_castsi256_ps(_mm256_add_epi32(_mm256_slli_epi32(s, 23), Splat<(117 << 23) | 0x400000>()));
+    __m256 e0 = _mm256_cvtepi32_ps(_mm256_sub_epi32(Splat<0x20000>(), p0));
     __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(e0, scale));
     // c = -d in both 16-bit halves: p_0 mod 2^16 as a signed 16-bit value is p_0 - 2^16. Then
     // c_{k+1} = (d_k * c_k) >> 16 = floor(-d_k^2 / 2^16) = -d_{k+1} with signed 16-bit operands.

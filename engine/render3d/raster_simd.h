@@ -3,6 +3,8 @@
 // runs on processors without AVX2.
 #pragma once
 
+#include <cstdint>
+
 #if defined(__SSE2__) && !defined(VORN_NO_SIMD)
 #define VORN_RASTER_SSE2 1
 #else
@@ -25,3 +27,25 @@ bool RasterAvx2Available();
 // Whether the rasterizers take their AVX2 paths: set at start from RasterAvx2Available; tests
 // switch it off to run the SSE2 paths against the same expectations.
 extern bool RasterUseAvx2;
+
+// A vector constant of eight equal 32-bit lanes, kept in writable memory on purpose: the compiler
+// then takes it as a memory operand, where it builds a constant vector of equal lanes from an
+// integer register (three instructions) wherever one is needed again.
+struct alignas(32) RasterLaneConstant {
+    int32_t lanes[8];
+};
+template <int32_t V>
+inline RasterLaneConstant kRasterSplat{{V, V, V, V, V, V, V, V}};
+
+#if VORN_RASTER_AVX2
+#include <immintrin.h>
+
+VORN_AVX2_BEGIN
+namespace avx2 {
+template <int32_t V>
+inline __m256i Splat() {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(kRasterSplat<V>.lanes));
+}
+}  // namespace avx2
+VORN_AVX2_END
+#endif

@@ -112,6 +112,15 @@ private:
     // steps an edge down a row.
     static constexpr int kLanes = (K + 4) & ~3;
 
+    // Families with three values may take a row's edges as vectors (x, then the values):
+    //   void RowLanes(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, __m128i start, __m128i end);
+    static constexpr bool kRowLanes = [] {
+        if constexpr (requires { Spans::kRowLanes; })
+            return Spans::kRowLanes && kLanes == 4;
+        else
+            return false;
+    }();
+
     struct Edge {
         alignas(16) int32_t pos[kLanes];   // x, then the values
         alignas(16) int32_t step[kLanes];  // their steps per row
@@ -197,6 +206,35 @@ void PolygonWalk<Spans>::Run(int32_t pitch, const uint64_t* drawnRows, int32_t y
         int32_t rows = left.height < right.height ? left.height : right.height;
         left.height -= rows;
         right.height -= rows;
+#if VORN_RASTER_SSE2
+        if constexpr (kRowLanes) {
+            // The edges stay in registers while their rows are drawn.
+            __m128i l = _mm_load_si128(reinterpret_cast<const __m128i*>(left.pos));
+            __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(right.pos));
+            const __m128i dl = _mm_load_si128(reinterpret_cast<const __m128i*>(left.step));
+            const __m128i dr = _mm_load_si128(reinterpret_cast<const __m128i*>(right.step));
+            for (; rows > 0; --rows, ++row) {
+                const int32_t lx = _mm_cvtsi128_si32(l), rx = _mm_cvtsi128_si32(r);
+                int32_t w = WrapSub(rx, lx) >> 16;
+                if (w >= kRasterRowLimit || w <= -kRasterRowLimit) return;
+                const uint32_t maskRow = static_cast<uint32_t>(row - y0);
+                if (Masked && maskRow < static_cast<uint32_t>(kDrawnRowsLimit) &&
+                    !(drawnRows[maskRow >> 6] >> (maskRow & 63) & 1)) {
+                    // left out: a later face covers it
+                } else if (w > 0) {
+                    spans_.RowLanes(row, rowOffset, lx >> 16, w + 1, l, r);
+                } else if (w < 0) {
+                    spans_.RowLanes(row, rowOffset, rx >> 16, -w, r, l);
+                }
+                l = _mm_add_epi32(l, dl);
+                r = _mm_add_epi32(r, dr);
+                rowOffset += pitch;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(left.pos), l);
+            _mm_store_si128(reinterpret_cast<__m128i*>(right.pos), r);
+            continue;
+        }
+#endif
         for (; rows > 0; --rows, ++row) {
             int32_t w = WrapSub(right.pos[0], left.pos[0]) >> 16;
             if (w >= kRasterRowLimit || w <= -kRasterRowLimit) return;

@@ -270,6 +270,45 @@ TEST_P(RasterReference, SecondDrawOfThePolygonMatchesPixelForPixel) {
     MatchRandomPolygons(31, 150, 90, 1500, {.drawTwice = true});
 }
 
+// Spans of every width up to eleven blocks, from even and from odd pixels, over a canvas whose
+// depths half pass: wherever the groups, the exact pixels after them and the odd first pixel
+// fill one batch of exact points, spill into a second, or leave the end block only the first
+// pixel to draw.
+TEST_P(RasterReference, EverySpanWidthFromEitherParityMatchesPixelForPixel) {
+    std::mt19937 rng(41);
+    auto range = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    IdTexture texture(6);
+    constexpr int32_t kPitch = 101, kRows = 5;  // an odd pitch alternates the rows' parity
+    for (int32_t mode : kModes) {
+        for (int32_t width = 1; width < 90; ++width) {
+            for (int32_t x0 = 0; x0 < 2; ++x0) {
+                std::vector<Corner> corners = {{x0, 1}, {x0, 4}, {x0 + width, 4}, {x0 + width, 1}};
+                for (Corner& c : corners) {
+                    c.z = range(kOne / 4, 30 * kOne);
+                    c.u = range(-100 * kOne, 100 * kOne);
+                    c.v = range(-100 * kOne, 100 * kOne);
+                }
+                TestPolygon p(corners, texture);
+                p.polygon.flatColour = 0x1234;
+                p.polygon.tintAnd = 0xF81F;
+                p.polygon.tintOr = 0x06E0;
+                Canvas actual(kPitch, kRows);
+                for (size_t i = 0; i < actual.Colours().size(); ++i) {
+                    actual.Colours()[i] = static_cast<uint16_t>(rng());
+                    actual.Depths()[i] = static_cast<uint16_t>(rng() % 2 ? 0xFFFF : rng() % 0x8000);
+                }
+                Canvas expected(kPitch, kRows);
+                expected.Colours() = actual.Colours();
+                expected.Depths() = actual.Depths();
+                ModeRasterizer(mode)(p.polygon, actual.target);
+                Reference(mode, p.polygon, expected.target).Run();
+                ASSERT_EQ(actual.Colours(), expected.Colours()) << "mode " << mode << " width " << width << " from x " << x0;
+                ASSERT_EQ(actual.Depths(), expected.Depths()) << "mode " << mode << " width " << width << " from x " << x0;
+            }
+        }
+    }
+}
+
 // Polygons from a bad file or from rounding can be bow-ties or worse: the walk must end, and draw
 // nothing outside the rectangle of its corners.
 TEST_P(RasterReference, PolygonsThatAreNotConvexStayInsideTheirCorners) {
