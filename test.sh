@@ -25,7 +25,8 @@ phase() {  # name: the wall and CPU time since the last phase ends under this na
   phase_cpu=$cpu
 }
 # ci-both builds the portrait and landscape variants in one tree (the landscape ones below
-# landscape/), compiling once what is the same in both.
+# landscape/), compiling once what is the same in both. Both presets run each test program as
+# sixteen processes of many tests, not one process a test.
 for preset in ci-both ci-sanitize; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null
@@ -35,6 +36,9 @@ for preset in ci-both ci-sanitize; do
        ctest --test-dir "build/$preset" -j"$jobs" --output-on-failure --timeout 300; then
     status=1
     failed+=("$preset tests: $(tr '\n' ' ' <"build/$preset/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)")
+    # A shard runs many tests: name the ones that failed in it.
+    names=$(grep -h '^\[  FAILED  \] [^ ]* (' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
+    [ -z "$names" ] || failed+=("$names")
   fi
   phase "$preset tests"
   # The real desktop program of each variant the preset builds, in a virtual X server.

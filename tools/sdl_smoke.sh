@@ -30,9 +30,12 @@ fail() {
   exit 1
 }
 
-# Largest mean difference, in percent of full scale, for the menu to count as the headless one:
-# the two differ only where a clock or a blinking cursor shows.
+# Largest mean difference, in percent of full scale, for a page to count as the headless one:
+# the two differ only where a clock or a blinking cursor shows. The main menu's icons turn, so
+# its frames differ from moment to moment by up to about 2.3 %; it is still 10 % or more from
+# the page before it.
 limit=1
+main_limit=3
 
 "$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
 
@@ -81,17 +84,27 @@ small() { convert "$1" -resize '60x80!' -colorspace gray "$2"; }
 difference() { convert "$1" "$2" -compose difference -composite -format '%[fx:mean*100]' info:; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 for frame in "$scratch"/*.png; do small "$frame" "${frame%.png}.small.png"; done
-# Waits until the window looks like headless frame $1, and closer to it than to $2.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Waits until the window looks like headless frame $1 (within $3 %, else $limit), and closer to
+# it than to $2, on grabs at least half a second apart: a page still fading in can pass one grab
+# and then drop the keys sent to it.
 wait_for() {
-  local want=$scratch/$1.small.png other=${2:+$scratch/$2.small.png} d=none o end=$((SECONDS + patience))
+  local want=$scratch/$1.small.png other=${2:+$scratch/$2.small.png} most=${3:-$limit} d=none o since=
+  local end=$((SECONDS + patience))
   while [ $SECONDS -lt $end ]; do
     if grab; then
       d=$(difference "$scratch/window.small.png" "$want")
       o=100
       [ -n "$other" ] && o=$(difference "$scratch/window.small.png" "$other")
-      if below "$d" "$limit" && below "$d" "$o"; then
-        echo "SDL smoke run: $1 reached (difference $d %)"
-        return 0
+      if below "$d" "$most" && below "$d" "$o"; then
+        if [ -z "$since" ]; then
+          since=$(now_ms)
+        elif [ $(($(now_ms) - since)) -ge 500 ]; then
+          echo "SDL smoke run: $1 reached (difference $d %)"
+          return 0
+        fi
+      else
+        since=
       fi
     fi
     kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $1"
@@ -110,7 +123,7 @@ wait_for naming pilots
 keys a F4
 wait_for named naming
 keys Return
-wait_for main named
+wait_for main named "$main_limit"
 
 python3 "$here/close_window.py" "Vorn Vivaviraz" 20 || fail "could not close the window"
 for _ in $(seq 100); do
@@ -124,7 +137,6 @@ pid=
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Sends signal $1 and expects the end a closed window gives: exit code 0 (within 10 s), and the
 # save in program folder $2 in place (closing writes none of its own: the pages write it).
 stop_with() {
@@ -153,7 +165,7 @@ stop_with TERM "$scratch/fresh"
 launch "$scratch/program"
 wait_for named pilots
 keys Return
-wait_for main named
+wait_for main named "$main_limit"
 for _ in 1 2 3 4; do
   keys Return
   sleep 3
