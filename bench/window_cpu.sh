@@ -8,14 +8,17 @@
 #   xvfb-run -a -s "-screen 0 640x800x24" bench/window_cpu.sh BUILD_DIR [SECONDS] [ARGS...]
 # SDL_RENDER_DRIVER=software or =opengl in the environment selects that SDL renderer instead of
 # the window surface the program uses where no GPU is found. With SHOTS=DIR the window's picture
-# at each stage is kept there (pilots.png, main.png, race.png).
+# at each stage is kept there (pilots.png, main.png, race.png). bench/window_cpu_compare.sh runs it
+# for several builds in turn.
 set -euo pipefail
 bin=$(cd "$1" && pwd)/bin
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 scratch=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+# The program ends before the X server that xvfb-run stops after the script (else Xlib reports
+# the lost connection).
+trap '[ -n "$pid" ] && { kill $pid 2>/dev/null && wait $pid 2>/dev/null || true; }; rm -rf "$scratch"' EXIT
 
 # The first present, seen from inside the process: the CPU it has used by then, all threads.
 cat >"$scratch/first_present.c" <<'EOF'

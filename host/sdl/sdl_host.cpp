@@ -2,7 +2,7 @@
 // device's hardware keys and the mouse as the stylus.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
@@ -61,9 +61,11 @@ struct State {
     uint32_t lastPump = 0;     // when the display was last looked at
     bool displayReady = true;  // the display has something to read: look at once
     // With X11 the loop waits on the display connection itself (and an event counter that Wake
-    // bumps) rather than through SDL, whose wait looks at the display many times per wake.
+    // bumps) rather than through SDL, whose wait looks at the display many times per wake. One
+    // epoll set holds both, so a wait does not register and poll each of them again.
     int displayFd = -1;
     int wakeFd = -1;
+    int waitSet = -1;
     decltype(SDL_SysWMinfo{}.info.x11.display) xDisplay = nullptr;
     bool rawUsed = false;
 
@@ -170,6 +172,8 @@ void Upload(bool force) {
         // sends only the rows from the first to the last changed one.
         const uint16_t* shown = s.shown.data();
         const uint16_t* screen = s.screen.data();
+        // Most presents change nothing: one comparison of the whole screen settles those.
+        if (std::memcmp(shown, screen, s.screen.size() * 2) == 0) return;
         auto same = [&](int y) { return std::memcmp(shown + y * rowPixels, screen + y * rowPixels, rowPixels * 2) == 0; };
         while (first < rows && same(first)) ++first;
         if (first == rows) return;
@@ -386,16 +390,21 @@ void Wait(bool hasTimer, uint32_t due) {
         s.displayReady = true;
         return;
     }
-    pollfd fds[2] = {{s.displayFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
-    const int ready = poll(fds, 2, wait);
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-        uint64_t count;
-        if (read(s.wakeFd, &count, sizeof count) < 0) {
-            // Nothing to do: the counter is only a doorbell.
+    epoll_event ready[2];
+    const int count = epoll_wait(s.waitSet, ready, 2, wait);
+    bool display = false;
+    for (int i = 0; i < count; ++i) {
+        if (ready[i].data.fd == s.wakeFd) {
+            uint64_t rings;
+            if (read(s.wakeFd, &rings, sizeof rings) < 0) {
+                // Nothing to do: the counter is only a doorbell.
+            }
+        } else {
+            display = true;
         }
     }
     // Only a display with something to read needs another look at once.
-    if (ready > 0 && fds[0].revents != 0)
+    if (display)
         s.displayReady = true;
     else
         s.lastPump = host::TickCount();
@@ -409,8 +418,23 @@ void FindDisplayConnection() {
     if (!SDL_GetWindowWMInfo(s.sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0) return;
+    const int set = epoll_create1(EPOLL_CLOEXEC);
+    const int display = ConnectionNumber(info.info.x11.display);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = display;
+    bool watched = set >= 0 && epoll_ctl(set, EPOLL_CTL_ADD, display, &watch) == 0;
+    watch.data.fd = fd;
+    watched = watched && epoll_ctl(set, EPOLL_CTL_ADD, fd, &watch) == 0;
+    if (!watched) {
+        // SDL's own wait, as where the window is not on X11.
+        if (set >= 0) close(set);
+        close(fd);
+        return;
+    }
+    s.waitSet = set;
     s.wakeFd = fd;
-    s.displayFd = ConnectionNumber(info.info.x11.display);
+    s.displayFd = display;
     s.xDisplay = info.info.x11.display;
     // Without this wait SDL's own waiting looks at the window system, and its signal handling works.
     CatchStopSignals(fd);
