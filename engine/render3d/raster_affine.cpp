@@ -51,7 +51,7 @@ template <int L, bool Test>
 #if VORN_RASTER_AVX2
 
 // Runs shorter than this go pixel by pixel rather than as one masked block.
-constexpr int32_t kShortBlockMinimum = 3;
+constexpr int32_t kShortBlockMinimum = 2;
 
 VORN_AVX2_BEGIN
 // `startLanes` and `endLanes` hold x and then u, v and z at the span's ends; the walk keeps them
