@@ -51,44 +51,78 @@ template <int L, bool Test>
 #if VORN_RASTER_AVX2
 
 // Runs shorter than this go pixel by pixel rather than as one masked block.
-constexpr int32_t kShortBlockMinimum = 3;
+constexpr int32_t kShortBlockMinimum = 2;
 
 VORN_AVX2_BEGIN
+// `startLanes` and `endLanes` hold x and then u, v and z at the span's ends; the walk keeps them
+// in registers, and the row takes its values from their lanes.
 template <int L, bool Dither, bool Test>
 void AffineRowAvx2(uint16_t* colourRow, uint16_t* depthRow, const uint16_t* texels, int32_t pitch, int32_t row, int32_t x,
-                   int32_t n, const int32_t* start, const int32_t* end) {
-    // The three steps in one vector: on rows this short the set-up outweighs the pixels.
-    const __m128i first = avx2::LoadThree(start);
-    const __m128i steps = avx2::RecipSteps(first, avx2::LoadThree(end), n);
-    const int32_t du = _mm_cvtsi128_si32(steps), dv = _mm_extract_epi32(steps, 1), dz = _mm_extract_epi32(steps, 2);
+                   int32_t n, __m128i startLanes, __m128i endLanes) {
+    using Lanes = avx2::SpanLanes<L>;
     uint16_t* colour = colourRow + x;
     uint16_t* depth = depthRow + x;
-    DitherOffsets o{0, 0};
-    if constexpr (Dither) o = SpanDitherOffsets(row & 1, x);
-    if (n >= 8) {
-        using Lanes = avx2::SpanLanes<L>;
-        const Lanes head = Lanes::At(0, first, steps, Lanes::Alternate(o.first, o.second));
-        if (n > 16) {
-            avx2::DrawBlocks<Lanes, Test>(head, colour, depth, texels, n, du, dv, dz, o.first, o.second);
-            return;
-        }
-        // Two blocks, the second over the last eight pixels, as the block loop ends a run.
-        head.template Draw<Test>(colour, depth, texels);
-        if (n == 8) return;
-        const int32_t j0 = n - 8;
-        const __m256i offsets = (j0 & 1) ? Lanes::Alternate(o.second, o.first) : Lanes::Alternate(o.first, o.second);
-        Lanes::At(j0, first, steps, offsets).template Draw<Test>(colour + j0, depth + j0, texels);
+    // Offsets of blocks starting at even span indices, then at odd ones.
+    const int32_t* offsetLanes = avx2::kOffsetLanes.lanes[Dither ? (((row & 1) << 1) | (x & 1)) << 1 : 0];
+    if (n == 1) {
+        // The start values alone; no steps needed.
+        const int32_t o = Dither ? offsetLanes[0] : 0;
+        const uint32_t d = SaturatedDepth(_mm_extract_epi32(startLanes, 3));
+        if (Test && d >= *depth) return;
+        constexpr uint32_t kMask = (1u << L) - 1;
+        const uint32_t iu = static_cast<uint32_t>(WrapAdd(_mm_extract_epi32(startLanes, 1), o)) >> 16 & kMask;
+        const uint32_t iv = static_cast<uint32_t>(WrapAdd(_mm_extract_epi32(startLanes, 2), o)) >> 16 & kMask;
+        *depth = static_cast<uint16_t>(d);
+        *colour = texels[iu | iv << L];
         return;
     }
-    if (n >= kShortBlockMinimum) {
-        // The block starts with the run, or ends with it where the row ends first.
-        int32_t j0 = x + 8 <= pitch ? 0 : n - 8;
-        if (x + j0 >= 0) {
-            avx2::DrawShortRun<L, Test>(colour, depth, texels, n, j0, first, steps, o.first, o.second);
-            return;
-        }
+    const __m128i steps = avx2::RecipSteps(startLanes, endLanes, n);
+    if (n < kShortBlockMinimum || (n < 8 && x + 8 > pitch && x + n < 8)) {
+        const DitherOffsets o = Dither ? DitherOffsets{offsetLanes[0], offsetLanes[1]} : DitherOffsets{0, 0};
+        AffinePixels<L, Test>(colour, depth, texels, n, _mm_extract_epi32(startLanes, 1), _mm_extract_epi32(startLanes, 2),
+                              _mm_extract_epi32(startLanes, 3), _mm_extract_epi32(steps, 1), _mm_extract_epi32(steps, 2),
+                              _mm_extract_epi32(steps, 3), o);
+        return;
     }
-    AffinePixels<L, Test>(colour, depth, texels, n, start[0], start[1], start[2], du, dv, dz, o);
+    const __m256i s = _mm256_castsi128_si256(startLanes), d = _mm256_castsi128_si256(steps);
+    const __m256i one = avx2::Splat<1>(), two = avx2::Splat<2>(), three = avx2::Splat<3>();
+    const __m256i su = _mm256_permutevar8x32_epi32(s, one), du = _mm256_permutevar8x32_epi32(d, one);
+    const __m256i sv = _mm256_permutevar8x32_epi32(s, two), dv = _mm256_permutevar8x32_epi32(d, two);
+    const __m256i sz = _mm256_permutevar8x32_epi32(s, three), dz = _mm256_permutevar8x32_epi32(d, three);
+    // Pixels j0 .. j0 + 7 of the span.
+    auto at = [&](int32_t j0) {
+        const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(j0), avx2::LaneRamp());
+        __m256i offsets = _mm256_setzero_si256();
+        if constexpr (Dither) offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsetLanes + ((j0 & 1) << 3)));
+        Lanes l;
+        l.u = _mm256_add_epi32(_mm256_add_epi32(su, offsets), _mm256_mullo_epi32(du, j));
+        l.v = _mm256_slli_epi32(_mm256_add_epi32(_mm256_add_epi32(sv, offsets), _mm256_mullo_epi32(dv, j)), L);
+        l.z = _mm256_add_epi32(sz, _mm256_mullo_epi32(dz, j));
+        return l;
+    };
+    if (n < 8) {
+        // One block over the run: it starts with the run, or ends with it where the row ends first.
+        const int32_t j0 = x + 8 <= pitch ? 0 : n - 8;
+        at(j0).template DrawMasked<Test>(colour + j0, depth + j0, texels, j0 == 0 ? avx2::LanesBelow(n) : avx2::LanesFrom(-j0));
+        return;
+    }
+    // Eight pixels at a time; a run that is not a multiple of eight ends with its last eight
+    // pixels again, which draws them with the same values (a second depth test of a pixel fails
+    // against its own depth).
+    Lanes lanes = at(0);
+    const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3 + L), dz8 = _mm256_slli_epi32(dz, 3);
+    const intptr_t lastStart = n - 8;
+    intptr_t i = 0;
+    for (;;) {
+        lanes.template Draw<Test>(colour + i, depth + i, texels);
+        i += 8;
+        if (i > lastStart) break;
+        lanes.u = _mm256_add_epi32(lanes.u, du8);
+        lanes.v = _mm256_add_epi32(lanes.v, dv8);
+        lanes.z = _mm256_add_epi32(lanes.z, dz8);
+    }
+    if (i == n) return;
+    at(static_cast<int32_t>(lastStart)).template Draw<Test>(colour + lastStart, depth + lastStart, texels);
 }
 VORN_AVX2_END
 #endif
@@ -107,13 +141,16 @@ public:
         values[2] = c.vertex->z;
     }
 
-    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
 #if VORN_RASTER_AVX2
-        if constexpr (Wide) {
-            AffineRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x, n, start, end);
-            return;
-        }
+    static constexpr bool kRowLanes = Wide;
+
+    void RowLanes(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, __m128i start, __m128i end) const {
+        AffineRowAvx2<L, Dither, Test>(colour_ + rowOffset, depth_ + rowOffset, texels_, pitch_, row, x, n, start, end);
+    }
 #endif
+
+    // The SSE2 and plain rows (the AVX2 walk takes RowLanes).
+    void Row(int32_t row, intptr_t rowOffset, int32_t x, int32_t n, const int32_t* start, const int32_t* end) const {
         int32_t du = RecipStep(start[0], end[0], n);
         int32_t dv = RecipStep(start[1], end[1], n);
         int32_t dz = RecipStep(start[2], end[2], n);

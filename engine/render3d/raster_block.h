@@ -188,22 +188,6 @@ struct SpanLanes {
         return l;
     }
 
-    // The same from the start values and steps held as (u, v, z, -) in lanes 0-2.
-    static SpanLanes At(int32_t j0, __m128i start, __m128i step, __m256i offsets) {
-        const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(j0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256i c = _mm256_castsi128_si256(start), d = _mm256_castsi128_si256(step);
-        auto lane = [&](int32_t k) {
-            const __m256i pick = _mm256_set1_epi32(k);
-            return _mm256_add_epi32(_mm256_permutevar8x32_epi32(c, pick),
-                                    _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(d, pick), j));
-        };
-        SpanLanes l;
-        l.u = _mm256_add_epi32(lane(0), offsets);
-        l.v = _mm256_slli_epi32(_mm256_add_epi32(lane(1), offsets), L);
-        l.z = lane(2);
-        return l;
-    }
-
     // The same step for all eight pixels: k pixels along a span.
     struct Step {
         __m256i u, v, z;
@@ -275,18 +259,35 @@ struct SpanLanes {
 
 #include "engine/render3d/raster_run_blocks.h"
 
-// A run of 0 < n < 8 pixels as one block of eight whose lanes j0 .. j0 + 7 cover pixels 0 .. n - 1
-// (j0 is 0, or n - 8 where the row ends first); lanes outside the run keep what is there. The
-// start values and steps are (u, v, z, -) in lanes 0-2.
-template <int L, bool Test>
-inline void DrawShortRun(uint16_t* colour, uint16_t* depth, const uint16_t* texels, int32_t n, int32_t j0, __m128i start,
-                         __m128i step, int32_t even, int32_t odd) {
-    using Lanes = SpanLanes<L>;
-    Lanes lanes = Lanes::At(j0, start, step, (j0 & 1) ? Lanes::Alternate(odd, even) : Lanes::Alternate(even, odd));
-    __m128i j = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(j0)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    __m128i take = _mm_andnot_si128(_mm_cmplt_epi16(j, _mm_setzero_si128()), _mm_cmplt_epi16(j, _mm_set1_epi16(static_cast<short>(n))));
-    lanes.template DrawMasked<Test>(colour + j0, depth + j0, texels, take);
+inline __m256i LaneRamp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+// Dither offsets of eight pixels in a row: [row parity][first x odd][first pixel at an odd span
+// index] (see SpanDitherOffsets), the even and odd lanes alternating.
+struct OffsetLaneTable {
+    alignas(32) int32_t lanes[8][8];
+};
+constexpr OffsetLaneTable MakeOffsetLanes() {
+    constexpr int32_t kPairs[4][2] = {{0x4000, 0x2000}, {0x6000, 0x0000}, {0x2000, 0x8000}, {0x4000, 0x6000}};
+    OffsetLaneTable t{};
+    for (int i = 0; i < 4; ++i)
+        for (int swap = 0; swap < 2; ++swap)
+            for (int k = 0; k < 8; ++k) t.lanes[2 * i + swap][k] = kPairs[i][(k + swap) & 1];
+    return t;
 }
+constexpr OffsetLaneTable kOffsetLanes = MakeOffsetLanes();
+
+// 16-bit lane masks from a window: lanes k >= m of LanesFrom(m), lanes k < m of LanesBelow(m).
+struct LaneMaskWindow {
+    alignas(16) int16_t bits[24];
+};
+constexpr LaneMaskWindow MakeLaneMaskWindow() {
+    LaneMaskWindow w{};
+    for (int i = 8; i < 16; ++i) w.bits[i] = -1;
+    return w;
+}
+constexpr LaneMaskWindow kLaneMaskWindow = MakeLaneMaskWindow();
+inline __m128i LanesFrom(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 8 - m)); }
+inline __m128i LanesBelow(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 16 - m)); }
 
 // (to - from) x ReciprocalTable[n] >> 16 for lanes 0-2, as RecipStep gives each: the 64-bit
 // products of the even and of the odd lanes, each cut to the 32 bits above its low 16.
@@ -298,8 +299,6 @@ inline __m128i RecipSteps(__m128i from, __m128i to, int32_t n) {
     return _mm_blend_epi32(even, odd, 0xA);
 }
 
-// Lanes 0-2 of three values; lane 3 is 0 and nothing past the third value is read.
-inline __m128i LoadThree(const int32_t* values) { return _mm_maskload_epi32(values, _mm_setr_epi32(-1, -1, -1, 0)); }
 
 }  // namespace avx2
 VORN_AVX2_END

@@ -42,6 +42,11 @@ inline void PlotExact(uint16_t* colour, uint16_t* depth, const uint16_t* texels,
 
 #if VORN_RASTER_AVX2
 VORN_AVX2_BEGIN
+using avx2::kOffsetLanes;
+using avx2::LaneRamp;
+using avx2::LanesBelow;
+using avx2::LanesFrom;
+
 // Points along a span: pixel j has start + j x step, as stepping there pixel by pixel gives.
 struct SpanPoints {
     __m128i start, step;  // (1/z, u/z, v/z, -)
@@ -57,35 +62,6 @@ struct SpanPoints {
     }
 };
 
-inline __m256i LaneRamp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
-
-// Dither offsets of eight pixels in a row: [row parity][first x odd][first pixel at an odd span
-// index] (see SpanDitherOffsets), the even and odd lanes alternating.
-struct OffsetLaneTable {
-    alignas(32) int32_t lanes[8][8];
-};
-constexpr OffsetLaneTable MakeOffsetLanes() {
-    constexpr int32_t kPairs[4][2] = {{0x4000, 0x2000}, {0x6000, 0x0000}, {0x2000, 0x8000}, {0x4000, 0x6000}};
-    OffsetLaneTable t{};
-    for (int i = 0; i < 4; ++i)
-        for (int swap = 0; swap < 2; ++swap)
-            for (int k = 0; k < 8; ++k) t.lanes[2 * i + swap][k] = kPairs[i][(k + swap) & 1];
-    return t;
-}
-constexpr OffsetLaneTable kOffsetLanes = MakeOffsetLanes();
-
-// 16-bit lane masks from a window: lanes k >= m of LanesFrom(m), lanes k < m of LanesBelow(m).
-struct LaneMaskWindow {
-    alignas(16) int16_t bits[24];
-};
-constexpr LaneMaskWindow MakeLaneMaskWindow() {
-    LaneMaskWindow w{};
-    for (int i = 8; i < 16; ++i) w.bits[i] = -1;
-    return w;
-}
-constexpr LaneMaskWindow kLaneMaskWindow = MakeLaneMaskWindow();
-inline __m128i LanesFrom(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 8 - m)); }
-inline __m128i LanesBelow(int32_t m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMaskWindow.bits + 16 - m)); }
 
 // Lanes of a span that fits one batch of exact points, by the odd first pixel i0 and the group
 // count g (1 .. 7): the points' span indices (lanes 0 .. g the groups' ends, the lanes after
