@@ -197,8 +197,8 @@ bool TrackParser::PlacePiece(const PieceDigits& piece, int32_t e, Vec3& position
     if (record < 0) return Fail("piece " + Quote(letter) + " turns back the way it came");
     char variant = kModelVariants[side][x];
     if (letter == 'n' || letter == 'k') {
-        if (side == 5) variant = '4';
-        if (side == 4) variant = '5';
+        if (side == kSidePlusY) variant = '4';
+        if (side == kSideMinusY) variant = '5';
     }
     if (letter >= 'a' && letter <= 'f') variant = 'x';
     if (!BuildPiece(letter, variant, position, record, piece.branch, x)) return false;
