@@ -37,7 +37,7 @@ for preset in ci-both ci-sanitize; do
     status=1
     failed+=("$preset tests: $(tr '\n' ' ' <"build/$preset/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)")
     # A shard runs many tests: name the ones that failed in it.
-    names=$(grep -h '^\[  FAILED  \] [^ ]* (' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
+    names=$(grep -hE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)
     [ -z "$names" ] || failed+=("$names")
   fi
   phase "$preset tests"
