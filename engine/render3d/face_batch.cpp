@@ -11,6 +11,10 @@ constexpr int32_t kMaxFaces = 1024;
 constexpr int32_t kMaxVertices = 4 * kMaxFaces;
 constexpr int32_t kColumnWords = kDrawnRowsLimit / 64;  // also enough columns for either layout
 constexpr int32_t kRowWords = kDrawnRowsLimit / 64;
+// Rows of a word of columns in the coverage mask: a power of two, so a row's word is an address
+// of a shift and an add.
+constexpr int32_t kMaskStride = 512;
+static_assert(kMaskStride >= kDrawnRowsLimit);
 // Faces whose areas add up to more than this percentage of the view are searched for hidden rows.
 constexpr int64_t kSearchFromCover = 125;
 
@@ -40,7 +44,7 @@ struct Batch {
     Face faces[kMaxFaces];
     ViewVertex vertices[kMaxVertices];
     // Word by word of columns, rows one after another: a rectangle's test reads a run of rows.
-    uint64_t covered[kColumnWords][kDrawnRowsLimit];
+    uint64_t covered[kColumnWords][kMaskStride];
 };
 
 Batch batch;
@@ -60,13 +64,9 @@ bool CoversItsRows(Rasterizer raster, const ScreenPolygon& polygon, const Raster
 template <bool Inside>
 class CoverSpans {
 public:
-    static constexpr int kValues = 0;
-
     CoverSpans(Face& face, int32_t width, int32_t height)
         : rows_(face.rows), outside_(face.drawsOutside), x0_(batch.target.x0), y0_(batch.target.y0),
           width_(width), height_(height) {}
-
-    void Corner(const PolygonCorner&, int32_t*) const {}
 
     [[gnu::always_inline]] void Row(int32_t row, intptr_t, int32_t x, int32_t n, const int32_t*, const int32_t*) const {
         const int32_t r = row - y0_;
@@ -172,13 +172,86 @@ bool RectangleCovered(const Bounds& k, int32_t width) {
     return true;
 }
 
-// False when the walk leaves every row of the face out.
+// One edge of the cover walk: x alone, in 16.16, stepped as the rasterizers' walk steps it.
+struct XEdge {
+    int32_t x = 0;
+    int32_t step = 0;
+    int32_t corner = 0;
+    int32_t height = 0;
+    int32_t walked = 0;
+};
+
+// The edge from its corner to the next corner below `row` in direction `dir`, as the
+// rasterizers' walk starts it; false where that walk stops.
+[[gnu::always_inline]] inline bool StartXEdge(const ScreenPolygon& polygon, XEdge& e, int32_t dir, int32_t row) {
+    const int32_t count = polygon.count;
+    int32_t a = e.corner;
+    for (;;) {
+        if (++e.walked > count) return false;
+        int32_t b = a + dir;
+        if (b < 0) b = count - 1;
+        if (b >= count) b = 0;
+        const ViewVertex& vb = *polygon.corners[b].vertex;
+        if (vb.screenY <= row) {
+            a = b;
+            continue;
+        }
+        const int32_t h = vb.screenY - row;
+        if (h > kMaxStepCount) return false;
+        e.x = WrapShl(polygon.corners[a].vertex->screenX, 16);
+        e.step = RecipStep(e.x, WrapShl(vb.screenX, 16), h);
+        e.corner = b;
+        e.height = h;
+        return true;
+    }
+}
+
+// The rows the rasterizers' walk gives the face, with only their x: each goes to
+// `spans.Row`. False when every row of the face is left out.
 template <bool Inside>
-[[gnu::flatten]] bool WalkCover(Face& face, int32_t width, int32_t height) {
+bool WalkCover(Face& face, int32_t width, int32_t height) {
     for (uint64_t& w : face.rows) w = ~uint64_t{0};
     face.drawsOutside = false;
     CoverSpans<Inside> spans(face, width, height);
-    PolygonWalk<CoverSpans<Inside>>(face.polygon, spans).Run(batch.target.pitch);
+    const ScreenPolygon& polygon = face.polygon;
+    const int32_t count = polygon.count;
+    int32_t top = 0;
+    int32_t bottomY = polygon.corners[0].vertex->screenY;
+    for (int32_t i = 1; i < count; ++i) {
+        const ViewVertex& v = *polygon.corners[i].vertex;
+        const ViewVertex& t = *polygon.corners[top].vertex;
+        if (v.screenY < t.screenY || (v.screenY == t.screenY && v.screenX < t.screenX)) top = i;
+        if (v.screenY > bottomY) bottomY = v.screenY;
+    }
+    int32_t row = polygon.corners[top].vertex->screenY;
+    XEdge left, right;
+    left.corner = right.corner = top;
+    while (row < bottomY) {
+        if (left.height == 0 && !StartXEdge(polygon, left, -1, row)) break;
+        if (right.height == 0 && !StartXEdge(polygon, right, 1, row)) break;
+        int32_t rows = left.height < right.height ? left.height : right.height;
+        left.height -= rows;
+        right.height -= rows;
+        int32_t lx = left.x, rx = right.x;
+        const int32_t dl = left.step, dr = right.step;
+        bool stop = false;
+        for (; rows > 0; --rows, ++row) {
+            const int32_t w = WrapSub(rx, lx) >> 16;
+            if (w >= kRasterRowLimit || w <= -kRasterRowLimit) {
+                stop = true;
+                break;
+            }
+            if (w > 0)
+                spans.Row(row, 0, lx >> 16, w + 1, nullptr, nullptr);
+            else if (w < 0)
+                spans.Row(row, 0, rx >> 16, -w, nullptr, nullptr);
+            lx = WrapAdd(lx, dl);
+            rx = WrapAdd(rx, dr);
+        }
+        if (stop) break;
+        left.x = lx;
+        right.x = rx;
+    }
     return spans.Drawn() > 0 || face.drawsOutside;
 }
 
