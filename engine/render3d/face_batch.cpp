@@ -11,6 +11,10 @@ constexpr int32_t kMaxFaces = 1024;
 constexpr int32_t kMaxVertices = 4 * kMaxFaces;
 constexpr int32_t kColumnWords = kDrawnRowsLimit / 64;  // also enough columns for either layout
 constexpr int32_t kRowWords = kDrawnRowsLimit / 64;
+// Rows of a word of columns in the coverage mask: a power of two, so a row's word is an address
+// of a shift and an add.
+constexpr int32_t kMaskStride = 512;
+static_assert(kMaskStride >= kDrawnRowsLimit);
 // Faces whose areas add up to more than this percentage of the view are searched for hidden rows.
 constexpr int64_t kSearchFromCover = 125;
 
@@ -39,7 +43,8 @@ struct Batch {
     int64_t area = 0;  // twice the faces' screen areas since Begin, summed
     Face faces[kMaxFaces];
     ViewVertex vertices[kMaxVertices];
-    uint64_t covered[kDrawnRowsLimit][kColumnWords];
+    // Word by word of columns, rows one after another: a rectangle's test reads a run of rows.
+    uint64_t covered[kColumnWords][kMaskStride];
 };
 
 Batch batch;
@@ -54,96 +59,207 @@ bool CoversItsRows(Rasterizer raster, const ScreenPolygon& polygon, const Raster
 }
 
 // The walk's rows of one face, back to front: a row is drawn unless the faces after it covered
-// it whole; a covering face's rows then count as covered.
+// it whole; a covering face's rows then count as covered. With Inside every row the walk can give
+// lies in the mask and the rectangle, and the tests for that are left out.
+template <bool Inside>
 class CoverSpans {
 public:
-    static constexpr int kValues = 0;
-
-    CoverSpans(Face& face, int32_t width, int32_t height) : face_(face), width_(width), height_(height) {}
-
-    void Corner(const PolygonCorner&, int32_t*) const {}
+    CoverSpans(Face& face, int32_t width, int32_t height)
+        : rows_(face.rows), outside_(face.drawsOutside), x0_(batch.target.x0), y0_(batch.target.y0),
+          width_(width), height_(height) {}
 
     [[gnu::always_inline]] void Row(int32_t row, intptr_t, int32_t x, int32_t n, const int32_t*, const int32_t*) const {
-        const int32_t r = row - batch.target.y0;
-        if (r < 0 || r >= kDrawnRowsLimit) {  // outside the mask: drawn in any case
-            face_.drawsOutside = true;
-            return;
-        }
-        const int32_t a = x - batch.target.x0;
+        const int32_t r = row - y0_;
+        const int32_t a = x - x0_;
         const int32_t b = a + n;
-        // Pixels outside the rectangle are not tracked, so they are never covered.
-        if (r >= height_ || a < 0 || b > width_ || !Cover(batch.covered[r], a, b))
-            face_.rows[r >> 6] |= uint64_t{1} << (r & 63);
+        if constexpr (!Inside) {
+            if (r < 0 || r >= kDrawnRowsLimit) {  // outside the mask: drawn in any case
+                outside_ = true;
+                return;
+            }
+            // Pixels outside the rectangle are not tracked, so they are never covered.
+            if (r >= height_ || a < 0 || b > width_) {
+                ++drawn_;
+                return;
+            }
+        }
+        // The face's rows start out drawn; hidden ones are few.
+        if (Cover(r, a, b))
+            rows_[r >> 6] &= ~(uint64_t{1} << (r & 63));
+        else
+            ++drawn_;
     }
 
-    // True when columns a .. b - 1 (b > a) are all covered.
-    static bool Covered(const uint64_t* words, int32_t a, int32_t b) {
-        const int32_t wa = a >> 6, wb = (b - 1) >> 6;
-        const uint64_t first = ~uint64_t{0} << (a & 63);
-        const uint64_t last = ~uint64_t{0} >> (63 - ((b - 1) & 63));
-        if (wa == wb) return (~words[wa] & first & last) == 0;
-        uint64_t open = (~words[wa] & first) | (~words[wb] & last);
-        for (int32_t w = wa + 1; w < wb; ++w) open |= ~words[w];
-        return open == 0;
-    }
+    int32_t Drawn() const { return drawn_; }
 
 private:
-    // Covered, and the columns are covered from now on.
-    [[gnu::always_inline]] static bool Cover(uint64_t* words, int32_t a, int32_t b) {
+    // True when columns a .. b - 1 (b > a) of row r were covered; they are covered from now on.
+    [[gnu::always_inline]] static bool Cover(int32_t r, int32_t a, int32_t b) {
         const int32_t wa = a >> 6, wb = (b - 1) >> 6;
         const uint64_t first = ~uint64_t{0} << (a & 63);
-        const uint64_t last = ~uint64_t{0} >> (63 - ((b - 1) & 63));
+        const uint64_t last = ~uint64_t{0} >> (-b & 63);
+        uint64_t& ca = batch.covered[wa][r];
         if (wa == wb) {
             const uint64_t m = first & last;
-            const bool hidden = (~words[wa] & m) == 0;
-            words[wa] |= m;
-            return hidden;
+            const uint64_t old = ca;
+            ca = old | m;
+            return (old & m) == m;
         }
-        uint64_t open = (~words[wa] & first) | (~words[wb] & last);
-        words[wa] |= first;
-        words[wb] |= last;
+        uint64_t& cb = batch.covered[wb][r];
+        const uint64_t oa = ca, ob = cb;
+        uint64_t open = (~oa & first) | (~ob & last);
+        ca = oa | first;
+        cb = ob | last;
         for (int32_t w = wa + 1; w < wb; ++w) {
-            open |= ~words[w];
-            words[w] = ~uint64_t{0};
+            open |= ~batch.covered[w][r];
+            batch.covered[w][r] = ~uint64_t{0};
         }
         return open == 0;
     }
 
-    Face& face_;
+    uint64_t* rows_;
+    bool& outside_;
+    mutable int32_t drawn_ = 0;
+    int32_t x0_;
+    int32_t y0_;
     int32_t width_;
     int32_t height_;
 };
+
+// Corners' bounds on the screen.
+struct Bounds {
+    int32_t minX, maxX, minY, maxY;
+};
+
+Bounds CornerBounds(const ScreenPolygon& polygon) {
+    Bounds k;
+    k.minX = k.maxX = polygon.corners[0].vertex->screenX;
+    k.minY = k.maxY = polygon.corners[0].vertex->screenY;
+    for (int32_t c = 1; c < polygon.count; ++c) {
+        const ViewVertex& v = *polygon.corners[c].vertex;
+        k.minX = v.screenX < k.minX ? v.screenX : k.minX;
+        k.maxX = v.screenX > k.maxX ? v.screenX : k.maxX;
+        k.minY = v.screenY < k.minY ? v.screenY : k.minY;
+        k.maxY = v.screenY > k.maxY ? v.screenY : k.maxY;
+    }
+    return k;
+}
 
 // True when the rectangle around the face's corners lies in the batch's rectangle and is covered
 // whole. An edge steps its x by a step rounded down, so x can end up to one pixel left of the
 // lowest corner x (and never right of the highest); rows run from the top corner to the row
 // before the bottom one.
-bool RectangleCovered(const ScreenPolygon& polygon, int32_t width, int32_t height) {
+bool RectangleCovered(const Bounds& k, int32_t width) {
     const RasterTarget& t = batch.target;
-    int32_t minX = polygon.corners[0].vertex->screenX, maxX = minX;
-    int32_t minY = polygon.corners[0].vertex->screenY, maxY = minY;
-    for (int32_t c = 1; c < polygon.count; ++c) {
-        const ViewVertex& v = *polygon.corners[c].vertex;
-        minX = v.screenX < minX ? v.screenX : minX;
-        maxX = v.screenX > maxX ? v.screenX : maxX;
-        minY = v.screenY < minY ? v.screenY : minY;
-        maxY = v.screenY > maxY ? v.screenY : maxY;
-    }
     // Corners far outside could wrap the walk's 16.16 x.
-    if (minX - 1 < t.x0 || maxX >= t.x1 || minY < t.y0 || maxY > t.y1) return false;
-    const int32_t a = minX - 1 - t.x0;
-    const int32_t b = maxX + 1 - t.x0;
+    if (k.minX - 1 < t.x0 || k.maxX >= t.x1 || k.minY < t.y0 || k.maxY > t.y1) return false;
+    const int32_t a = k.minX - 1 - t.x0;
+    const int32_t b = k.maxX + 1 - t.x0;
     if (b > width) return false;
-    for (int32_t r = minY - t.y0; r < maxY - t.y0; ++r)
-        if (r >= height || !CoverSpans::Covered(batch.covered[r], a, b)) return false;
+    const int32_t r0 = k.minY - t.y0, rows = k.maxY - k.minY;
+    const int32_t wa = a >> 6, wb = (b - 1) >> 6;
+    for (int32_t w = wa; w <= wb; ++w) {
+        const uint64_t m = (w == wa ? ~uint64_t{0} << (a & 63) : ~uint64_t{0}) &
+                           (w == wb ? ~uint64_t{0} >> (-b & 63) : ~uint64_t{0});
+        const uint64_t* c = batch.covered[w] + r0;
+        int32_t r = 0;
+        // Four rows a test: most rectangles tested are hidden, and then every row is read.
+        for (; r + 4 <= rows; r += 4)
+            if (((~c[r] | ~c[r + 1] | ~c[r + 2] | ~c[r + 3]) & m) != 0) return false;
+        for (; r < rows; ++r)
+            if ((~c[r] & m) != 0) return false;
+    }
     return true;
 }
 
-[[gnu::flatten]] void WalkCover(Face& face, int32_t width, int32_t height) {
-    for (uint64_t& w : face.rows) w = 0;
+// One edge of the cover walk: x alone, in 16.16, stepped as the rasterizers' walk steps it.
+struct XEdge {
+    int32_t x = 0;
+    int32_t step = 0;
+    int32_t corner = 0;
+    int32_t height = 0;
+    int32_t walked = 0;
+};
+
+// The edge from its corner to the next corner below `row` in direction `dir`, as the
+// rasterizers' walk starts it; false where that walk stops.
+[[gnu::always_inline]] inline bool StartXEdge(const ScreenPolygon& polygon, XEdge& e, int32_t dir, int32_t row) {
+    const int32_t count = polygon.count;
+    int32_t a = e.corner;
+    for (;;) {
+        if (++e.walked > count) return false;
+        int32_t b = a + dir;
+        if (b < 0) b = count - 1;
+        if (b >= count) b = 0;
+        const ViewVertex& vb = *polygon.corners[b].vertex;
+        if (vb.screenY <= row) {
+            a = b;
+            continue;
+        }
+        const int32_t h = vb.screenY - row;
+        if (h > kMaxStepCount) return false;
+        e.x = WrapShl(polygon.corners[a].vertex->screenX, 16);
+        e.step = RecipStep(e.x, WrapShl(vb.screenX, 16), h);
+        e.corner = b;
+        e.height = h;
+        return true;
+    }
+}
+
+// The rows the rasterizers' walk gives the face, with only their x: each goes to
+// `spans.Row`. False when every row of the face is left out.
+template <bool Inside>
+bool WalkCover(Face& face, int32_t width, int32_t height) {
+    for (uint64_t& w : face.rows) w = ~uint64_t{0};
     face.drawsOutside = false;
-    CoverSpans spans(face, width, height);
-    PolygonWalk<CoverSpans>(face.polygon, spans).Run(batch.target.pitch);
+    CoverSpans<Inside> spans(face, width, height);
+    const ScreenPolygon& polygon = face.polygon;
+    const int32_t count = polygon.count;
+    int32_t top = 0;
+    int32_t bottomY = polygon.corners[0].vertex->screenY;
+    for (int32_t i = 1; i < count; ++i) {
+        const ViewVertex& v = *polygon.corners[i].vertex;
+        const ViewVertex& t = *polygon.corners[top].vertex;
+        if (v.screenY < t.screenY || (v.screenY == t.screenY && v.screenX < t.screenX)) top = i;
+        if (v.screenY > bottomY) bottomY = v.screenY;
+    }
+    int32_t row = polygon.corners[top].vertex->screenY;
+    XEdge left, right;
+    left.corner = right.corner = top;
+    while (row < bottomY) {
+        if (left.height == 0 && !StartXEdge(polygon, left, -1, row)) break;
+        if (right.height == 0 && !StartXEdge(polygon, right, 1, row)) break;
+        int32_t rows = left.height < right.height ? left.height : right.height;
+        left.height -= rows;
+        right.height -= rows;
+        int32_t lx = left.x, rx = right.x;
+        const int32_t dl = left.step, dr = right.step;
+        bool stop = false;
+        for (; rows > 0; --rows, ++row) {
+            const int32_t w = WrapSub(rx, lx) >> 16;
+            if (w >= kRasterRowLimit || w <= -kRasterRowLimit) {
+                stop = true;
+                break;
+            }
+            if (w > 0)
+                spans.Row(row, 0, lx >> 16, w + 1, nullptr, nullptr);
+            else if (w < 0)
+                spans.Row(row, 0, rx >> 16, -w, nullptr, nullptr);
+            lx = WrapAdd(lx, dl);
+            rx = WrapAdd(rx, dr);
+        }
+        if (stop) break;
+        left.x = lx;
+        right.x = rx;
+    }
+    return spans.Drawn() > 0 || face.drawsOutside;
+}
+
+// Rows run from the top corner's y to the row before the bottom one's, from x one pixel left of
+// the corners' up to the rightmost corner's.
+bool WalkInside(const Bounds& k, int32_t width, int32_t height) {
+    const RasterTarget& t = batch.target;
+    return k.minX - 1 >= t.x0 && k.maxX + 1 <= t.x0 + width && k.minY >= t.y0 && k.maxY <= t.y0 + height;
 }
 
 void Search(int32_t width, int32_t height);
@@ -174,23 +290,23 @@ void Flush() {
 
 void Search(int32_t width, int32_t height) {
     const RasterTarget& t = batch.target;
-    for (int32_t r = 0; r < height; ++r)
-        for (int32_t w = 0; w < kColumnWords; ++w) batch.covered[r][w] = 0;
+    for (int32_t w = 0; w < kColumnWords; ++w)
+        for (int32_t r = 0; r < height; ++r) batch.covered[w][r] = 0;
     for (int32_t i = batch.faceCount - 1; i >= 0; --i) {
         Face& face = batch.faces[i];
         // The rectangle first: it finds a hidden face for a fraction of the walk, and an open
         // row mostly at its first rows.
-        face.hidden = RectangleCovered(face.polygon, width, height);
-        if (face.walked && !face.hidden) WalkCover(face, width, height);
+        const Bounds k = CornerBounds(face.polygon);
+        face.hidden = RectangleCovered(k, width);
+        if (!face.walked || face.hidden) continue;
+        face.hidden = WalkInside(k, width, height) ? !WalkCover<true>(face, width, height)
+                                                   : !WalkCover<false>(face, width, height);
     }
     RasterTarget masked = t;
     for (int32_t i = 0; i < batch.faceCount; ++i) {
         Face& face = batch.faces[i];
         if (face.hidden) continue;
         if (face.walked) {
-            uint64_t any = 0;
-            for (uint64_t w : face.rows) any |= w;
-            if (!any && !face.drawsOutside) continue;
             masked.drawnRows = face.rows;
             face.raster(face.polygon, masked);
         } else {
