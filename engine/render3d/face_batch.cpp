@@ -256,7 +256,10 @@ bool WalkCover(Face& face, int32_t width, int32_t height) {
 }
 
 // Rows run from the top corner's y to the row before the bottom one's, from x one pixel left of
-// the corners' up to the rightmost corner's.
+// the corners' up to the rightmost corner's: the reciprocal table is rounded down and the step's
+// product floored, so a step lies at most 1/65536 of a pixel left of the exact slope, and an
+// edge of at most kMaxStepCount steps strays less than 0.02 of a pixel past its corners. The
+// inside walk indexes the mask unchecked on this bound.
 bool WalkInside(const Bounds& k, int32_t width, int32_t height) {
     const RasterTarget& t = batch.target;
     return k.minX - 1 >= t.x0 && k.maxX + 1 <= t.x0 + width && k.minY >= t.y0 && k.maxY <= t.y0 + height;
