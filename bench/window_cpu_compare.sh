@@ -41,10 +41,10 @@ hz=$(getconf CLK_TCK)
 for run in $(seq "$runs"); do
   for build in "${builds[@]}"; do
     name=${build%%=*}
-    spec=${build#*=}
-    dir=${spec%%,*}
+    setting=${build#*=}
+    dir=${setting%%,*}
     envs=()
-    [ "$spec" != "$dir" ] && IFS=, read -r -a envs <<<"${spec#*,}"
+    [ "$setting" != "$dir" ] && IFS=, read -r -a envs <<<"${setting#*,}"
     echo "== $name, run $run"
     env ${envs[@]+"${envs[@]}"} xvfb-run -a -s "-screen 0 640x800x24" "$here/window_cpu.sh" "$dir" "$seconds" "$@" \
       >"$scratch/run" 2>&1 || true

@@ -49,9 +49,9 @@ chmod +x "$scratch/run.sh"
 
 names=()
 for r in $(seq "$rounds"); do
-  for spec in "$@"; do
-    name=${spec%%=*}
-    rest=${spec#*=}
+  for build in "$@"; do
+    name=${build%%=*}
+    rest=${build#*=}
     dir=${rest%%,*}
     envs=()
     [ "$rest" != "$dir" ] && IFS=, read -r -a envs <<<"${rest#*,}"
