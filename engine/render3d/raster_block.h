@@ -231,15 +231,14 @@ struct SpanLanes {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), t);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), d);
         } else {
+            // The smaller depth is the stored one exactly where the test fails. Blocks that fail
+            // whole are rare on the ships, so the block is written back without a test for them.
             __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
-            // Non-zero exactly where the new depth is below the stored one; stored - gain is the
-            // smaller of the two.
-            __m128i gain = _mm_subs_epu16(stored, d);
-            __m128i keep = _mm_cmpeq_epi16(gain, _mm_setzero_si128());
-            if (_mm_movemask_epi8(keep) == 0xFFFF) return;
+            __m128i nearer = _mm_min_epu16(stored, d);
+            __m128i keep = _mm_cmpeq_epi16(nearer, stored);
             __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_blendv_epi8(t, old, keep));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_sub_epi16(stored, gain));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), nearer);
         }
     }
 
