@@ -5,8 +5,9 @@
 # "A" (Return, A, F4: no arrows, which turn with a landscape frame) and go on to the main menu;
 # its window is closed and it must end with exit code 0. At each stage the window's picture is
 # compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
-# headless host shows at the same moment (vorn_screenshots --menu). Two more runs end it from
-# outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race;
+# headless host shows at the same moment (vorn_screenshots --to-grid). Two more runs end it from
+# outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race
+# entered by keys through the track and ship pages and the grid;
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
 # does not fail it.
@@ -33,11 +34,14 @@ fail() {
 # Largest mean difference, in percent of full scale, for a page to count as the headless one:
 # the two differ only where a clock or a blinking cursor shows. The main menu's icons turn, so
 # its frames differ from moment to moment by up to about 2.3 %; it is still 10 % or more from
-# the page before it.
+# the page before it. The track and ship pages turn their model likewise and lie 5 % apart.
+# The grid's opponents are drawn at random, so it may be 10 % from the headless one: it counts
+# when it is closer to that than to the ship page, about 15 % away.
 limit=1
 main_limit=3
+grid_limit=15
 
-"$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
+"$bin/vorn_screenshots" --to-grid "$scratch" || fail "the headless frames could not be made"
 
 # How long a stage may take before the run counts as hung: generous, since a busy machine runs
 # the program and the X server slowly; a working program needs a second or two.
@@ -64,6 +68,8 @@ launch() {
       echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
     done
     for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
+    echo "  display $DISPLAY; the program's: $(tr '\0' '\n' </proc/$pid/environ 2>/dev/null | grep '^DISPLAY=')"
+    ss -xp 2>/dev/null | grep "pid=$pid," | sed 's/^/  /' || true
     fail "no window within $patience s"
   fi
 }
@@ -166,10 +172,15 @@ launch "$scratch/program"
 wait_for named pilots
 keys Return
 wait_for main named "$main_limit"
-for _ in 1 2 3 4; do
-  keys Return
-  sleep 3
-done
+keys Return
+wait_for track main "$main_limit"
+keys Return
+wait_for ship track "$main_limit"
+keys Return
+wait_for grid ship "$grid_limit"
+# The countdown, and the race under way.
+keys Return
+sleep 3
 grab || fail "no picture of the race"
 d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
 below "$d" 5 && fail "the race never started (the window still looks like the main menu)"
