@@ -24,7 +24,10 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# What the program last wrote to its error output (kept in a file: launch() reads it).
+program_said() { [ ! -s "$scratch/vorn.err" ] || sed 's/^/  program: /' "$scratch/vorn.err" >&2; }
 fail() {
+  program_said
   echo "SDL smoke run: $*" >&2
   # The window's last picture stays beside the build to look at.
   [ -f "$scratch/window.png" ] && cp "$scratch/window.png" "$build/sdl-smoke-failed.png" || true
@@ -48,36 +51,60 @@ grid_limit=15
 patience=60
 # The shown window (SDL may make and drop another one while it starts).
 find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
-# Starts the program on the program folder $1 and waits for its window.
+# Starts the program on the program folder $1 and waits for its window. An X server busy with
+# many short connections (the grabs) now and then closes a new one at once; the program then
+# ends, saying it has no display, and is started again, at most twice.
 launch() {
-  # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
-  set -m
-  XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" &
-  pid=$!
-  set +m
+  local tries=0 end
   window=
-  local end=$((SECONDS + patience))
-  while [ $SECONDS -lt $end ]; do
-    find_window && break
-    kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    # What the program waits on and what the X server shows, for a failure seen only in a log.
-    for task in /proc/$pid/task/*; do
-      echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
+  while :; do
+    # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
+    set -m
+    XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" 2>"$scratch/vorn.err" &
+    pid=$!
+    set +m
+    end=$((SECONDS + patience))
+    while [ $SECONDS -lt $end ]; do
+      find_window && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
     done
-    for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
-    echo "  display $DISPLAY; the program's: $(tr '\0' '\n' </proc/$pid/environ 2>/dev/null | grep '^DISPLAY=')"
-    ss -xp 2>/dev/null | grep "pid=$pid," | sed 's/^/  /' || true
-    fail "no window within $patience s"
-  fi
+    [ -n "$window" ] && return
+    kill -0 $pid 2>/dev/null && break
+    local code=0
+    wait $pid || code=$?
+    pid=
+    if [ $code -ne 0 ] && [ $tries -lt 2 ] && grep -q '^vorn: no display to open the window on' "$scratch/vorn.err"; then
+      tries=$((tries + 1))
+      program_said
+      echo "SDL smoke run: the X server closed the program's connection; starting it again"
+      continue
+    fi
+    fail "the program ended before its window opened (exit code $code)"
+  done
+  # What the program waits on and what the X server shows, for a failure seen only in a log.
+  for task in /proc/$pid/task/*; do
+    echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
+  done
+  for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
+  echo "  display $DISPLAY; the program's connections:"
+  ss -xp 2>/dev/null | grep "pid=$pid," | sed 's/^/  /' || true
+  fail "no window within $patience s"
 }
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
 # instance lock lives in the runtime folder: a private one, so a running game does not turn this
 # run into a "bring the other one to the front".
 mkdir "$scratch/program"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
+
+# With no display to reach, the program says so and ends rather than run where nobody sees it.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy \
+  timeout 30 "$bin/vorn" --data "$scratch/program" --root "$scratch/root" 2>"$scratch/vorn.err" || code=$?
+[ $code -eq 1 ] && grep -q '^vorn: no display to open the window on' "$scratch/vorn.err" ||
+  fail "without a display: exit code $code (1 and a message wanted)"
+echo "SDL smoke run: without a display it ends with exit code 1 and says so"
+
 launch "$scratch/program"
 
 grab() {
@@ -140,6 +167,7 @@ kill -0 $pid 2>/dev/null && fail "the program did not end after its window was c
 code=0
 wait $pid || code=$?
 pid=
+program_said
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
@@ -154,6 +182,7 @@ stop_with() {
   code=0
   wait $pid || code=$?
   pid=
+  program_said
   [ $code -eq 0 ] || fail "exit code $code after SIG$1"
   [ -s "$save" ] || fail "no save after SIG$1"
   echo "SDL smoke run: SIG$1 ended it in $(($(now_ms) - start)) ms with exit code 0, the save in place"
