@@ -29,7 +29,10 @@ phase() {  # name: the wall and CPU time since the last phase ends under this na
 # sixteen processes of many tests, not one process a test.
 for preset in ci-both ci-sanitize; do
   echo "=== $preset ==="
-  cmake --preset "$preset" >/dev/null
+  options=()
+  # The data generator is built without the sanitizers anyway: the release build's serves both.
+  [ "$preset" = ci-sanitize ] && options+=(-DVORN_DATA_GEN_FROM="$PWD/build/ci-both")
+  cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   phase "$preset build"
   if ! ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -41,15 +44,30 @@ for preset in ci-both ci-sanitize; do
     [ -z "$names" ] || failed+=("$names")
   fi
   phase "$preset tests"
-  # The real desktop program of each variant the preset builds, in a virtual X server.
+  # The real desktop program of each variant the preset builds, each in a virtual X server of its
+  # own. The runs go side by side: they spend most of their time waiting for the program's pages.
+  windows=()
   for build in "build/$preset" "build/$preset/landscape"; do
-    [ -x "$build/bin/vorn" ] || continue
-    if ! xvfb-run -a -s "-screen 0 640x800x24" tools/sdl_smoke.sh "$build"; then
+    [ -x "$build/bin/vorn" ] && windows+=("$build")
+  done
+  server=99
+  for build in "${windows[@]}"; do
+    # -n before -a: each run looks for a free server number from its own start.
+    (rc=0
+     xvfb-run -n $server -a -s "-screen 0 640x800x24" tools/sdl_smoke.sh "$build" >"$build/sdl-smoke.log" 2>&1 || rc=$?
+     echo $rc >"$build/sdl-smoke.rc") &
+    server=$((server + 50))
+  done
+  wait
+  for build in "${windows[@]}"; do
+    echo "--- ${build#build/} window ---"
+    cat "$build/sdl-smoke.log"
+    if [ "$(cat "$build/sdl-smoke.rc")" != 0 ]; then
       status=1
       failed+=("${build#build/} window")
     fi
-    phase "${build#build/} window"
   done
+  [ ${#windows[@]} -eq 0 ] || phase "$preset windows"
 done
 # --- fuzz replay: every fuzz target runs once over its seed corpus and saved findings ---
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.

@@ -5,8 +5,9 @@
 # "A" (Return, A, F4: no arrows, which turn with a landscape frame) and go on to the main menu;
 # its window is closed and it must end with exit code 0. At each stage the window's picture is
 # compared loosely (both shrunk to 60x80, mean difference of the grey levels) with the frame the
-# headless host shows at the same moment (vorn_screenshots --menu). Two more runs end it from
-# outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race;
+# headless host shows at the same moment (vorn_screenshots --to-grid). Two more runs end it from
+# outside as kill and Ctrl+C do: SIGTERM on a fresh pilots page left at rest, SIGINT in a race
+# entered by keys through the track and ship pages and the grid;
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
 # does not fail it.
@@ -23,7 +24,10 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# What the program last wrote to its error output (kept in a file: launch() reads it).
+program_said() { [ ! -s "$scratch/vorn.err" ] || sed 's/^/  program: /' "$scratch/vorn.err" >&2; }
 fail() {
+  program_said
   echo "SDL smoke run: $*" >&2
   # The window's last picture stays beside the build to look at.
   [ -f "$scratch/window.png" ] && cp "$scratch/window.png" "$build/sdl-smoke-failed.png" || true
@@ -33,45 +37,74 @@ fail() {
 # Largest mean difference, in percent of full scale, for a page to count as the headless one:
 # the two differ only where a clock or a blinking cursor shows. The main menu's icons turn, so
 # its frames differ from moment to moment by up to about 2.3 %; it is still 10 % or more from
-# the page before it.
+# the page before it. The track and ship pages turn their model likewise and lie 5 % apart.
+# The grid's opponents are drawn at random, so it may be 10 % from the headless one: it counts
+# when it is closer to that than to the ship page, about 15 % away.
 limit=1
 main_limit=3
+grid_limit=15
 
-"$bin/vorn_screenshots" --menu "$scratch" || fail "the headless frames could not be made"
+"$bin/vorn_screenshots" --to-grid "$scratch" || fail "the headless frames could not be made"
 
 # How long a stage may take before the run counts as hung: generous, since a busy machine runs
 # the program and the X server slowly; a working program needs a second or two.
 patience=60
 # The shown window (SDL may make and drop another one while it starts).
 find_window() { window=$(xdotool search --onlyvisible --name '^Vorn Vivaviraz$' 2>/dev/null | tail -1); [ -n "$window" ]; }
-# Starts the program on the program folder $1 and waits for its window.
+# Starts the program on the program folder $1 and waits for its window. An X server busy with
+# many short connections (the grabs) now and then closes a new one at once; the program then
+# ends, saying it has no display, and is started again, at most twice.
 launch() {
-  # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
-  set -m
-  XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" &
-  pid=$!
-  set +m
+  local tries=0 end
   window=
-  local end=$((SECONDS + patience))
-  while [ $SECONDS -lt $end ]; do
-    find_window && break
-    kill -0 $pid 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    # What the program waits on and what the X server shows, for a failure seen only in a log.
-    for task in /proc/$pid/task/*; do
-      echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
+  while :; do
+    # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
+    set -m
+    XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" 2>"$scratch/vorn.err" &
+    pid=$!
+    set +m
+    end=$((SECONDS + patience))
+    while [ $SECONDS -lt $end ]; do
+      find_window && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
     done
-    for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
-    fail "no window within $patience s"
-  fi
+    [ -n "$window" ] && return
+    kill -0 $pid 2>/dev/null && break
+    local code=0
+    wait $pid || code=$?
+    pid=
+    if [ $code -ne 0 ] && [ $tries -lt 2 ] && grep -q '^vorn: no display to open the window on' "$scratch/vorn.err"; then
+      tries=$((tries + 1))
+      program_said
+      echo "SDL smoke run: the X server closed the program's connection; starting it again"
+      continue
+    fi
+    fail "the program ended before its window opened (exit code $code)"
+  done
+  # What the program waits on and what the X server shows, for a failure seen only in a log.
+  for task in /proc/$pid/task/*; do
+    echo "  thread $(cat "$task/comm" 2>/dev/null): state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waits in $(cat "$task/wchan" 2>/dev/null)"
+  done
+  for w in $(xdotool search --name . 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)"; done
+  echo "  display $DISPLAY; the program's connections:"
+  ss -xp 2>/dev/null | grep "pid=$pid," | sed 's/^/  /' || true
+  fail "no window within $patience s"
 }
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
 # instance lock lives in the runtime folder: a private one, so a running game does not turn this
 # run into a "bring the other one to the front".
 mkdir "$scratch/program"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
+
+# With no display to reach, the program says so and ends rather than run where nobody sees it.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy \
+  timeout 30 "$bin/vorn" --data "$scratch/program" --root "$scratch/root" 2>"$scratch/vorn.err" || code=$?
+[ $code -eq 1 ] && grep -q '^vorn: no display to open the window on' "$scratch/vorn.err" ||
+  fail "without a display: exit code $code (1 and a message wanted)"
+echo "SDL smoke run: without a display it ends with exit code 1 and says so"
+
 launch "$scratch/program"
 
 grab() {
@@ -134,6 +167,7 @@ kill -0 $pid 2>/dev/null && fail "the program did not end after its window was c
 code=0
 wait $pid || code=$?
 pid=
+program_said
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
@@ -148,6 +182,7 @@ stop_with() {
   code=0
   wait $pid || code=$?
   pid=
+  program_said
   [ $code -eq 0 ] || fail "exit code $code after SIG$1"
   [ -s "$save" ] || fail "no save after SIG$1"
   echo "SDL smoke run: SIG$1 ended it in $(($(now_ms) - start)) ms with exit code 0, the save in place"
@@ -166,10 +201,15 @@ launch "$scratch/program"
 wait_for named pilots
 keys Return
 wait_for main named "$main_limit"
-for _ in 1 2 3 4; do
-  keys Return
-  sleep 3
-done
+keys Return
+wait_for track main "$main_limit"
+keys Return
+wait_for ship track "$main_limit"
+keys Return
+wait_for grid ship "$grid_limit"
+# The countdown, and the race under way.
+keys Return
+sleep 3
 grab || fail "no picture of the race"
 d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
 below "$d" 5 && fail "the race never started (the window still looks like the main menu)"

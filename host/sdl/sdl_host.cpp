@@ -753,6 +753,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorn: SDL cannot start: %s\n", SDL_GetError());
         return 1;
     }
+    // When the display cannot be reached SDL falls back to a driver that shows nothing: a game
+    // nobody can see must not run on, unless that driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "vorn: no display to open the window on (DISPLAY=%s)\n", display ? display : "");
+        SDL_Quit();
+        return 1;
+    }
     s.wakeEvent = SDL_RegisterEvents(1);
     host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake, true});
     std::u16string cmd;

@@ -1,8 +1,8 @@
 // vorn_screenshots: plays the game headless on this build's generated data, as a player would,
 // and saves the device screen as PNGs into a folder: the pilots page, the first pilot being
 // named and named, the main menu, the free race's track page, the grid, a race under way, the
-// race paused and its settings overlay. With --menu it stops at the main menu (the window's
-// smoke run compares its own screen with those frames). With --tour=NAME it takes the pages a
+// race paused and its settings overlay. With --to-grid it stops at the grid, with the ship page
+// at rest shot as well (the window's smoke run compares its own screen with those frames). With --tour=NAME it takes the pages a
 // player looks at after the first race instead: "start" the loading slides, "icons" the main
 // menu's icons as they turn, "pages" the ship, records, help, credits and options pages,
 // "results" a free race's result table, "career" a won career race and its message, "win" the
@@ -142,11 +142,11 @@ bool Tour(const std::string& name, play::Script& s, Shot& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool menuOnly = false;
+    bool toGrid = false;
     std::string folder, tour;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--menu") == 0)
-            menuOnly = true;
+        if (std::strcmp(argv[i], "--to-grid") == 0)
+            toGrid = true;
         else if (std::strncmp(argv[i], "--tour=", 7) == 0)
             tour = argv[i] + 7;
         else if (folder.empty() && argv[i][0] != '-')
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
             folder.clear(), i = argc;
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: vorn_screenshots [--menu | --tour=NAME] FOLDER\n");
+        std::fprintf(stderr, "usage: vorn_screenshots [--to-grid | --tour=NAME] FOLDER\n");
         return 2;
     }
     std::string error;
@@ -206,17 +206,21 @@ int main(int argc, char** argv) {
     s.Then("main menu", [] { return play::OnPage(kPageMainMenu); });
     s.Then("main menu at rest", After(2500));
     s.Do("main menu shot", [&] { shot("main"); });
-    if (!menuOnly) {
-        s.Do("free race", [] { play::Press(play::kVkReturn); });
-        s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
-        s.Then("track page at rest", After(4000));
-        s.Do("track page shot", [&] { shot("track"); });
-        s.Do("track", [] { play::Press(play::kVkReturn); });
-        s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
-        s.Do("ship", [] { play::Press(play::kVkReturn); });
-        s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
-        s.Then("grid at rest", After(300));
-        s.Do("grid shot", [&] { shot("grid"); });
+    s.Do("free race", [] { play::Press(play::kVkReturn); });
+    s.Then("track page", [] { return play::OnPage(kPageTrackChoice); });
+    s.Then("track page at rest", After(4000));
+    s.Do("track page shot", [&] { shot("track"); });
+    s.Do("track", [] { play::Press(play::kVkReturn); });
+    s.Then("ship page", [] { return play::OnPage(kPageShipChoice); });
+    if (toGrid) {
+        s.Then("ship page at rest", After(2000));
+        s.Do("ship page shot", [&] { shot("ship"); });
+    }
+    s.Do("ship", [] { play::Press(play::kVkReturn); });
+    s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+    s.Then("grid at rest", After(300));
+    s.Do("grid shot", [&] { shot("grid"); });
+    if (!toGrid) {
         s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
         s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
         // The computer drives the player's ship too, so the race shows it under way in the pack.
@@ -241,7 +245,7 @@ int main(int argc, char** argv) {
         s.Then("resumed", [] { return play::Race()->paused == 0; });
     }
     std::string stuck;
-    const int code = s.Run(menuOnly ? 60000 : 180000, &stuck);
+    const int code = s.Run(toGrid ? 60000 : 180000, &stuck);
     if (!stuck.empty()) {
         std::fprintf(stderr, "vorn_screenshots: stuck at: %s\n", stuck.c_str());
         return 1;
