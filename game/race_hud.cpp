@@ -178,6 +178,10 @@ void RaceScreen::CreateHud() {
 
 void RaceScreen::RebuildHud() {
     smallHud = TheGame->smallScreenLayout;
+    // The new buttons keep the faces the old ones showed: the paused race, where the size is
+    // switched, still offers RESUME and EXIT.
+    const int32_t pauseFace = hud.pauseButton ? hud.pauseButton->frame : 4;
+    const int32_t boostFace = hud.boostButton ? hud.boostButton->frame : 0;
     for (Sprite** s : {&hud.hudPanel, &hud.boostGauge, &hud.speedSlider, &hud.speedCover, &hud.boostButton,
                        &hud.pauseButton}) {
         hudLayer->DeleteSprite(*s);
@@ -191,16 +195,16 @@ void RaceScreen::RebuildHud() {
         hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 11, h - 90, 5000, 0, 0, 0);
         hud.speedSlider = hudLayer->CreateSprite(u"ui\\speed_slider.spr", w - 160, h - 88, 5000, 0, 0, 0);
         hud.speedCover = hudLayer->CreateSprite(u"ui\\speed_cover.spr", w - 144, h - 90, 5500, 0, 0, 0);
-        hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boost.spr", 0, h - 60, 5500, 0, 0, 0);
-        hud.pauseButton = hudLayer->CreateSprite(u"ui\\butt_freeze.spr", w - 60, h - 60, 5500, 4, 0, 0);
+        hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boost.spr", 0, h - 60, 5500, boostFace, 0, 0);
+        hud.pauseButton = hudLayer->CreateSprite(u"ui\\butt_freeze.spr", w - 60, h - 60, 5500, pauseFace, 0, 0);
     } else {
         panelTop = h - 35;
         hud.hudPanel = hudLayer->CreateSprite(u"gamescreen\\display2a.spr", 0, panelTop, 1000, 9, 0, 0);
         hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 0, h - 30, 5000, 0, 0, 0);
         hud.speedSlider = hudLayer->CreateSprite(u"ui\\speed_slider.spr", w - 120, h - 28, 5000, 0, 0, 0);
         hud.speedCover = hudLayer->CreateSprite(u"ui\\speed_covera.spr", w - 144, h - 30, 5500, 0, 0, 0);
-        hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boosta.spr", 0, h - 22, 5500, 0, 0, 0);
-        hud.pauseButton = hudLayer->CreateSprite(u"ui\\butt_freezea.spr", w - 60, h - 22, 5500, 4, 0, 0);
+        hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boosta.spr", 0, h - 22, 5500, boostFace, 0, 0);
+        hud.pauseButton = hudLayer->CreateSprite(u"ui\\butt_freezea.spr", w - 60, h - 22, 5500, pauseFace, 0, 0);
     }
     hud.hudPanel->SetFlags(TRANS_COLOR);
 
@@ -311,7 +315,10 @@ void RaceScreen::UpdateTurnArrow() {
     hud.turnArrowDir = dir;
     hud.turnArrowShown = 1;
     const int32_t w = display->width;
-    const int32_t middle = (layout.CameraTop + layout.CameraBottom) / 2;
+    // The rows of the view on screen: the settings overlay can resize it in the race.
+    const int32_t top = camera ? camera->viewY0 : layout.CameraTop;
+    const int32_t bottom = camera ? camera->viewY1 : layout.CameraBottom;
+    const int32_t middle = (top + bottom) / 2;
     switch (dir) {
         case 2:
             arrow->SetPosition(w - arrow->width / 2, middle, Sprite::kKeep);
@@ -322,11 +329,11 @@ void RaceScreen::UpdateTurnArrow() {
             arrow->SetFrame(1);
             break;
         case 4:
-            arrow->SetPosition(w / 2, layout.CameraTop + arrow->height / 2, Sprite::kKeep);
+            arrow->SetPosition(w / 2, top + arrow->height / 2, Sprite::kKeep);
             arrow->SetFrame(2);
             break;
         default:
-            arrow->SetPosition(w / 2, layout.CameraBottom - arrow->height / 2, Sprite::kKeep);
+            arrow->SetPosition(w / 2, bottom - arrow->height / 2, Sprite::kKeep);
             arrow->SetFrame(3);
             break;
     }

@@ -267,6 +267,41 @@ TEST_F(RaceHud, TurnArrowShowsTheNextTurnWithinTwoNodes) {
     EXPECT_EQ(race->hud.turnArrowDir, 0) << "nothing before the start";
 }
 
+// The size switch in the race moves the view's bottom (and the view starts where the layout
+// says); the arrows stand in the view the player sees.
+TEST_F(RaceHud, TheTurnArrowFollowsTheViewAfterTheSizeSwitch) {
+    AddShips(2);
+    race->CreateHud();
+    Camera camera(race->layout.CameraTop, race->layout.CameraBottom, 0, display->width, display->width, 16);
+    race->camera = &camera;
+    Ship& p = ShipAt(0);
+    TheGame->raceClock = 4;
+    const int32_t w = display->width, h = display->height;
+    struct Case {
+        int32_t small, top, bottom;
+    } cases[] = {{1, 45, h - 95}, {0, 45, h - 35}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "small HUD " << c.small);
+        TheGame->smallScreenLayout = c.small;
+        race->RebuildHud();
+        ASSERT_EQ(camera.viewY1, c.bottom);
+        struct Turn {
+            int32_t to;
+            At at;
+        } turns[] = {{0, {w - 10, (c.top + c.bottom) / 2, 1000}},
+                     {2, {10, (c.top + c.bottom) / 2, 1000}},
+                     {4, {w / 2, c.top + 10, 1000}},
+                     {5, {w / 2, c.bottom - 10, 1000}}};
+        for (const Turn& t : turns) {
+            NodeRun run(2, 3, t.to);
+            p.currentNode = &run.nodes[0];
+            race->UpdateTurnArrow();
+            ExpectAt(race->hud.turnArrow, t.at, "arrow");
+        }
+    }
+    race->camera = nullptr;
+}
+
 TEST_F(RaceHud, CheckpointListTakesFiveShipsAndClearsOnTheSixthCount) {
     AddShips(5);
     TheGame->raceMode = kRaceFree;
