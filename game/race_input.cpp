@@ -123,6 +123,15 @@ int32_t RaceScreen::OnPointer(int32_t type, int32_t x, int32_t y) {
 
 int32_t RaceScreen::OnKey(int32_t type, int32_t key, int32_t code) {
     if (!raceBuilt || shipCount == 0) return 1;
+    // The overlay holds the race under it: no key reaches the race, and the back keys close the
+    // overlay as its way back does.
+    if (settingsShown) {
+        if (type == kKeyDown && (key == kGameKeyEscape || key == kGameKeyBackspace)) {
+            settingsShown = 0;
+            HideSettings();
+        }
+        return 1;
+    }
     GameApp& g = *TheGame;
     if (type == -1 && key == -1 && code == -1) {
         if (paused) return 1;

@@ -404,6 +404,76 @@ TEST_F(RaceScreenTest, PausedTheSettingsOpenerShowsInItsCorner) {
     }
 }
 
+// The size switched in the paused race leaves the paused faces on the rebuilt buttons, in both
+// sizes, and each face does what it says: RESUME resumes, EXIT leaves.
+TEST_F(RaceScreenTest, APausedRaceKeepsResumeAndExitThroughTheSizeSwitch) {
+    const int32_t w = display->width, h = display->height;
+    for (const int32_t startSmall : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "starting with the small HUD " << startSmall);
+        TheGame->smallScreenLayout = startSmall;
+        menu->enters = 0;
+        EnterRace();
+        StartTheRace();
+        for (int32_t k = 0; k < 2; ++k) {
+            KeyUp(11);
+            ASSERT_EQ(race->paused, 1);
+            Tap(w - 5, h - 5);
+            ASSERT_EQ(race->settingsShown, 1);
+            Tap(56, 161);  // the size check
+            Tap(w - 5, h - 5);
+            ASSERT_EQ(race->settingsShown, 0);
+            ASSERT_EQ(race->smallHud, k == 0 ? 1 - startSmall : startSmall);
+            const Sprite* pause = race->hud.pauseButton;
+            EXPECT_EQ(pause->frame, 1) << "RESUME";
+            EXPECT_EQ(race->hud.boostButton->frame, 2) << "EXIT";
+            Tap(pause->x + 8, pause->y + pause->height / 2);
+            EXPECT_EQ(race->paused, 0);
+            EXPECT_EQ(race->hud.pauseButton->frame, 0);
+            EXPECT_EQ(race->hud.boostButton->frame, 0);
+        }
+        KeyUp(11);
+        const Sprite* boost = race->hud.boostButton;
+        EXPECT_EQ(boost->frame, 2);
+        Tap(boost->x + 8, boost->y + boost->height / 2);
+        EXPECT_EQ(menu->enters, 1);
+        EXPECT_FALSE(Racing());
+        if (Racing()) TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
+// While the settings are shown no key changes the race under them; the back keys close them as
+// their way back does, and the race stays paused.
+TEST_F(RaceScreenTest, WhileTheSettingsAreShownNoKeyReachesTheRace) {
+    const int32_t w = display->width, h = display->height;
+    EnterRace();
+    StartTheRace();
+    KeyUp(11);
+    ASSERT_EQ(race->paused, 1);
+    Tap(w - 5, h - 5);
+    ASSERT_EQ(race->settingsShown, 1);
+    for (const int32_t key : {11, 8, 6, 4, 0, 1, 2, 3, 7, 9, 10}) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        KeyDown(key);
+        KeyUp(key);
+        race->OnKey(-1, -1, -1);
+        ASSERT_TRUE(Racing());
+        EXPECT_EQ(race->paused, 1);
+        EXPECT_EQ(race->settingsShown, 1);
+        EXPECT_NE(race->overlay.settingsBackground, nullptr);
+    }
+    for (const int32_t key : {5, 15}) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        KeyDown(key);
+        KeyUp(key);
+        EXPECT_EQ(race->settingsShown, 0);
+        EXPECT_EQ(race->overlay.settingsBackground, nullptr);
+        EXPECT_EQ(race->paused, 1);
+        Tap(w - 5, h - 5);
+        ASSERT_EQ(race->settingsShown, 1);
+    }
+    TheGame->ChangeScreen("Menu", 0);
+}
+
 #if !VORN_LANDSCAPE
 TEST_F(RaceScreenTest, TheSteeringPadFollowsThePenFromItsBox) {
     EnterRace();
