@@ -41,7 +41,7 @@ void RaceScreen::ShowSettings() {
     const Profile& profile = game.profiles[game.currentProfile];
     const int32_t set[SettingsOverlay::kChecks] = {profile.cockpitView != 0, game.smallScreenLayout != 1,
                                                    game.textureDither != 0,  game.textureOption != 1,
-                                                   game.engineFlames != 0,   game.upDownKeyMode != 0,
+                                                   game.engineFlames != 0,   game.upDownKeyMode != 1,
                                                    game.analogKeyMode != 0};
     for (int32_t k = 0; k < SettingsOverlay::kChecks; ++k) {
         overlay.settingsChecks[k] = hudLayer->CreateSprite(u"menu\\check.spr", 50, 140 + 15 * k, 6100, 0, 0, 0);
@@ -150,8 +150,10 @@ int32_t RaceScreen::OnSettingsPointer(int32_t type, int32_t x, int32_t y) {
                 SwitchFlames();
                 break;
             case 5:
-                game.upDownKeyMode = frame;
-                game.analogKeyMode = frame;
+                // Ticked as on the options page: the keys' pitch swapped from the default.
+                game.upDownKeyMode = 1 - frame;
+                game.analogKeyMode = game.upDownKeyMode;
+                if (overlay.settingsChecks[6]) overlay.settingsChecks[6]->SetFrame(game.analogKeyMode != 0);
                 break;
             default:
                 game.analogKeyMode = frame;

@@ -175,7 +175,7 @@ TEST_F(RaceHudFrames, SettingsOverlayShowsThePanelChecksAndSliders) {
     int32_t x = 0, y = 0;
     Corner(*h.settingsBackground, x, y);
     EXPECT_EQ(At(px, x + 2, y + 2), Rgb565(0x101018)) << "panel";
-    const int32_t checks[7] = {1, 1, 0, 1, 1, 0, 1};
+    const int32_t checks[7] = {1, 1, 0, 1, 1, 1, 1};
     for (int32_t k = 0; k < 7; ++k) {
         ASSERT_NE(h.settingsChecks[k], nullptr);
         EXPECT_EQ(FrameShown(px, *h.settingsChecks[k]), checks[k]) << "check " << k;

@@ -82,7 +82,7 @@ TEST_F(RaceSettings, ChecksAndSlidersShowAndChangeTheSettings) {
     g.effectsVolume = 64;
     g.soundQuality = 2;
     Corner();
-    const int32_t shown[7] = {1, 1, 0, 0, 0, 0, 0};
+    const int32_t shown[7] = {1, 1, 0, 0, 0, 1, 0};
     for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(race->overlay.settingsChecks[k]->frame, shown[k]) << k;
     EXPECT_EQ(race->overlay.settingsSliders[0]->frame, 3);
     EXPECT_EQ(race->overlay.settingsSliders[1]->frame, 1);
@@ -123,6 +123,24 @@ TEST_F(RaceSettings, ChecksAndSlidersShowAndChangeTheSettings) {
     // The slider's last pixel column is still its last step.
     Tap(80 + 100, 60 + 5);
     EXPECT_EQ(g.musicVolume, 256);
+}
+
+// The pitch keys' check reads as the options page's does: ticked while the keys' pitch is
+// swapped from the default (mode 0), and ticking it swaps it; the analog pitch follows and its
+// own check shows it.
+TEST_F(RaceSettings, TheKeysCheckShowsAndSetsWhatTheOptionsPageDoes) {
+    GameApp& g = *TheGame;
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        g.upDownKeyMode = g.analogKeyMode = mode;
+        Corner();
+        EXPECT_EQ(race->overlay.settingsChecks[5]->frame, mode == 0 ? 1 : 0);
+        TapCheck(5);
+        EXPECT_EQ(g.upDownKeyMode, 1 - mode);
+        EXPECT_EQ(g.analogKeyMode, 1 - mode);
+        EXPECT_EQ(race->overlay.settingsChecks[6]->frame, 1 - mode);
+        Corner();
+    }
 }
 
 TEST_F(RaceSettings, TheSizeCheckRebuildsTheLowerPanel) {

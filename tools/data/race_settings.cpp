@@ -24,7 +24,7 @@ constexpr int kExitWidth = 40, kExitHeight = 44;
 int CheckSize(const Variant& v) { return std::min(12, v.height - (kCheckY + 6 * kCheckStep)); }
 
 const char* const kCheckLabels[7] = {"Cockpit view", "Large 3D view", "Dithered textures", "Full ship detail",
-                                     "Engine flames", "Swap up and down", "Analog keys"};
+                                     "Engine flames", "Inverted up and down", "Analog keys"};
 const char* const kSliderLabels[3] = {"Music", "Effects", "Quality"};
 
 // The widgets' panel, centred on the frame around the fixed points of the widgets.
