@@ -5,7 +5,8 @@
 // at rest shot as well (the window's smoke run compares its own screen with those frames). With --tour=NAME it takes the pages a
 // player looks at after the first race instead: "start" the loading slides, "icons" the main
 // menu's icons as they turn, "pages" the ship, records, help, credits and options pages,
-// "results" a free race's result table, "career" a won career race and its message, "win" the
+// "results" a free race's result table, "hudsize" the paused race before and after the view's
+// size is switched twice in the settings, "career" a won career race and its message, "win" the
 // career's win page.
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,24 @@ bool Tour(const std::string& name, play::Script& s, Shot& shot) {
                 }
                 return false;
             });
+        }
+    } else if (name == "hudsize") {
+        // The paused race before and after each switch of the view's size in the settings.
+        s.ToFreeRace();
+        s.Then("under way", After(6000));
+        s.Do("pause", [] { play::Press(play::kVkAppKey4); });
+        s.Then("paused", [] { return play::Race()->paused == 1; });
+        snap("hudsize_paused", 300);
+        for (int k = 1; k <= 2; ++k) {
+            const std::string n = std::to_string(k);
+            auto corner = [] { play::Tap(play::Race()->FrameWidth() - 8, play::Race()->FrameHeight() - 8); };
+            s.Do("open the settings", corner);
+            s.Then("settings", [] { return play::Race()->settingsShown == 1; });
+            s.Do("size check", [] { play::Tap(50 + 6, 140 + 15 + 5); });
+            snap("hudsize_settings" + n, 300);
+            s.Do("close the settings", corner);
+            s.Then("settings closed", [] { return play::Race()->settingsShown == 0; });
+            snap("hudsize_switched" + n, 300);
         }
     } else if (name == "results") {
         s.ToFreeRace();
