@@ -160,4 +160,40 @@ TEST_F(RaceHostileData, AFoundSaveWithTheLargestSeasonStartsTheNextYear) {
     EXPECT_EQ(p.year, year + 1);
 }
 
+// The player leaves a career race (paused, then the boost key): the next career track comes from
+// the season just raced, and from a damaged save's season it is still a track of the game, so
+// the save written next stays one the game can read.
+TEST_F(RaceHostileData, APlayerLeavingACareerRaceOfAnySeasonIsSentToATrackOfTheGame) {
+    const struct Case {
+        int32_t season;
+        int32_t track;  // the next career track
+        int32_t nextSeason;
+    } cases[] = {
+        {1, 2, 2},
+        {INT_MAX, 4, 0},  // held at the last season
+        {-7, 1, -6},      // held at the first
+    };
+    TheGame->raceMode = kRaceCareer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.season);
+        Profile& p = TheGame->profiles[TheGame->currentProfile];
+        p.season = c.season;
+        TheGame->currentTrack = TheGame->careerTrack = 1;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 1);
+        KeyDown(8);
+        ASSERT_FALSE(Racing());
+        EXPECT_EQ(TheGame->careerTrack, c.track);
+        EXPECT_EQ(TheGame->currentTrack, c.track);
+        EXPECT_EQ(p.season, c.nextSeason);
+        TheGame->WriteSaveGame();
+        TheGame->careerTrack = 0;
+        TheGame->ReadSaveGame();
+        EXPECT_EQ(TheGame->profiles[0].careerTrack, c.track);
+    }
+}
+
 }  // namespace
