@@ -342,7 +342,7 @@ void WaitForFrontRequests(int socket) {
 sockaddr_un FrontAddress(const std::string& name) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::string n = "vorn-front-" + std::to_string(getuid()) + "-" + name;
+    std::string n = "vorn-front-" + host::detail::FolderInstanceKey(host::detail::ProgramFolderReal(), name);
     // Abstract socket name: leading zero byte.
     std::memcpy(addr.sun_path + 1, n.data(), std::min(n.size(), sizeof addr.sun_path - 2));
     return addr;
@@ -592,15 +592,9 @@ bool SetOrientation(uint32_t) { return false; }
 bool AcquireInstanceLock(const std::string& name) {
     State& s = S();
     if (s.lockFd >= 0) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime ? runtime : "/tmp";
-    std::string path = dir + "/vorn-" + std::to_string(getuid()) + "-" + name + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // no lock to be had: run rather than refuse
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
+    int fd = detail::LockProgramFolder(detail::ProgramFolderReal(), name);
+    if (fd == detail::kFolderLockedElsewhere) return false;
+    if (fd < 0) return true;  // no lock to be had (nor a save to lose): run rather than refuse
     s.lockFd = fd;
     int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock >= 0) {
