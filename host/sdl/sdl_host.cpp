@@ -27,6 +27,7 @@
 #include "host/common/host_internal.h"
 #include "host/common/message_loop.h"
 #include "host/host.h"
+#include "host/virtual_keys.h"
 #include "device/main_window.h"
 
 namespace {
@@ -209,20 +210,20 @@ void Upload(bool force) {
 // Hardware keys of the device, as virtual keys.
 uint32_t VirtualKeyFor(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
+        case SDLK_LEFT: return host::kVkLeft;
+        case SDLK_UP: return host::kVkUp;
+        case SDLK_RIGHT: return host::kVkRight;
+        case SDLK_DOWN: return host::kVkDown;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return 0x0D;
-        case SDLK_ESCAPE: return 0x1B;
-        case SDLK_SPACE: return 0x20;
-        case SDLK_BACKSPACE: return 0x08;
-        case SDLK_F1: return 0xC1;  // application keys 1 to 5
-        case SDLK_F2: return 0xC2;
-        case SDLK_F3: return 0xC3;
-        case SDLK_F4: return 0xC4;
-        case SDLK_F5: return 0xC5;
+        case SDLK_KP_ENTER: return host::kVkReturn;
+        case SDLK_ESCAPE: return host::kVkEscape;
+        case SDLK_SPACE: return host::kVkSpace;
+        case SDLK_BACKSPACE: return host::kVkBack;
+        case SDLK_F1: return host::kVkApp1;
+        case SDLK_F2: return host::kVkApp2;
+        case SDLK_F3: return host::kVkApp3;
+        case SDLK_F4: return host::kVkApp4;
+        case SDLK_F5: return host::kVkApp5;
         default:
             // Digit and letter keys, as a device with a keypad sends them (names are typed with them).
             if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
