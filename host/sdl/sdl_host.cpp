@@ -28,7 +28,7 @@
 #include "host/common/message_loop.h"
 #include "host/host.h"
 #include "host/virtual_keys.h"
-#include "device/main_window.h"
+#include "host/sdl/desktop.h"
 
 namespace {
 
@@ -693,7 +693,7 @@ void ClosePowerNotifications() {}
 
 }  // namespace host
 
-int main(int argc, char** argv) {
+int host::RunDesktop(int argc, char** argv, int (*program)()) {
     State& s = S();
     Options& o = s.options;
     for (int i = 1; i < argc; ++i) {
@@ -761,8 +761,7 @@ int main(int argc, char** argv) {
     }
     s.wakeEvent = SDL_RegisterEvents(1);
     host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake, true});
-    std::u16string cmd;
-    int rc = MyWinMain(nullptr, nullptr, cmd.c_str(), 1);
+    int rc = program();
     SDL_Quit();
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "host/virtual_keys.h"
 #include "device/globals.h"
 #include "device/main_window.h"
+#include "program/program.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
 #include "tools/play/build_variant.h"
@@ -154,7 +155,7 @@ public:
         hl::CloseAt(timeLimit);
         int code = 0;
         try {
-            code = MyWinMain(nullptr, nullptr, u"", 1);
+            code = RunProgram();
         } catch (const hl::ProcessExit& e) {
             code = e.code;
         }
