@@ -1,7 +1,6 @@
 #include "engine/core/file_system.h"
 #include "engine/graphics2d/bitmap_cache.h"
 #include "engine/graphics2d/sprite_data.h"
-#include "game/game_start.h"
 #include "device/main_window.h"
 
 int32_t StartEngineServices() {
@@ -10,11 +9,10 @@ int32_t StartEngineServices() {
     TheBitmapCache->RegisterPurge(MemoryManager::kPurgeBitmap);
     TheSpriteDataCache = new SpriteDataCache(TheFileSystem, TheBitmapCache);
     TheSpriteDataCache->RegisterPurge(MemoryManager::kPurgeSpriteData);
-    return StartGame();
+    return 1;
 }
 
 void StopEngineServices() {
-    ShutDownGame();
     delete TheFileSystem;
     TheFileSystem = nullptr;
     delete TheSpriteDataCache;

@@ -6,17 +6,18 @@
 #include "engine/core/memory_manager.h"
 #include "engine/screens/game_key.h"
 #include "host/host.h"
+#include "host/virtual_keys.h"
 #include "device/globals.h"
 
 int32_t DeviceModel = 0;
 
 namespace {
 
-constexpr uint32_t kVkReturn = 13;
-constexpr uint32_t kVkLeft = 37;
-constexpr uint32_t kVkUp = 38;
-constexpr uint32_t kVkRight = 39;
-constexpr uint32_t kVkDown = 40;
+using host::kVkDown;
+using host::kVkLeft;
+using host::kVkReturn;
+using host::kVkRight;
+using host::kVkUp;
 
 constexpr int32_t kMaxRules = 64;
 constexpr uint32_t kDoubleMessageWindowMs = 10;
@@ -267,10 +268,11 @@ int32_t MapKeyToGameKey(uint32_t virtualKey) {
         uint32_t virtualKey;
         int32_t gameKey;
     } kGameKeys[] = {
-        {0x25, kGameKeyLeft},   {0x27, kGameKeyRight},     {0x26, kGameKeyUp},     {0x28, kGameKeyDown},
-        {0x20, kGameKeySpace},  {0x08, kGameKeyBackspace}, {0x1B, kGameKeyEscape}, {0x0D, kGameKeyReturn},
-        {0xC1, kGameKeyApp1},   {0xC2, kGameKeyApp2},      {0xC3, kGameKeyApp3},   {0xC4, kGameKeyApp4},
-        {0xC5, kGameKeyApp5},
+        {kVkLeft, kGameKeyLeft},         {kVkRight, kGameKeyRight},     {kVkUp, kGameKeyUp},
+        {kVkDown, kGameKeyDown},         {host::kVkSpace, kGameKeySpace}, {host::kVkBack, kGameKeyBackspace},
+        {host::kVkEscape, kGameKeyEscape}, {kVkReturn, kGameKeyReturn},   {host::kVkApp1, kGameKeyApp1},
+        {host::kVkApp2, kGameKeyApp2},   {host::kVkApp3, kGameKeyApp3},   {host::kVkApp4, kGameKeyApp4},
+        {host::kVkApp5, kGameKeyApp5},
     };
     for (const auto& k : kGameKeys)
         if (k.virtualKey == virtualKey) return k.gameKey;

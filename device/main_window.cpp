@@ -18,6 +18,7 @@ host::WindowHandle MainWindow = 0;
 int32_t AppSuspended = 0;
 int32_t RestartRequested = 0;
 uint32_t SavedOrientation = 0xFFFFFFFF;
+ProgramStart TheProgramStart;
 
 namespace {
 
@@ -109,7 +110,7 @@ intptr_t OnTimer(host::WindowHandle window, uint32_t id) {
     }
     if (id == StartupTimer) {
         host::KillTimer(window, StartupTimer);
-        if (!StartEngineServices()) {
+        if (!TheProgramStart.start()) {
             host::DestroyWindow(window);
             return 0;
         }
@@ -178,7 +179,7 @@ void OnCreate(host::WindowHandle window) {
 }
 
 void OnClose(host::WindowHandle window) {
-    StopEngineServices();
+    TheProgramStart.stop();
     CurrentScreen = nullptr;
     host::DestroyWindow(window);
     host::CloseInput();

@@ -18,6 +18,15 @@ int32_t WriteCrashRecord(uint32_t code, uint32_t address);
 // Appends the crash header to the program folder's crash file.
 void WriteCrashReport();
 
-// Engine services around the game start-up and teardown.
+// The engine services: the file system and the two sprite caches over it.
 int32_t StartEngineServices();
 void StopEngineServices();
+
+// What the start-up timer starts (0: the program cannot run) and the close stops. The program
+// above this layer installs the engine services with the game on them; until then the engine
+// services alone.
+struct ProgramStart {
+    int32_t (*start)() = StartEngineServices;
+    void (*stop)() = StopEngineServices;
+};
+extern ProgramStart TheProgramStart;

@@ -9,4 +9,5 @@ std::u16string MakePath(const char16_t* name, const char16_t*) { return name ? s
 
 namespace host {
 std::FILE* OpenFile(const std::u16string&, const char*) { return nullptr; }
+void DebugOutput(const char*) {}
 }  // namespace host

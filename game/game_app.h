@@ -97,6 +97,7 @@ public:
     int32_t previousMenuPage = 0;
     int32_t optionsCaller = 0;
     int32_t saveNeeded = 0;
+    bool saveFailureTold = false;  // the player heard once that the game cannot be saved
     char playerName[32] = {};
     int32_t careerYear = 0;
     int32_t careerSeason = 0;

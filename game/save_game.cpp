@@ -2,9 +2,29 @@
 #include <string>
 
 #include "engine/core/paths.h"
+#include "engine/core/program_hooks.h"
+#include "engine/core/strings.h"
 #include "game/game_app.h"
 #include "game/save_game.h"
 #include "host/host.h"
+
+namespace {
+
+// Once a run: every menu entry tries again, and the box would come back each time.
+void TellSaveFailed(GameApp& game, const std::u16string& path) {
+    if (game.saveFailureTold) return;
+    game.saveFailureTold = true;
+    std::string narrow(path.size() + 1, '\0');
+    WideToNarrow(path.c_str(), narrow.data());
+    narrow.pop_back();
+    host::DebugOutput(("Cannot write the save game " + narrow + "\n").c_str());
+    const ProgramHooks& hooks = TheProgramHooks;
+    host::MessageBox(hooks.boxOwner ? hooks.boxOwner() : 0,
+                     u"Failed to write file:\n" + path + u"\nthe game cannot be saved.", hooks.boxTitle,
+                     host::kBoxIconExclamation);
+}
+
+}  // namespace
 
 void GameApp::WriteSaveGame() {
     if (selectionsFromProfile && currentProfile >= 0 && currentProfile < kProfileCount) {
@@ -20,12 +40,18 @@ void GameApp::WriteSaveGame() {
 
     // The old file stays until the new one is whole on disk.
     const std::u16string temp = MakePath(kSaveGameTempName);
+    const std::u16string path = MakePath(kSaveGameName);
     std::FILE* f = host::OpenFile(temp, "wb");
-    if (!f) return;
-    bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || !host::ReplaceFile(temp, MakePath(kSaveGameName))) return;
+    bool ok = f != nullptr;
+    if (f) {
+        ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+        ok = std::fflush(f) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok || !host::ReplaceFile(temp, path)) {
+        TellSaveFailed(*this, path);
+        return;
+    }
     saveNeeded = 0;
 }
 

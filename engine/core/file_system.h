@@ -31,6 +31,7 @@ struct FileHandle : Managed {
     FileSource* source = nullptr;     // the source that made the handle
     std::FILE* file = nullptr;        // loose file
     ZipEntryReader* entry = nullptr;  // archive member: this handle's own read state
+    bool damaged = false;             // a read found the member damaged: what it gave is not the file
     char16_t name[kFileHandleNameLength + 1] = {};
 };
 

@@ -58,7 +58,14 @@ void* ResourceCache::GetOrLoad(const char16_t* name, uint32_t parameter, bool re
         return nullptr;
     }
     void* item = load_ ? load_(*this, handle, parameter) : nullptr;
+    bool damaged = handle->damaged;
     fileSystem->Close(handle);
+    // A member that failed its read is treated as a missing one, whatever the loader made of it.
+    if (damaged) {
+        if (item && destroy_) destroy_(item);
+        if (required) FatalFileError(name);
+        return nullptr;
+    }
     if (!item) return nullptr;
     CacheEntry* entry = new CacheEntry;
     entry->name = MemoryManager::WcsDup(name);

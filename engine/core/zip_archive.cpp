@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/byte_cursor.h"
@@ -50,7 +51,19 @@ struct ZipEntryReader : Managed {
     uint16_t method = 0;
     bool inflateReady = false;
     bool streamEnded = false;
+    bool damaged = false;
+    uint32_t crc = 0;          // of the bytes delivered so far
+    uint32_t expectedCrc = 0;  // from the central directory
+    const char* name = nullptr;  // the record's, for the report
 };
+
+static int32_t ZipReportDamage(const char* name) {
+    std::string line = "Damaged archive member (CRC-32 mismatch): ";
+    line += name ? name : "?";
+    line += '\n';
+    host::DebugOutput(line.c_str());
+    return kZipBadCrc;
+}
 
 // zlib's allocations go through the memory manager.
 static voidpf ZipInflateAlloc(voidpf, uInt items, uInt size) {
@@ -278,6 +291,10 @@ int32_t ZipOpenEntry(ZipArchive* archive, ZipEntryReader** out) {
         info.uncompressedSize > kMaxDeflateRatio * info.compressedSize + 64)
         return kZipBadEntry;
 
+    // No read reaches the end of an empty member, so its check is made here.
+    if (info.uncompressedSize == 0 && info.crc32 != 0)
+        return ZipReportDamage(archive->entries[archive->currentIndex].name);
+
     ZipEntryReader* reader = new ZipEntryReader;
     reader->method = info.method;
     if (info.method == kMethodDeflated) {
@@ -294,6 +311,8 @@ int32_t ZipOpenEntry(ZipArchive* archive, ZipEntryReader** out) {
     reader->filePosition = data;
     reader->compressedLeft = info.compressedSize;
     reader->uncompressedLeft = info.uncompressedSize;
+    reader->expectedCrc = info.crc32;
+    reader->name = archive->entries[archive->currentIndex].name;
     reader->stream.next_in = reader->buffer;
     reader->stream.avail_in = 0;
     reader->archive = archive;
@@ -305,6 +324,7 @@ int32_t ZipOpenEntry(ZipArchive* archive, ZipEntryReader** out) {
 
 int32_t ZipReadEntry(ZipEntryReader* reader, void* buffer, uint32_t count) {
     if (!reader || !reader->archive) return kZipBadArgument;
+    if (reader->damaged) return kZipBadCrc;
     if (count == 0) return 0;
     if (count > static_cast<uint32_t>(INT32_MAX)) count = INT32_MAX;
     uint32_t space = count < reader->uncompressedLeft ? count : reader->uncompressedLeft;
@@ -346,6 +366,12 @@ int32_t ZipReadEntry(ZipEntryReader* reader, void* buffer, uint32_t count) {
         if (result != Z_OK) return result;
         // Without progress the stream is cut short.
         if (produced == 0 && s.avail_in == inBefore) return Z_BUF_ERROR;
+    }
+    reader->crc = static_cast<uint32_t>(crc32(reader->crc, out, delivered));
+    if (reader->uncompressedLeft == 0 && delivered > 0 && reader->crc != reader->expectedCrc)
+    {
+        reader->damaged = true;
+        return ZipReportDamage(reader->name);
     }
     return static_cast<int32_t>(delivered);
 }
@@ -481,6 +507,7 @@ uint32_t ZipFileSource::Read(FileHandle* handle, void* buffer, uint32_t count) {
     if (!handle || !handle->entry || handle->position >= handle->size) return 0;
     uint32_t want = count < handle->size - handle->position ? count : handle->size - handle->position;
     int32_t got = ZipReadEntry(handle->entry, buffer, want);
+    if (got < 0) handle->damaged = true;
     if (got <= 0) return 0;
     handle->position += static_cast<uint32_t>(got);
     return static_cast<uint32_t>(got);

@@ -18,6 +18,7 @@ enum : int32_t {
     kZipBadArgument = -102, // no archive, a name of 256 characters or more, no current entry
     kZipBadArchive = -103,  // not a single-disk archive, or its entry counts disagree
     kZipBadEntry = -104,    // the member's method, flags, local header or sizes cannot be read
+    kZipBadCrc = -105,      // the member's bytes do not match its CRC-32
 };
 
 // Longest name a lookup accepts; stored names are cut after kZipStoredNameLength characters.
@@ -86,7 +87,9 @@ int32_t ZipClose(ZipArchive* archive);
 int32_t ZipLocateEntry(ZipArchive* archive, const char* name);
 // Opens the current entry with a read state of its own; any number may be open at once.
 int32_t ZipOpenEntry(ZipArchive* archive, ZipEntryReader** reader);
-// Bytes delivered (0 to count, never past the uncompressed size) or a negative result.
+// Bytes delivered (0 to count, never past the uncompressed size) or a negative result. The read
+// that reaches the member's end compares the CRC-32 of all its bytes: a mismatch answers
+// kZipBadCrc (and names the member in the debug output) instead of the last bytes.
 int32_t ZipReadEntry(ZipEntryReader* reader, void* buffer, uint32_t count);
 int32_t ZipCloseEntry(ZipEntryReader* reader);
 

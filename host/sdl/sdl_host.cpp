@@ -27,7 +27,8 @@
 #include "host/common/host_internal.h"
 #include "host/common/message_loop.h"
 #include "host/host.h"
-#include "device/main_window.h"
+#include "host/virtual_keys.h"
+#include "host/sdl/desktop.h"
 
 namespace {
 
@@ -209,20 +210,20 @@ void Upload(bool force) {
 // Hardware keys of the device, as virtual keys.
 uint32_t VirtualKeyFor(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
+        case SDLK_LEFT: return host::kVkLeft;
+        case SDLK_UP: return host::kVkUp;
+        case SDLK_RIGHT: return host::kVkRight;
+        case SDLK_DOWN: return host::kVkDown;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return 0x0D;
-        case SDLK_ESCAPE: return 0x1B;
-        case SDLK_SPACE: return 0x20;
-        case SDLK_BACKSPACE: return 0x08;
-        case SDLK_F1: return 0xC1;  // application keys 1 to 5
-        case SDLK_F2: return 0xC2;
-        case SDLK_F3: return 0xC3;
-        case SDLK_F4: return 0xC4;
-        case SDLK_F5: return 0xC5;
+        case SDLK_KP_ENTER: return host::kVkReturn;
+        case SDLK_ESCAPE: return host::kVkEscape;
+        case SDLK_SPACE: return host::kVkSpace;
+        case SDLK_BACKSPACE: return host::kVkBack;
+        case SDLK_F1: return host::kVkApp1;
+        case SDLK_F2: return host::kVkApp2;
+        case SDLK_F3: return host::kVkApp3;
+        case SDLK_F4: return host::kVkApp4;
+        case SDLK_F5: return host::kVkApp5;
         default:
             // Digit and letter keys, as a device with a keypad sends them (names are typed with them).
             if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
@@ -342,7 +343,7 @@ void WaitForFrontRequests(int socket) {
 sockaddr_un FrontAddress(const std::string& name) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::string n = "vorn-front-" + std::to_string(getuid()) + "-" + name;
+    std::string n = "vorn-front-" + host::detail::FolderInstanceKey(host::detail::ProgramFolderReal(), name);
     // Abstract socket name: leading zero byte.
     std::memcpy(addr.sun_path + 1, n.data(), std::min(n.size(), sizeof addr.sun_path - 2));
     return addr;
@@ -592,15 +593,9 @@ bool SetOrientation(uint32_t) { return false; }
 bool AcquireInstanceLock(const std::string& name) {
     State& s = S();
     if (s.lockFd >= 0) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime ? runtime : "/tmp";
-    std::string path = dir + "/vorn-" + std::to_string(getuid()) + "-" + name + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // no lock to be had: run rather than refuse
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
+    int fd = detail::LockProgramFolder(detail::ProgramFolderReal(), name);
+    if (fd == detail::kFolderLockedElsewhere) return false;
+    if (fd < 0) return true;  // no lock to be had (nor a save to lose): run rather than refuse
     s.lockFd = fd;
     int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock >= 0) {
@@ -698,7 +693,7 @@ void ClosePowerNotifications() {}
 
 }  // namespace host
 
-int main(int argc, char** argv) {
+int host::RunDesktop(int argc, char** argv, int (*program)()) {
     State& s = S();
     Options& o = s.options;
     for (int i = 1; i < argc; ++i) {
@@ -766,8 +761,7 @@ int main(int argc, char** argv) {
     }
     s.wakeEvent = SDL_RegisterEvents(1);
     host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake, true});
-    std::u16string cmd;
-    int rc = MyWinMain(nullptr, nullptr, cmd.c_str(), 1);
+    int rc = program();
     SDL_Quit();
     return rc;
 }

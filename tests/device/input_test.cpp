@@ -10,6 +10,7 @@
 #include "engine/core/file_test_support.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "host/virtual_keys.h"
 #include "device/globals.h"
 
 namespace {
@@ -17,7 +18,10 @@ namespace {
 using host::kMsgKeyDown;
 using host::kMsgKeyUp;
 
-constexpr uint32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+using host::kVkDown;
+using host::kVkLeft;
+using host::kVkRight;
+using host::kVkUp;
 
 class Input : public ::testing::Test {
 protected:

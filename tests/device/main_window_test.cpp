@@ -417,7 +417,7 @@ TEST_F(ProgramTest, CrashInsideTheWindowProcedure) {
         EXPECT_EQ(testing_support::RunProgram(), 0);
         // The process exit would have ended the thread and freed the services.
         PowerMonitor::Stop();
-        StopEngineServices();
+        StopGameAndServices();
         EXPECT_EQ(hl::Exits(), std::vector<int>{0});
         ASSERT_EQ(hl::Boxes().size(), 1u);
         EXPECT_EQ(hl::Boxes()[0].text, u"Exception occured\nCallstack dumped to \\crash.txt");
@@ -453,7 +453,7 @@ TEST_F(ProgramTest, CrashInTheProgramBodyOutsideTheWindowProcedure) {
     hl::CloseAt(5000);
     EXPECT_EQ(testing_support::RunProgram(), 0);
     PowerMonitor::Stop();
-    StopEngineServices();
+    StopGameAndServices();
     EXPECT_EQ(hl::Exits(), std::vector<int>{0});
     ASSERT_EQ(hl::Boxes().size(), 1u);
     EXPECT_EQ(hl::Boxes()[0].text, u"Exception occured.\nCallstack dumped to \\crash.txt");

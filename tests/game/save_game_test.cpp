@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/paths.h"
 #include "game/profile.h"
 #include "tests/game/game_test_support.h"
 
@@ -103,6 +104,7 @@ TEST_F(SaveGameTest, WriteAndReadGiveEverythingBack) {
     EXPECT_EQ(game->saveNeeded, 0);
     EXPECT_EQ(ReadFile("savegame.vrn").size(), kSaveGameSize);
     EXPECT_FALSE(std::ifstream(ProgramFile("savegame.vrn.tmp")).good());
+    EXPECT_TRUE(host::headless::Boxes().empty());
 
     GameApp* other = new GameApp();
     other->currentProfile = 2;
@@ -222,9 +224,18 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
         limit.rlim_cur = c.sizeLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
         game->WriteSaveGame();
+        game->WriteSaveGame();  // the next menu entry tries again, and is not told again
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         EXPECT_EQ(game->saveNeeded, 1) << c.what;
+        const std::u16string path = MakePath(u"savegame.vrn");
+        ASSERT_EQ(host::headless::Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(host::headless::Boxes()[0].text, u"Failed to write file:\n" + path + u"\nthe game cannot be saved.");
+        EXPECT_EQ(host::headless::Boxes()[0].flags, host::kBoxIconExclamation);
+        const std::string log = host::headless::DebugLog();
+        const size_t told = log.find("Cannot write the save game ");
+        EXPECT_NE(told, std::string::npos) << c.what;
+        EXPECT_EQ(log.find("Cannot write the save game ", told + 1), std::string::npos) << c.what;
         if (std::string(c.what) != "old file cannot be replaced") {
             EXPECT_EQ(ReadFile("savegame.vrn"), old) << c.what;
         }

@@ -35,9 +35,6 @@
 
 namespace play {
 
-constexpr uint32_t kVkBack = 0x08, kVkEscape = 0x1B;
-constexpr uint32_t kVkApp1 = 0xC1, kVkApp2 = 0xC2, kVkApp4 = 0xC4;
-
 inline std::string ScreenName() { return CurrentScreen ? CurrentScreen->name : ""; }
 
 inline void Hold(uint32_t vk, bool down) { hl::InjectKey(DeviceArrow(vk), down); }

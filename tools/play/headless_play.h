@@ -12,8 +12,10 @@
 #include "game/game_app.h"
 #include "game/race_screen.h"
 #include "host/headless/headless.h"
+#include "host/virtual_keys.h"
 #include "device/globals.h"
 #include "device/main_window.h"
+#include "program/program.h"
 #include "tools/data/content.h"
 #include "tools/data/data_set.h"
 #include "tools/play/build_variant.h"
@@ -22,7 +24,17 @@ namespace play {
 
 namespace hl = host::headless;
 
-constexpr uint32_t kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkAppKey4 = 0xC4;
+using host::kVkApp1;
+using host::kVkApp2;
+using host::kVkApp4;
+using host::kVkBack;
+using host::kVkDown;
+using host::kVkEscape;
+using host::kVkLeft;
+using host::kVkReturn;
+using host::kVkRight;
+using host::kVkUp;
+constexpr uint32_t kVkAppKey4 = kVkApp4;  // the name the play scripts knew it by
 
 // This build's generated data set, made once per process, for a test that changes it.
 inline const data::DataFiles& GeneratedSet() {
@@ -143,7 +155,7 @@ public:
         hl::CloseAt(timeLimit);
         int code = 0;
         try {
-            code = MyWinMain(nullptr, nullptr, u"", 1);
+            code = RunProgram();
         } catch (const hl::ProcessExit& e) {
             code = e.code;
         }

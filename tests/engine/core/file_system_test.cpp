@@ -252,4 +252,27 @@ TEST_F(FileSystemTest, BufferedReaderZeroesWhatAShortRefillLeaves) {
     fs.Close(h);  // the reader does not free the handle
 }
 
+// A damaged member reads as a missing one: no whole-file load, and a stream whose last read
+// fails and marks the handle.
+TEST_F(FileSystemTest, DamagedArchiveMembersAreNotDelivered) {
+    zipwriter::Layout layout;
+    std::string zip = zipwriter::BuildZip(
+        {Member{"race/setup.txt", "a setup of some length", false}, Member{"race/names.txt", "names", true}}, {},
+        &layout);
+    zip[layout.localOffsets[0] + 30 + 14 + 5] ^= 0x01;
+    WriteProgramFile("data.zip", zip);
+    FileSystem fs;
+    EXPECT_EQ(Load(fs, u"race/setup.txt"), "<missing>");
+    EXPECT_EQ(Load(fs, u"race/names.txt"), "names");
+
+    FileHandle* h = fs.Open(u"race\\setup.txt");
+    ASSERT_NE(h, nullptr);
+    char buffer[64];
+    EXPECT_EQ(fs.Read(h, buffer, 10), 10u);
+    EXPECT_FALSE(h->damaged);
+    EXPECT_EQ(fs.Read(h, buffer, sizeof buffer), 0u);
+    EXPECT_TRUE(h->damaged);
+    fs.Close(h);
+}
+
 }  // namespace

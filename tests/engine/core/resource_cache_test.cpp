@@ -13,6 +13,7 @@ namespace {
 
 namespace headless = host::headless;
 using file_test::WriteProgramFile;
+using zipwriter::Member;
 
 struct Item {
     std::string bytes;
@@ -248,6 +249,33 @@ TEST_F(ResourceCacheTest, MissingFilesAndFailedLoads) {
     EXPECT_EQ(code, 0);
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_NE(headless::Boxes()[0].text.find(u"missing.bmp"), std::u16string::npos);
+}
+
+// An item read from a damaged archive member is dropped even when its loader took it; a required
+// one ends the program with the missing file's box.
+TEST_F(ResourceCacheTest, DamagedMembersLoadAsMissingFiles) {
+    zipwriter::Layout layout;
+    std::string zip = zipwriter::BuildZip({Member{"models/hull.bmp", "hull bytes", false}}, {}, &layout);
+    zip[layout.localOffsets[0] + 30 + 15 + 2] ^= 0x01;
+    WriteProgramFile("data.zip", zip);
+    delete fs_;
+    fs_ = new FileSystem;
+    cache_->fileSystem = fs_;
+
+    EXPECT_EQ(Get(u"models/hull.bmp"), nullptr);
+    EXPECT_EQ(cache_->Count(), 0);
+    EXPECT_EQ(destroyedItems.size(), 1u);
+    EXPECT_TRUE(headless::Boxes().empty());
+    int code = -1;
+    try {
+        Get(u"models\\hull.bmp", 0, true);
+    } catch (const headless::ProcessExit& e) {
+        code = e.code;
+    }
+    AppSuspended = 0;
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_NE(headless::Boxes()[0].text.find(u"models\\hull.bmp"), std::u16string::npos);
 }
 
 TEST_F(ResourceCacheTest, ClearingDestroysEveryItemWhateverItsCount) {

@@ -141,13 +141,39 @@ TEST_F(ZipArchiveTest, StoredNamesAreCutAfter256Characters) {
     EXPECT_EQ(Read("b").bytes, "b");
 }
 
-TEST_F(ZipArchiveTest, WrongCrcIsDeliveredWithoutComplaint) {
+// A member whose bytes differ from its CRC-32 fails the read that reaches its end, in any chunk
+// size, and the debug output names it.
+TEST_F(ZipArchiveTest, DamagedMembersFailTheirCheck) {
+    const std::string noise = file_test::NoiseBytes(1000, 5);  // deflates into a stored block
     zipwriter::Layout layout;
-    std::string zip = zipwriter::BuildZip({Member{"a.txt", "payload", true}}, {}, &layout);
-    zipwriter::PutLe32(zip, layout.centralOffsets[0] + 16, 0x12345678);
-    zipwriter::PutLe32(zip, layout.localOffsets[0] + 14, 0x12345678);
+    std::string zip = zipwriter::BuildZip(
+        {
+            Member{"race/setup.txt", "flipped byte, stored", false},
+            Member{"sound/noise.wav", noise, true},
+            Member{"ui/crc.ini", "a wrong CRC field", true},
+            Member{"empty.txt", "", false},
+            Member{"good.txt", "good", true},
+        },
+        {}, &layout);
+    auto dataAt = [&](int member, const std::string& name) { return layout.localOffsets[member] + 30 + name.size(); };
+    zip[dataAt(0, "race/setup.txt") + 3] ^= 0x20;
+    zip[dataAt(1, "sound/noise.wav") + 5 + 600] ^= 0x01;  // past the stored block's header
+    zip[layout.centralOffsets[2] + 16] ^= 0x40;
+    zipwriter::PutLe32(zip, layout.centralOffsets[3] + 16, 0x12345678);
     ASSERT_NE(Open(zip), nullptr);
-    EXPECT_EQ(Read("a.txt").bytes, "payload");
+    for (uint32_t chunk : {1u, 7u, 4096u, 1u << 20}) {
+        SCOPED_TRACE(chunk);
+        for (const char* name : {"race/setup.txt", "sound/noise.wav", "ui/crc.ini", "empty.txt"}) {
+            SCOPED_TRACE(name);
+            size_t logged = host::headless::DebugLog().size();
+            EXPECT_EQ(Read(name, chunk).code, kZipBadCrc);
+            EXPECT_EQ(host::headless::DebugLog().substr(logged),
+                      std::string("Damaged archive member (CRC-32 mismatch): ") + name + "\n");
+        }
+        Result good = Read("good.txt", chunk);
+        EXPECT_EQ(good.code, kZipOk);
+        EXPECT_EQ(good.bytes, "good");
+    }
 }
 
 TEST_F(ZipArchiveTest, DataIsFoundThroughTheLocalHeader) {
@@ -299,6 +325,9 @@ TEST_F(ZipArchiveTest, DeclaredSizeSmallerThanTheDataDeliversTheDeclaredBytes) {
     std::string zip = zipwriter::BuildZip({Member{"d", "0123456789", true}, Member{"s", "0123456789", false}}, {}, &L);
     zipwriter::PutLe32(zip, L.centralOffsets[0] + 24, 4);
     zipwriter::PutLe32(zip, L.centralOffsets[1] + 24, 4);
+    // The CRC-32 of the declared bytes, which the reader checks.
+    zipwriter::PutLe32(zip, L.centralOffsets[0] + 16, zipwriter::Crc32("0123"));
+    zipwriter::PutLe32(zip, L.centralOffsets[1] + 16, zipwriter::Crc32("0123"));
     ASSERT_NE(Open(zip), nullptr);
     EXPECT_EQ(Read("d").bytes, "0123");
     EXPECT_EQ(Read("s").bytes, "0123");

@@ -190,4 +190,28 @@ TEST_F(GameStartTest, TheLogosOfANewSaveGameDrawFromTheUnseededSource) {
     EXPECT_TRUE(checked);
 }
 
+// The save is written on entering the pilots page and on every later save; when it cannot be
+// written the player is told once, in the program's box.
+TEST_F(GameStartTest, ASaveThatCannotBeWrittenIsToldOnce) {
+    hl::Reset();
+    WriteGameData("0", "0");
+    mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
+    size_t boxesAtMenu = 99;
+    hl::At(6000, [&] {
+        EXPECT_STREQ(ScreenName(), "Menu");
+        boxesAtMenu = hl::Boxes().size();
+        TheGame->saveNeeded = 1;
+        TheGame->WriteSaveGame();
+        EXPECT_EQ(TheGame->saveNeeded, 1);
+    });
+    hl::CloseAt(6100);
+    EXPECT_EQ(testing_support::RunProgram(), 0);
+    EXPECT_EQ(boxesAtMenu, 1u);
+    ASSERT_EQ(hl::Boxes().size(), 1u);
+    EXPECT_EQ(hl::Boxes()[0].title, u"Vorn Vivaviraz");
+    EXPECT_NE(hl::Boxes()[0].owner, 0u);
+    EXPECT_NE(hl::Boxes()[0].text.find(u"savegame.vrn\nthe game cannot be saved."), std::u16string::npos);
+    EXPECT_NE(hl::DebugLog().find("Cannot write the save game "), std::string::npos);
+}
+
 }  // namespace
