@@ -270,8 +270,8 @@ int32_t CollideShips(Ship* const* ships, int32_t count, int32_t i) {
         Vec3 d = Sub(a.position, b.position);
         if (VectorLength(d) < 16384) {
             Vec3 half = DivideVector(d, 131072);
-            a.position = Add(a.position, half);
-            b.position = Sub(b.position, half);
+            a.PushBy(half);
+            b.PushBy(Vec3{-half.x, -half.y, -half.z});
             touched = j;
         }
     }

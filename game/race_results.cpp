@@ -303,5 +303,6 @@ void RaceScreen::LeaveRace() {
         FadeMusicOut(&sound, volume, kFadeStepMs);
         sound.SetMusicVolume(volume);
     }
-    if (career) game.careerTrack = game.currentTrack = game.profiles[game.currentProfile].season + 1;
+    // The season's first track; a damaged save's season is held to the nearest one.
+    if (career) game.careerTrack = game.currentTrack = CheckedSeason(game.profiles[game.currentProfile].season) + 1;
 }

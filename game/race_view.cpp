@@ -327,7 +327,9 @@ void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {
     const TrackNode* n = ship->radiusNode;
     if (!n || !n->pieceModel) return;
     const Vec3& piece = n->pieceModel->position;
-    const int32_t limit = MulShift16(track->trackHalfTubeSize, setup.tubeRadiusFactor);
+    // A fraction below 0 (from the setup, or lowered for the hood view) holds the camera on the
+    // axis; the push below divides by a distance above the limit, so never by 0.
+    const int32_t limit = std::max(MulShift16(track->trackHalfTubeSize, setup.tubeRadiusFactor), 0);
     Vec3Wide axis = p;
     if (ship->onBend == 0) {
         switch (ship->travelSide) {

@@ -81,6 +81,10 @@ public:
     void UpdateRadius();
     int32_t ResolveCollisions();
     int32_t TouchesNodeObject();
+    // Moves the ship by a push that is not a move of its own (a wall's or another ship's). Laps
+    // are counted by moves only, so a push never carries the ship over the lap line: the next
+    // move would count the lap twice, or miss it.
+    void PushBy(Vec3 push);
 
     // Ghost recording and replay.
     void AllocGhost();

@@ -170,11 +170,8 @@ void Ship::AdvanceNode() {
 void Ship::WallBounceSteer() {
     Vec3 toAxis = Sub(axisPoint, position);
     Vec3 push{toAxis.x / 16, toAxis.y / 16, toAxis.z / 16};
-    // The axis point is the one the last contact found, before the move that followed it. Laps
-    // are counted by moves only: a push over the lap line would have the next move count the lap
-    // twice, or miss it.
-    if (LapLineCrossing(position.z, push.z) != 0) push.z = 0;
-    position = Add(position, push);
+    // The axis point is the one the last contact found, before the move that followed it.
+    PushBy(push);
     int32_t a1 = 0, a2 = 0, dot = 0;
     bool hasA1 = AngleBetweenVectors(Vec3{rightVector.x, 0, rightVector.z}, Vec3{axisDirection.x, 0, axisDirection.z}, a1, dot);
     bool hasA2 = false;
@@ -267,6 +264,11 @@ void Ship::MovePlayer() {
 
     CountLapLine(true);
     position = Add(position, velocity);
+}
+
+void Ship::PushBy(Vec3 push) {
+    if (LapLineCrossing(position.z, push.z) != 0) push.z = 0;
+    position = Add(position, push);
 }
 
 void Ship::CountLapLine(bool lapSound) {

@@ -55,13 +55,18 @@ void Track::ReleaseMaterials() {
     }
 }
 
+std::string Track::TubeSetFile() const { return "race\\tubeset" + std::to_string(tubeSetLoaded_) + ".txt"; }
+
 void Track::LoadTubeSet(int32_t n) {
+    tubeSetRead_ = TubeSetRead::kMissing;
+    tubeSetLoaded_ = n;
     if (n < 0 || n > 9) return;
     char name[32];
     std::snprintf(name, sizeof name, "tubeset%d.txt", n);
     char* text = nullptr;
     int32_t size = 0;
     if (!QVR::Load("race\\", name, text, size)) return;
+    tubeSetRead_ = TubeSetRead::kOpened;
     int32_t pos = 0;
     int32_t value = 0;
     char token[64];
@@ -72,6 +77,7 @@ void Track::LoadTubeSet(int32_t n) {
         if (settings_.preview) tubeSize = static_cast<int32_t>((static_cast<int64_t>(tubeSize) * settings_.previewScale) >> 16);
         trackTubeSize = tubeSize;
         trackHalfTubeSize = tubeSize / 2;
+        tubeSetRead_ = TubeSetRead::kSize;
     } else {
         ok = false;
     }
@@ -85,6 +91,8 @@ void Track::LoadTubeSet(int32_t n) {
         for (int32_t k = 0; ok && k < 5; ++k)
             ok = QVR::NextInt(text, size, pos, type.points[k][0]) && QVR::NextInt(text, size, pos, type.points[k][1]);
     }
+    // The preview reads the piece types only.
+    if (ok && settings_.preview) tubeSetRead_ = TubeSetRead::kWhole;
     if (ok && !settings_.preview) {
         int32_t materials = 0;
         if (QVR::NextInt(text, size, pos, materials)) {
@@ -100,10 +108,13 @@ void Track::LoadTubeSet(int32_t n) {
                     TheTextureCache ? TheTextureCache->GetOrLoad(Widen(std::string("materials/") + token).c_str(), 0, true)
                                     : nullptr;
             }
+            int32_t ships = 0;
             for (auto& ship : shipFileNames) {
                 if (!QVR::NextToken(text, size, pos, token)) break;
                 CopyName(ship, token);
+                ++ships;
             }
+            if (ships == kShipNames) tubeSetRead_ = TubeSetRead::kWhole;
         }
     }
     QVR::FreeText(text);
@@ -122,9 +133,16 @@ bool Track::ReadTrackFile(const char* text, int32_t size) {
     } else {
         if (tubeSet < 0 || tubeSet > 9) return Refuse("tube set " + std::to_string(tubeSet) + " is not one digit");
         LoadTubeSet(tubeSet);
-        if (materialCount > kMaxMaterials) {
-            refusedFile = "race\\tubeset" + std::to_string(tubeSet) + ".txt";
-            return Refuse("more than 20 materials");
+        // The tube size is the gate of the lap line and the scale of every piece: a race
+        // cannot be run without one above 0.
+        const char* fault = tubeSetRead_ == TubeSetRead::kMissing ? "the file cannot be read"
+                            : tubeSetRead_ == TubeSetRead::kOpened ? "the file ends before the tube size"
+                            : trackTubeSize <= 0                   ? "the tube size is 0 or less"
+                            : materialCount > kMaxMaterials        ? "more than 20 materials"
+                                                                   : nullptr;
+        if (fault) {
+            refusedFile = TubeSetFile();
+            return Refuse(fault);
         }
     }
     raceLaps = 2;

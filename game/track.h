@@ -60,6 +60,7 @@ public:
     static constexpr int32_t kMaxObjects = 500;
     static constexpr int32_t kMaxCheckpointDistances = 300;
     static constexpr int32_t kMaxMaterials = 20;
+    static constexpr int32_t kShipNames = 6;
     static constexpr int32_t kMaxLaps = 127;
     static constexpr int32_t kRaceStringLimit = 839;
     static constexpr int32_t kPreviewStringLimit = 787;
@@ -74,6 +75,8 @@ public:
     bool LoadTrack(const TrackSettings& settings);
     // Reads race\tubesetN.txt; a missing file changes nothing.
     void LoadTubeSet(int32_t n);
+    // "race\\tubesetN.txt" of the tube set LoadTubeSet read last.
+    std::string TubeSetFile() const;
     // Deletes every piece model, node object and node; takes out of the scene what is still in.
     void FreeTrack(GameScene* scene = nullptr);
 
@@ -93,7 +96,7 @@ public:
     int32_t materialCount = 0;
     char materialNames[kMaxMaterials][64] = {};
     Texture* materialTextures[kMaxMaterials] = {};
-    char shipFileNames[6][32] = {};
+    char shipFileNames[kShipNames][32] = {};
 
     // Track file.
     int32_t tubeSet = 0;
@@ -138,6 +141,10 @@ private:
     TrackNode* buildNode_ = nullptr;
     int32_t buildMaterialSet_ = 0;
     bool failed_ = false;
+    // How far the last LoadTubeSet read its file.
+    enum class TubeSetRead { kMissing, kOpened, kSize, kWhole };
+    TubeSetRead tubeSetRead_ = TubeSetRead::kMissing;
+    int32_t tubeSetLoaded_ = 0;
     LodSpriteSet* spriteSets_[kMaxObjects] = {};
     int32_t spriteSetCount_ = 0;
 };

@@ -48,6 +48,8 @@ GameSceneObject* TrackParser::NewObject() {
 
 bool TrackParser::HasModel(char letter, const char* what) {
     if (t_.pieceTypes[PieceTypeIndex(letter)].modelName[0]) return true;
+    // A tube set that ends early is the file at fault, not the track that asks for the piece.
+    if (t_.tubeSetRead_ != Track::TubeSetRead::kWhole) t_.refusedFile = t_.TubeSetFile();
     return Fail(std::string(what) + " " + Quote(letter) + " has no model in the tube set");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render3d/camera.h"
+#include "game/vector_measure.h"
 
 #include "tests/game/race_test_support.h"
 #include "tests/game/track_test_support.h"
@@ -89,29 +90,55 @@ TEST_F(RaceHostileData, LeavingACareerRaceStepsTheSeasonFromAnyStoredNumber) {
     }
 }
 
+// The sample's tube set up to the entry of piece type 'B' (the first piece of track 1).
+std::string TubeSetCutBeforeB(const std::string& tubeSet) {
+    const size_t b = tubeSet.find("\n\"B\"");
+    return b == std::string::npos ? std::string() : tubeSet.substr(0, b + 1);
+}
+
 // A track that cannot be raced sends the player back to the menu with a box that names the file
 // and the fault; the game goes on.
 TEST_F(RaceHostileData, ATrackThatCannotBeRacedIsNamedToThePlayer) {
     std::string manyMaterials = "\"0\" \"4.0\" \"0\" \"21\"";
     for (int m = 0; m < 21; ++m) manyMaterials += " \"panel0.bmp\"";
+    std::string sampleTubeSet;
+    {
+        std::ifstream in(ProgramFile("race/tubeset0.txt"), std::ios::binary);
+        sampleTubeSet.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cutTubeSet = TubeSetCutBeforeB(sampleTubeSet);
+    ASSERT_FALSE(cutTubeSet.empty());
     const struct Case {
         const char* name;
-        const char* file;      // written over the sample's file; empty: the race file is taken away
-        std::string contents;
+        const char* file;      // written over the sample's file
+        std::string contents;  // ignored when the file is taken away
+        bool removed;
         const char* box;
     } cases[] = {
-        {"closing label", "race/race01.txt", track_test::RaceFile({"0913g3h0h1g1h2h3^0"}, 4),
+        {"closing label", "race/race01.txt", track_test::RaceFile({"0913g3h0h1g1h2h3^0"}, 4), false,
          "Damaged file:\nrace\\race01.txt\nclosing label 4 is not defined"},
-        {"no race file", "", "", "Damaged file:\nrace\\race01.txt\nthe file cannot be read"},
-        {"tube set", "race/tubeset0.txt", manyMaterials,
+        {"no race file", "race/race01.txt", "", true, "Damaged file:\nrace\\race01.txt\nthe file cannot be read"},
+        {"tube set", "race/tubeset0.txt", manyMaterials, false,
          "Damaged file:\nrace\\tubeset0.txt\nmore than 20 materials"},
+        // A tube set that cannot give the track its pieces is named, not the track that asks for them.
+        {"no tube set", "race/tubeset0.txt", "", true, "Damaged file:\nrace\\tubeset0.txt\nthe file cannot be read"},
+        {"empty tube set", "race/tubeset0.txt", "", false, "Damaged file:\nrace\\tubeset0.txt\nthe file cannot be read"},
+        {"tube set cut before its size", "race/tubeset0.txt", "collisions off\n\"0\"\n", false,
+         "Damaged file:\nrace\\tubeset0.txt\nthe file ends before the tube size"},
+        {"tube set cut short", "race/tubeset0.txt", cutTubeSet, false,
+         "Damaged file:\nrace\\tubeset0.txt\npiece 'B' has no model in the tube set"},
+        // The tube size is the lap line's gate and the tube the camera is held in.
+        {"negative tube size", "race/tubeset0.txt", Finding("tubeset_negative_size.txt"), false,
+         "Damaged file:\nrace\\tubeset0.txt\nthe tube size is 0 or less"},
+        {"tube size 0", "race/tubeset0.txt", "\"0\" \"0.0\" \"0\" \"0\"", false,
+         "Damaged file:\nrace\\tubeset0.txt\nthe tube size is 0 or less"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (*c.file) {
-            file_test::WriteProgramFile(c.file, c.contents);
+        if (c.removed) {
+            std::remove(ProgramFile(c.file).c_str());
         } else {
-            std::remove(ProgramFile("race/race01.txt").c_str());
+            file_test::WriteProgramFile(c.file, c.contents);
         }
         const int menuEnters = menu->enters;
         EnterRace();
@@ -123,6 +150,48 @@ TEST_F(RaceHostileData, ATrackThatCannotBeRacedIsNamedToThePlayer) {
         // Each case on a fresh program folder.
         TearDown();
         SetUp();
+    }
+}
+
+// A setup that holds the camera within a fraction of the tube below 0, with camera rows that put
+// the camera on the ship (none read, or all 0): the camera is kept on the tube's axis.
+TEST_F(RaceHostileData, ASetupHoldingTheCameraWithinANegativeFractionKeepsItOnTheAxis) {
+    auto setupWith = [](const std::string& rows, const char* fraction) {
+        return "\"0\" \"0\" \"0\" \"0\"  \"1.0\" \"1.0\" \"0\" \"0\"  \"1\" \"5000\" \"1\" \"0\"  \"1\"\n" + rows +
+               "\n\"0.9\" \"0.5\" \"0.6\" \"0.6\" \"1\" \"" + fraction + "\"\n";
+    };
+    const struct Case {
+        const char* name;
+        std::string setup;
+        int32_t cockpitView;
+    } cases[] = {
+        {"row count below 0", setupWith("\"-1\"", "-0.8"), 0},
+        {"rows of 0", setupWith("\"1\" \"0\" \"0\" \"0\"", "-0.8"), 0},
+        {"row count below 0, fraction 0", setupWith("\"-1\"", "0"), 0},
+        // The hood view lowers the fraction by 0.16; after the finish the chase view holds the camera.
+        {"lowered for the hood view", setupWith("\"-1\"", "0.1"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file_test::WriteProgramFile("race/setup.txt", c.setup);
+        TheGame->profiles[TheGame->currentProfile].cockpitView = c.cockpitView;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        EXPECT_TRUE(host::headless::Boxes().empty());
+        StartTheRace();
+        race->hoodView = 0;
+        for (int k = 0; k < 40 && Racing(); ++k) {
+            race->Update();
+            // On the axis, the camera is no farther from the ship than the ship is from the axis.
+            const Vec3Wide eye = race->camera->position;
+            const Vec3 ship = race->ships[0]->position;
+            const Vec3 apart{static_cast<int32_t>(eye.x - ship.x), static_cast<int32_t>(eye.y - ship.y),
+                             static_cast<int32_t>(eye.z - ship.z)};
+            EXPECT_LE(VectorLength(apart), race->track->trackHalfTubeSize) << k;
+        }
+        RenderFrame();
+        EXPECT_TRUE(Racing());
+        TheGame->ChangeScreen("Menu", 0);
     }
 }
 
@@ -158,6 +227,42 @@ TEST_F(RaceHostileData, AFoundSaveWithTheLargestSeasonStartsTheNextYear) {
     TheGame->ChangeScreen("Menu", 0);
     EXPECT_EQ(p.season, 0);
     EXPECT_EQ(p.year, year + 1);
+}
+
+// The player leaves a career race (paused, then the boost key): the next career track comes from
+// the season just raced, and from a damaged save's season it is still a track of the game, so
+// the save written next stays one the game can read.
+TEST_F(RaceHostileData, APlayerLeavingACareerRaceOfAnySeasonIsSentToATrackOfTheGame) {
+    const struct Case {
+        int32_t season;
+        int32_t track;  // the next career track
+        int32_t nextSeason;
+    } cases[] = {
+        {1, 2, 2},
+        {INT_MAX, 4, 0},  // held at the last season
+        {-7, 1, -6},      // held at the first
+    };
+    TheGame->raceMode = kRaceCareer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.season);
+        Profile& p = TheGame->profiles[TheGame->currentProfile];
+        p.season = c.season;
+        TheGame->currentTrack = TheGame->careerTrack = 1;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 1);
+        KeyDown(8);
+        ASSERT_FALSE(Racing());
+        EXPECT_EQ(TheGame->careerTrack, c.track);
+        EXPECT_EQ(TheGame->currentTrack, c.track);
+        EXPECT_EQ(p.season, c.nextSeason);
+        TheGame->WriteSaveGame();
+        TheGame->careerTrack = 0;
+        TheGame->ReadSaveGame();
+        EXPECT_EQ(TheGame->profiles[0].careerTrack, c.track);
+    }
 }
 
 }  // namespace

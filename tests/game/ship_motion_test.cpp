@@ -141,7 +141,8 @@ TEST_F(ShipMotionTest, ShipsCloserThanAQuarterArePushedApart) {
         int32_t touched;
         Vec3 a2, b2;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 13107}, 1, {0, 0, -6553}, {0, 0, 19660}},        // 0.2 apart end 0.4 apart
+        // 0.2 apart end 0.4 apart
+        {{0, 0, 6 * kOne}, {0, 0, 6 * kOne + 13107}, 1, {0, 0, 6 * kOne - 6553}, {0, 0, 6 * kOne + 19660}},
         {{0, 0, 0}, {16384, 0, 0}, -1, {0, 0, 0}, {16384, 0, 0}},           // exactly 0.25: not touched
         {{kOne, 0, 0}, {kOne, 0, 0}, 1, {kOne, 0, 0}, {kOne, 0, 0}},        // on the same point: no push
     };
@@ -230,6 +231,56 @@ TEST_F(ShipMotionTest, AWallHitAtTheLapLineCountsTheLapOnce) {
             ship.MovePlayer();
         }
         EXPECT_EQ(ship.lap, 2) << "from " << c.z;
+    }
+}
+
+// Two ships side by side at the lap line: pushing them apart must not carry either over the line,
+// or its next move counts the lap again (or never counts it).
+TEST_F(ShipMotionTest, TwoShipsPushedApartAtTheLapLineCountTheLapOnce) {
+    Ship other;
+    Ship* ships[2] = {&ship, &other};
+    ShipStepper stepper;
+    stepper.ships = ships;
+    stepper.shipCount = 2;
+    struct Case {
+        int32_t z0, z1;  // the two ships' z, in 1/100 units; x 0.1 apart
+    } cases[] = {
+        {2, 12},    // the first just over the line, the one beside it pushes it back
+        {12, 2},    // the same with the second ship pushed back
+        {-2, -12},  // just short of the line, pushed over it from behind
+        {-12, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.z0 << " / " << c.z1);
+        const int32_t z[2] = {c.z0, c.z1};
+        for (int32_t i = 0; i < 2; ++i) {
+            Ship& s = *ships[i];
+            if (i > 0) {
+                s.Reset();
+                s.ApplyStats(Stats());
+                s.environment = &env;
+                s.gateSize = kTubeSize;
+                s.halfTubeSize = kTubeSize / 2;
+                s.wallSpeedFactor = kOne / 2;
+                s.laps = 3;
+            }
+            s.lap = z[i] > 0 ? 2 : 1;
+            s.checkpointCount = 0;
+            s.yaw = s.pitch = s.roll = 0;
+            s.speed = 20 * kOne;
+            s.position = Vec3{i * kOne / 10, 0, z[i] * kOne / 100};
+            s.currentNode = z[i] > 0 ? track.First() : track.nodes.back().get();
+        }
+        // Three updates: each ship is pushed by the field, then moves 0.2 ahead.
+        for (int k = 0; k < 3; ++k)
+            for (int32_t i = 0; i < 2; ++i) {
+                ships[i]->ApplyPlayerControl(ShipControl{});
+                stepper.Step(i);
+            }
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(ships[i]->lap, 2) << "ship " << i;
+            EXPECT_GT(ships[i]->position.z, 0) << "ship " << i;
+        }
     }
 }
 
