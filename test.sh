@@ -73,10 +73,11 @@ done
 # Not a fuzzing session: it keeps the targets building and a fixed crash fixed.
 echo "=== fuzz replay ==="
 # Built lighter than for a fuzzing session: each input runs once, so optimising buys nothing, and
-# line tables are enough for a readable report.
+# line tables are enough for a readable report. The game targets' data set comes from the release
+# build's generator.
 if fuzz/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-     >build/fuzz-build.log 2>&1; then
+     -DVORN_DATA_GEN_FROM="$PWD/build/ci-both" >build/fuzz-build.log 2>&1; then
   phase "fuzz build"
   replay() {  # target: runs its inputs given by name, once each; the result in <target>.replay.rc
     local target=$1 name folder f inputs=()
