@@ -135,6 +135,9 @@ public:
     TrackViewContext ViewContext() const;
     void CameraContainmentGate(Ship* ship, Vec3Wide& p);
     void KeepCameraInTube(Ship* ship, Vec3Wide& p);
+    // Leaves out of the frame every other ship whose hull holds the camera; once every ship
+    // has moved.
+    void HideShipsRoundCamera();
 
     // Input (race_input.cpp).
     void TouchSteer(int32_t x, int32_t y);

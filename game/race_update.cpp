@@ -69,6 +69,7 @@ void RaceScreen::Update() {
     UpdateHud();
     UpdateTurnArrow();
     if (RaceGone(generation)) return;
+    HideShipsRoundCamera();
     if (sceneLayer) sceneLayer->Invalidate();
     if (callbackLayer) callbackLayer->Invalidate();
 }

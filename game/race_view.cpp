@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 
@@ -7,6 +8,7 @@
 #include "engine/core/sound_manager.h"
 #include "engine/render3d/camera.h"
 #include "engine/render3d/mat3_ops.h"
+#include "engine/render3d/model_instance.h"
 #include "game/game_app.h"
 #include "game/game_ranges.h"
 #include "game/game_scene.h"
@@ -30,6 +32,33 @@ Mat3 ViewRotation(int32_t a, int32_t b, int32_t c) {
     Mat3Multiply(yx, x, y);
     Mat3Multiply(out, z, yx);
     return out;
+}
+
+// Whether the ship's near hull, grown by `margin`, holds the point.
+bool HullHolds(const Ship& ship, const Vec3Wide& p, int32_t margin) {
+    // A corner of the grown box lies within sqrt(3) of this along any world axis.
+    const int64_t reach = 2 * (int64_t{ship.radius} + margin);
+    const int64_t d[3] = {p.x - ship.position.x, p.y - ship.position.y, p.z - ship.position.z};
+    for (int64_t c : d)
+        if (c > reach || c < -reach) return false;
+    const ModelInstance* instance = GetModelInstance(ship.lod[0]);
+    if (!instance || !instance->model || instance->model->vertexCount == 0) return false;
+    const Model& model = *instance->model;
+    // The point in the ship's own axes: the rotation turned back.
+    int64_t local[3];
+    for (int k = 0; k < 3; ++k)
+        local[k] = (d[0] * ship.rotation.m[0][k] + d[1] * ship.rotation.m[1][k] + d[2] * ship.rotation.m[2][k]) >> 30;
+    for (int k = 0; k < 3; ++k) {
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        for (int32_t v = 0; v < model.vertexCount; ++v) {
+            const Vec3& c = model.vertices[v];
+            const int32_t x = k == 0 ? c.x : k == 1 ? c.y : c.z;
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+        if (local[k] <= int64_t{low} - margin || local[k] >= int64_t{high} + margin) return false;
+    }
+    return true;
 }
 
 int32_t WrapPhase(int32_t phase) { return phase >= 8192 || phase < 0 ? 0 : phase; }
@@ -246,6 +275,16 @@ void RaceScreen::ShowVisibleTrack(Ship& s, const TrackViewContext& context) {
         const TrackNode* n = other.currentNode;
         if (n && (n->active || (n->next && n->next->active) || (n->branch && n->branch->active)))
             scene->AddObject(&other);
+    }
+}
+
+void RaceScreen::HideShipsRoundCamera() {
+    if (!camera || !scene) return;
+    // From inside, or nearer than the camera's own near plane, a hull's faces fill the whole view.
+    constexpr int32_t kMargin = 8192;
+    for (int32_t i = 0; i < shipCount; ++i) {
+        Ship& other = *ships[i];
+        if (i != playerIndex && other.attached && HullHolds(other, camera->position, kMargin)) scene->RemoveObject(&other);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tools/data/bytes.h"
+#include "tools/data/ship_designs.h"
 #include "tools/writers/ini_writer.h"
 
 namespace data::race {
@@ -62,13 +63,15 @@ std::vector<LayoutValue> SizeLayout(const Variant& v, bool small) {
         {"CountdownY", (kTopPanelHeight + cameraBottom) / 2},
         {"CameraTop", kTopPanelHeight}, {"CameraBottom", cameraBottom},
     };
-    // The hood model sits below and a little behind the eye, more so for the longer hulls (16.16).
+    // The hood model sits below and a little behind the eye, more so for the longer hulls (16.16);
+    // set for hulls 1.35 times their design size, and moved with the hull's size.
     const double hoodY[6] = {0.20, 0.17, 0.18, 0.22, 0.21, 0.19};
     const double hoodZ[6] = {-0.30, -0.24, -0.26, -0.34, -0.36, -0.28};
     for (int n = 0; n < 6; ++n) {
         const std::string ship = "Ship" + std::to_string(n + 1);
-        out.push_back({ship + "HoodY", static_cast<int>(hoodY[n] * 65536)});
-        out.push_back({ship + "HoodZ", static_cast<int>(hoodZ[n] * 65536)});
+        const double size = ShipScale(n + 1) / 1.35;
+        out.push_back({ship + "HoodY", static_cast<int>(hoodY[n] * size * 65536)});
+        out.push_back({ship + "HoodZ", static_cast<int>(hoodZ[n] * size * 65536)});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "tools/data/ship_designs.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -140,6 +141,16 @@ shipmesh::Mesh ShipDesign(int ship, int level) {
         default: throw std::invalid_argument("no ship " + std::to_string(ship));
     }
     return m;
+}
+
+double ShipScale(int ship) {
+    // Half a grid place less a gap the camera passes through at 1.6 from the tube's axis.
+    constexpr double kHalfSpan = 0.42;
+    constexpr double kHalfLength = 0.75;
+    shipmesh::P3 low, high;
+    ShipDesign(ship, 0).Bounds(low, high);
+    const double halfSpan = std::max(-low[0], high[0]), halfLength = (high[2] - low[2]) / 2;
+    return std::min(kHalfSpan / halfSpan, kHalfLength / halfLength);
 }
 
 }  // namespace data

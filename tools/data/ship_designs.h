@@ -10,4 +10,10 @@ namespace data {
 // faces, also the cockpit hood model).
 shipmesh::Mesh ShipDesign(int ship, int level);
 
+// World units per design unit of a ship (1..6): each hull as large as fits the grid, whose places
+// lie 1.0 apart side by side and one above another, with room between neighbours for the chase
+// camera's swing round the player's ship before the start; and no longer than the chase view
+// shows whole.
+double ShipScale(int ship);
+
 }  // namespace data

@@ -120,6 +120,16 @@ double Mesh::Radius() const {
     return r;
 }
 
+void Mesh::Bounds(P3& low, P3& high) const {
+    low = high = faces_.empty() ? P3{0, 0, 0} : faces_.front().corners.front();
+    for (const Face& f : faces_)
+        for (const P3& p : f.corners)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+            }
+}
+
 std::string Mesh::Bytes(const std::string& texture, double scale) const {
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {

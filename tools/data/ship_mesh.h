@@ -47,6 +47,8 @@ public:
     size_t FaceCount() const { return faces_.size(); }
     // The farthest corner from the origin.
     double Radius() const;
+    // The box round every corner (all 0 for an empty mesh).
+    void Bounds(P3& low, P3& high) const;
 
 private:
     struct Face {

@@ -16,9 +16,6 @@ namespace {
 using shipmesh::Mesh;
 
 constexpr double kGameScale = 1.7;  // the game scales the near two levels up by this
-// The designs are drawn a little small; this makes the player's ship fill about a third of the
-// chase view's width.
-constexpr double kDesignScale = 1.35;
 
 // The menu turns its ship 1.1 in front of the camera, whose view is 0.45 of the depth to each
 // side: a ship this far across stays whole inside the view's ring, with room to spin and bob.
@@ -61,7 +58,7 @@ void AddShipData(DataFiles& files, const Variant&) {
         const std::string n = std::to_string(ship);
         for (int level = 0; level < 3; ++level) {
             // The far level is also the cockpit hood model, which the game does not scale.
-            const double scale = level < 2 ? kDesignScale / kGameScale : kDesignScale;
+            const double scale = level < 2 ? ShipScale(ship) / kGameScale : ShipScale(ship);
             Put(files, "models/" + ModelName(ship, level), ShipDesign(ship, level).Bytes(SkinName(ship, 1), scale));
         }
         for (int skin = 1; skin <= 5; ++skin) Put(files, "materials/" + SkinName(ship, skin), ShipSkin(ship, skin));

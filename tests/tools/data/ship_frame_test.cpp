@@ -65,8 +65,8 @@ TEST_F(ShipFrame, EveryShipDrawnAtItsThreeLevels) {
             ship->position = Vec3{0, 0, 20 * kFixedOne};
             ship->rotation = shipmath::YawPitchRoll(level == 1 ? 1024 + 300 : 300, level == 1 ? 0 : 200, 0);
             scene.AddObject(ship.get());
-            // Close for the near levels; the far level from where it is drawn in a race.
-            const int32_t back = level == 2 ? 5 * kFixedOne : 3 * kFixedOne;
+            // Close for the near levels, the far level farther; hulls under a grid place wide.
+            const int32_t back = level == 2 ? 2 * kFixedOne : kFixedOne * 6 / 5;
             camera.position = Vec3Wide{0, -kFixedOne / 2, 20 * kFixedOne - back};
             camera.LookAt(Vec3{0, 0, kFixedOne}, Vec3{0, -kFixedOne, 0});
             const std::string png = "ship" + std::to_string(n) + "_level" + std::to_string(level) + ".png";
