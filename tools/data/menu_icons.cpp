@@ -279,11 +279,11 @@ Solid Flag(int frame) {
         }
     // The pole and its golden knob.
     Solid pole;
-    pole.Prism(Circle(8, 0.025), -0.46, 0.56, kSteel);
+    pole.Prism(Circle(6, 0.025), -0.46, 0.56, kSteel);
     pole.LayFlat();
     pole.Move({left - 0.03, 0.05, 0});
     Solid knob;
-    knob.Prism(Circle(10, 0.05), -0.04, 0.04, kGold);
+    knob.Prism(Circle(8, 0.05), -0.04, 0.04, kGold);
     knob.Move({left - 0.03, 0.62, 0});
     Solid out;
     out.Add(s);
