@@ -5,7 +5,7 @@
 // at rest shot as well (the window's smoke run compares its own screen with those frames). With --tour=NAME it takes the pages a
 // player looks at after the first race instead: "start" the loading slides, "icons" the main
 // menu's icons as they turn, "pages" the ship, records, help, credits and options pages,
-// "results" a free race's result table, "career" a won career race and its message, "win" the
+// "results" a free race's result table, "career" a won career race from its grid to its message, "win" the
 // career's win page.
 #include <cstdio>
 #include <cstring>
@@ -123,6 +123,7 @@ bool Tour(const std::string& name, play::Script& s, Shot& shot) {
         snap("careership", 2500);
         s.Do("ship", [] { play::Press(play::kVkReturn); });
         s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+        snap("careergrid", 1500);
         s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
         s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
         race("career");
