@@ -31,7 +31,7 @@ std::vector<LayoutValue> CommonLayout(const Variant& v) {
     const int rowY = top + (wide ? 64 : 66);
     const int line = wide ? 15 : 18;
     const int titleY = top + 4;
-    const int prizeY = top + (wide ? 56 : 62);
+    const int prizeY = top + (wide ? 72 : 76);  // the career's message under the column heads
     const int left = (w - ResultPanelWidth(v)) / 2;
     const int timeX = left + ResultPanelWidth(v) - 10 - (8 * kSmallDigitWidth + 6);
     return {
