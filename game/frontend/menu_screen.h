@@ -280,6 +280,7 @@ public:
         GameSceneObject* iconHelp = nullptr;
         GameSceneObject* iconSettings = nullptr;
         GameSceneObject* iconSettingsGear = nullptr;
+        GameSceneObject* iconCredits = nullptr;  // the credits' own icon, not the settings' gears
         Texture* greyMaterial = nullptr;  // a locked ship is drawn in it
         Ship* ships[7] = {};  // by ship number 1 to 6
         Ship* shownShip = nullptr;

@@ -98,6 +98,8 @@ void MenuScreen::LoadMenuModels() {
     view3D.iconSettings->chainedChild = view3D.iconSettingsGear;
     view3D.iconHelp = MakeMenuModel("menu\\kerdojel.g3d", -1400, 0);
     StandIcon(view3D.iconHelp, true);
+    // Turned like the gears it replaces, so it stands where they stood.
+    view3D.iconCredits = MakeMenuModel("menu\\iconcredits.g3d", -1400, 0);
 
     for (int32_t n = 1; n <= kShipCount; ++n) {
         const ShipData& data = game.shipData[n - 1];
@@ -121,7 +123,7 @@ void MenuScreen::FreeMenuModels() {
         flag = nullptr;
     }
     for (GameSceneObject** icon : {&view3D.iconTime, &view3D.iconTimeHand, &view3D.iconCoins, &view3D.iconTrophy, &view3D.iconHelp, &view3D.iconSettings,
-                                   &view3D.iconSettingsGear}) {
+                                   &view3D.iconSettingsGear, &view3D.iconCredits}) {
         delete *icon;
         *icon = nullptr;
     }
@@ -154,7 +156,7 @@ GameSceneObject* MainMenuIcon(const MenuScreen& m, int32_t button) {
         case 3: return m.view3D.iconCoins;
         case 4: return m.view3D.iconTrophy;
         case 5: return m.view3D.iconHelp;
-        case 6:
+        case 6: return m.view3D.iconCredits;
         case 7: return m.view3D.iconSettings;
         default: return nullptr;
     }
@@ -336,6 +338,7 @@ void MenuScreen::SpinAndBob(int32_t page) {
         AdvanceBob(25, 25);
         TurnAbout(view3D.iconSettings, 1, -32);
         TurnAbout(view3D.iconSettingsGear, 1, 32);
+        TurnAbout(view3D.iconCredits, 1, -32);
     } else if (SpinPage(page) || (main && iconIndex >= 1 && iconIndex <= 4)) {
         if (page == kPageWin) {
             view3D.viewPitch += 3 * view3D.spinPitch;

@@ -24,14 +24,15 @@ int ResultStripeWidth(const Variant& v) { return ResultPanelWidth(v) - 12; }
 std::vector<LayoutValue> CommonLayout(const Variant& v) {
     const int w = v.width;
     const bool wide = Wide(v);
-    // The result table: the track title at the top, then six rows (five ships, then the record
-    // or the sponsor line), all inside the panel. The panel is opaque: the race goes on behind it.
+    // The result table: the track title at the top, the column heads, then six rows (five ships,
+    // then the record or the sponsor line), all inside the panel. The panel is opaque: the race
+    // goes on behind it.
     const int backY = wide ? 123 : 138;
     const int top = backY - ResultPanelHeight(v) / 2;
-    const int rowY = top + (wide ? 52 : 58);
+    const int rowY = top + (wide ? 64 : 66);
     const int line = wide ? 15 : 18;
-    const int titleY = top + 6;
-    const int prizeY = top + (wide ? 56 : 62);
+    const int titleY = top + 4;
+    const int prizeY = top + (wide ? 72 : 76);  // the career's message under the column heads
     const int left = (w - ResultPanelWidth(v)) / 2;
     const int timeX = left + ResultPanelWidth(v) - 10 - (8 * kSmallDigitWidth + 6);
     return {

@@ -6,7 +6,7 @@
 // player looks at after the first race instead: "start" the loading slides, "icons" the main
 // menu's icons as they turn, "pages" the ship, records, help, credits and options pages,
 // "results" a free race's result table, "hudsize" the paused race before and after the view's
-// size is switched twice in the settings, "career" a won career race and its message, "win" the
+// size is switched twice in the settings, "career" a won career race from its grid to its message, "win" the
 // career's win page.
 #include <cstdio>
 #include <cstring>
@@ -142,6 +142,7 @@ bool Tour(const std::string& name, play::Script& s, Shot& shot) {
         snap("careership", 2500);
         s.Do("ship", [] { play::Press(play::kVkReturn); });
         s.Then("grid", [] { return play::Race() && play::Race()->inputReady; });
+        snap("careergrid", 1500);
         s.Do("start the countdown", [] { play::Press(play::kVkReturn); });
         s.Then("racing", [] { return play::Race() && play::Race()->raceStarted; });
         race("career");

@@ -99,7 +99,7 @@ inline void WritePageData() {
         std::snprintf(name, sizeof name, "models/menu/zaszlo%02d.g3d", i);
         WriteProgramFile(name, icon);
     }
-    for (const char* m : {"icontime1", "icontime2", "coins", "iconcareer", "kerdojel", "iconcog1", "iconcog2"})
+    for (const char* m : {"icontime1", "icontime2", "coins", "iconcareer", "kerdojel", "iconcog1", "iconcog2", "iconcredits"})
         WriteProgramFile(std::string("models/menu/") + m + ".g3d", icon);
     const std::string texture = texbmp::CheckerBmp(32, 8, {200, 200, 200}, {40, 40, 40});
     for (int i = 0; i <= 8; ++i) WriteProgramFile("materials/deep" + std::to_string(i) + ".bmp", texture);

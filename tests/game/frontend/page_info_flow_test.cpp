@@ -15,6 +15,8 @@
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_flags.h"
+#include "engine/render3d/model.h"
+#include "engine/render3d/model_instance.h"
 #include "engine/screens/screen.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
@@ -331,6 +333,40 @@ TEST_F(InfoPagesFlowTest, CreditsShowTheVersionAndGoBackByKeyAndByPen) {
     Do("back by pen", [] { TapElement("BUTTONBACK"); });
     ReachMainMenu();
     Run();
+}
+
+// The model a menu icon draws, as the view loaded it.
+const Model* DrawnModel(const GameSceneObject* icon) {
+    const ModelInstance* instance = icon ? GetModelInstance(icon->lod[0]) : nullptr;
+    return instance ? instance->model : nullptr;
+}
+
+TEST_F(InfoPagesFlowTest, CreditsTurnAnIconOfTheirOwnAndSettingsTheGears) {
+    ReachMainMenuAs("A");
+    WaitFor("help focused", [] {
+        if (Focused() == "BUTTON5") return true;
+        Press(kVkDown);
+        return false;
+    });
+    const Model* shown[2] = {};
+    for (int32_t button : {6, 7}) {
+        Do("focus button " + std::to_string(button), [] { Press(kVkDown); });
+        WaitFor("the icon of button " + std::to_string(button), [button] {
+            MenuScreen* m = Menu();
+            return m && m->iconIndex == button - 1 && m->pendingModel == 0 && m->view3D.shownModel;
+        });
+        Do("what it draws", [button, &shown] {
+            MenuScreen* m = Menu();
+            shown[button - 6] = DrawnModel(m->view3D.shownModel);
+            if (button == 7) {
+                EXPECT_EQ(m->view3D.shownModel, m->view3D.iconSettings);
+            }
+        });
+    }
+    Run();
+    ASSERT_NE(shown[0], nullptr);
+    ASSERT_NE(shown[1], nullptr);
+    EXPECT_NE(shown[0], shown[1]) << "credits show the settings' gears";
 }
 
 // The race leaves the cup won: the career's page is the win page and the next track the season's first.

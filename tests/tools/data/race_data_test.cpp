@@ -57,7 +57,8 @@ TEST_P(RaceData, EverySpriteTheRaceLoadsHasTheFramesItShows) {
         int32_t frames;  // at least; 0: exactly one
         uint32_t flags;  // DefFlags the race relies on (it places, zooms or fades the sprite)
     };
-    const uint32_t kZoomedPanel = flags::GRAB_CENTER | flags::RZ_ZOOMED | flags::ALPHA_LAYER;
+    // The race fades the table's pieces by adding the layer alpha itself.
+    const uint32_t kZoomedPanel = flags::GRAB_CENTER | flags::RZ_ZOOMED;
     const Need needs[] = {
         {"gamescreen/display1.spr", 0, 0},
         {"gamescreen/display2.spr", 0, 0},

@@ -3,6 +3,7 @@
 // the settings overlay; each saved as a PNG to look at (race_*.png in the working folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ public:
             cursor += probe.width;
         }
     }
+    void Fill(uint16_t colour) { std::fill(px_.begin(), px_.end(), colour); }
+    uint16_t At(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
     void Paste(const std::vector<uint16_t>& view, int top) {
         std::copy(view.begin(), view.end(), px_.begin() + static_cast<ptrdiff_t>(top) * w_);
     }
@@ -219,6 +222,49 @@ TEST_P(RaceHudMockup, StartPanelAndCountdown) {
         c.Put("gamescreen\\countdown.spr", w / 2, Sized(small, "CountdownY"), 0);
         c.Save(Name("countdown", small));
     }
+}
+
+// The card before the countdown as the race builds it (panel and stripes at alpha 16, each
+// row's time under its stripe): the same over a white and a black race, every time showing, and
+// in a free race, where no title comes, the band above the rows still says what the columns are.
+TEST_P(RaceHudMockup, GridCardHidesTheRaceShowsItsTimesAndLabelsItsColumns) {
+    const int w = variant_.width, line = Common("ResultTimeLine");
+    Sprite back, stripe;
+    ASSERT_EQ(back.Load("ui/result_back.spr", true), 1);
+    ASSERT_EQ(stripe.Load("ui/result_stripe.spr", true), 1);
+    const int left = w / 2 - back.width / 2, top = Common("ResultBackY") - back.height / 2;
+    const int firstStripeTop = Common("ResultTimeY") - stripe.height / 2;
+    auto card = [&](uint16_t race, bool times) {
+        auto p = std::make_unique<Picture>(w, variant_.height);
+        p->Fill(race);
+        p->Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, 16);
+        for (int i = 0; i < 5; ++i) {
+            const int y = Common("ResultTimeY") + i * line;
+            if (times) p->Number("ui/num_small.spr", "00:00.00", Common("ResultTimeX"), y);
+            p->Put("ui/result_stripe.spr", w / 2, y, 0, 16);
+            p->Put("ui/logos.spr", Common("ResultCarX"), y, i % 2);
+        }
+        return p;
+    };
+    const auto overWhite = card(0xFFFF, true), overBlack = card(0x0000, true), noTimes = card(0x0000, false);
+    overBlack->Save(Name("grid_card", false));
+    int differ = 0;
+    for (int y = top + 6; y < top + back.height - 6; ++y)
+        for (int x = left + 6; x < left + back.width - 6; ++x) differ += overWhite->At(x, y) != overBlack->At(x, y);
+    EXPECT_EQ(differ, 0) << "pixels of the card that let the race through";
+    for (int i = 0; i < 5; ++i) {
+        const int y0 = Common("ResultTimeY") + i * line - 5;
+        int digits = 0;
+        for (int y = y0; y < y0 + 11; ++y)
+            for (int x = Common("ResultTimeX"); x < Common("ResultTimeX") + 60; ++x)
+                digits += overBlack->At(x, y) != noTimes->At(x, y);
+        EXPECT_GT(digits, 40) << "row " << i << ": its time hidden under the stripe";
+    }
+    // Text in the band: bright pixels left of the corner flag, above the first stripe.
+    int bright = 0;
+    for (int y = top + 3; y < firstStripeTop; ++y)
+        for (int x = left + 4; x < left + back.width - 40; ++x) bright += ((overBlack->At(x, y) >> 5) & 63) >= 22;
+    EXPECT_GT(bright, 20) << "an empty band";
 }
 
 TEST_P(RaceHudMockup, ResultsWithRecordAndCareerMessage) {
