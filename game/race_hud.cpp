@@ -179,9 +179,10 @@ void RaceScreen::CreateHud() {
 void RaceScreen::RebuildHud() {
     smallHud = TheGame->smallScreenLayout;
     // The new buttons keep the faces the old ones showed: the paused race, where the size is
-    // switched, still offers RESUME and EXIT.
+    // switched, still offers RESUME and EXIT; the new gauge shows the boosts left.
     const int32_t pauseFace = hud.pauseButton ? hud.pauseButton->frame : 4;
     const int32_t boostFace = hud.boostButton ? hud.boostButton->frame : 0;
+    const int32_t boostsShown = hud.boostGauge ? hud.boostGauge->frame : 0;
     for (Sprite** s : {&hud.hudPanel, &hud.boostGauge, &hud.speedSlider, &hud.speedCover, &hud.boostButton,
                        &hud.pauseButton}) {
         hudLayer->DeleteSprite(*s);
@@ -192,7 +193,7 @@ void RaceScreen::RebuildHud() {
     if (smallHud == 1) {
         panelTop = h - 95;
         hud.hudPanel = hudLayer->CreateSprite(u"gamescreen\\display2.spr", 0, panelTop, 100, 9, 0, 0);
-        hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 11, h - 90, 5000, 0, 0, 0);
+        hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 11, h - 90, 5000, boostsShown, 0, 0);
         hud.speedSlider = hudLayer->CreateSprite(u"ui\\speed_slider.spr", w - 160, h - 88, 5000, 0, 0, 0);
         hud.speedCover = hudLayer->CreateSprite(u"ui\\speed_cover.spr", w - 144, h - 90, 5500, 0, 0, 0);
         hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boost.spr", 0, h - 60, 5500, boostFace, 0, 0);
@@ -200,7 +201,7 @@ void RaceScreen::RebuildHud() {
     } else {
         panelTop = h - 35;
         hud.hudPanel = hudLayer->CreateSprite(u"gamescreen\\display2a.spr", 0, panelTop, 1000, 9, 0, 0);
-        hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 0, h - 30, 5000, 0, 0, 0);
+        hud.boostGauge = hudLayer->CreateSprite(u"ui\\boost.spr", 0, h - 30, 5000, boostsShown, 0, 0);
         hud.speedSlider = hudLayer->CreateSprite(u"ui\\speed_slider.spr", w - 120, h - 28, 5000, 0, 0, 0);
         hud.speedCover = hudLayer->CreateSprite(u"ui\\speed_covera.spr", w - 144, h - 30, 5500, 0, 0, 0);
         hud.boostButton = hudLayer->CreateSprite(u"ui\\butt_boosta.spr", 0, h - 22, 5500, boostFace, 0, 0);
@@ -223,6 +224,8 @@ void RaceScreen::RebuildHud() {
     }
     if (sceneLayer) sceneLayer->SetSizeQuiet(w, panelTop - kViewTop);
     if (callbackLayer) callbackLayer->SetSizeQuiet(w, panelTop - kViewTop);
+    // No update runs before the resume: a shown arrow moves into the rows of the resized view now.
+    if (hud.turnArrowShown) UpdateTurnArrow();
     if (raceView) raceView->InvalidateAll();
 }
 

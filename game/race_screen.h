@@ -115,6 +115,7 @@ public:
     bool Racing() const;
     void RaceShips(int32_t t);
     void SteerPlayerShip(Ship& ship);
+    bool BoostButtonFades() const;
     void SteerOpponent(Ship& ship);
     // Before the start, and once every ship has finished and stopped.
     void RestShips(int32_t t);

@@ -139,10 +139,14 @@ void RaceScreen::RaceShips(int32_t t) {
     }
 }
 
+// The small layout's boost button fades out with the running boost.
+bool RaceScreen::BoostButtonFades() const {
+    return FrameHeight() > 220 && TheGame->smallScreenLayout && hud.boostButton;
+}
+
 void RaceScreen::SteerPlayerShip(Ship& s) {
     s.ApplyPlayerControl(PlayerControl());
-    // The small layout's boost button fades out with the running boost.
-    if (FrameHeight() <= 220 || !TheGame->smallScreenLayout || !hud.boostButton) return;
+    if (!BoostButtonFades()) return;
     if (s.boostTime < 1) {
         hud.boostButton->SetFrame(0);
         hud.boostButton->SetAlpha(32);
@@ -286,6 +290,8 @@ void RaceScreen::TogglePause() {
     if (paused) {
         SetFrame(hud.pauseButton, 1);
         SetFrame(hud.boostButton, 2);
+        // EXIT shows solid, whatever the boost's fade left; resumed, the next update fades it on.
+        if (BoostButtonFades()) hud.boostButton->SetAlpha(32);
         MuteEngineChannels();
         return;
     }

@@ -297,7 +297,40 @@ TEST_F(RaceHud, TheTurnArrowFollowsTheViewAfterTheSizeSwitch) {
             p.currentNode = &run.nodes[0];
             race->UpdateTurnArrow();
             ExpectAt(race->hud.turnArrow, t.at, "arrow");
+            p.currentNode = nullptr;  // the run ends here; the next rebuild must not reach it
         }
+    }
+    race->camera = nullptr;
+}
+
+// The size is switched in the paused race, where no update comes before the resume: the rebuilt
+// panel shows the boosts left, and a down arrow shown moves up into the smaller view rather than
+// standing on the panel.
+TEST_F(RaceHud, ThePausedRaceShowsTheBoostsAndTheArrowThroughTheSizeSwitch) {
+    AddShips(2);
+    race->CreateHud();
+    Camera camera(race->layout.CameraTop, race->layout.CameraBottom, 0, display->width, display->width, 16);
+    race->camera = &camera;
+    Ship& p = ShipAt(0);
+    p.boosts = 5;
+    TheGame->raceClock = 4;
+    const int32_t w = display->width, h = display->height;
+    NodeRun run(2, 3, 5);
+    p.currentNode = &run.nodes[0];
+    // The last update before the pause.
+    race->UpdateHud();
+    race->UpdateTurnArrow();
+    ASSERT_EQ(race->hud.turnArrowDir, 8);
+    struct Case {
+        int32_t small, bottom;
+    } cases[] = {{1, h - 95}, {0, h - 35}, {1, h - 95}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "small HUD " << c.small);
+        TheGame->smallScreenLayout = c.small;
+        race->RebuildHud();
+        EXPECT_EQ(race->hud.boostGauge->frame, 5) << "boosts";
+        ExpectAt(race->hud.turnArrow, {w / 2, c.bottom - 10, 1000}, "down arrow");
+        EXPECT_EQ(race->hud.turnArrowDir, 8);
     }
     race->camera = nullptr;
 }

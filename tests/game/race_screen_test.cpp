@@ -7,11 +7,13 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/graphics2d/filter_layer.h"
 #include "engine/graphics2d/scene_layer.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/core/paths.h"
+#include "engine/core/rect.h"
 #include "engine/core/strings.h"
 #include "game/game_scene.h"
 #include "game/game_scene_object.h"
@@ -438,6 +440,52 @@ TEST_F(RaceScreenTest, APausedRaceKeepsResumeAndExitThroughTheSizeSwitch) {
         EXPECT_EQ(menu->enters, 1);
         EXPECT_FALSE(Racing());
         if (Racing()) TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
+// Paused in the middle of a boost, EXIT is drawn as in a pause without one, whatever the boost's
+// fade left of the button; resumed, the fade goes on from where the boost stood.
+TEST_F(RaceScreenTest, PausedMidBoostTheExitButtonShowsSolid) {
+    TheGame->smallScreenLayout = 1;
+    EnterRace();
+    StartTheRace();
+    auto buttonPixels = [this] {
+        RenderFrame();
+        Rect r;
+        race->hud.boostButton->GetRect(r, 0, 0);
+        r = IntersectRect(r, Rect{0, 0, display->width, display->height});
+        std::vector<uint16_t> px;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            px.insert(px.end(), display->backBuffer + y * display->width + r.left,
+                      display->backBuffer + y * display->width + r.right);
+        return px;
+    };
+    KeyUp(11);
+    ASSERT_EQ(race->paused, 1);
+    const std::vector<uint16_t> solid = buttonPixels();
+    ASSERT_FALSE(solid.empty());
+    KeyUp(11);
+
+    Ship& player = *race->ships[0];
+    for (const int32_t into : {40, 95}) {  // partly faded; faded out, not drawn at all
+        SCOPED_TRACE(testing::Message() << into << " updates into the boost");
+        player.boosts = 1;
+        KeyDown(8);
+        ASSERT_EQ(player.boostTime, 96);
+        Updates(into);
+        ASSERT_TRUE(Racing());
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 1);
+        EXPECT_EQ(race->hud.boostButton->frame, 2) << "EXIT";
+        EXPECT_EQ(race->hud.boostButton->alpha, 32);
+        EXPECT_TRUE(buttonPixels() == solid) << "EXIT drawn differently";
+        const int32_t left = player.boostTime;
+        KeyUp(11);
+        ASSERT_EQ(race->paused, 0);
+        Updates(1);
+        EXPECT_EQ(player.boostTime, left - 1);
+        // The fade is set from the boost time before the update takes it down.
+        EXPECT_EQ(race->hud.boostButton->alpha, left / 3);
     }
 }
 
