@@ -35,6 +35,9 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hl::Reset();
+        // The frame count runs on from earlier tests; its periodic whole redraw would land on
+        // whichever frame of a test counts what is drawn.
+        FrameCounter = 0;
         display = CreateDisplay();
         screen = new Screen(display, "test");
         CurrentScreen = screen;
