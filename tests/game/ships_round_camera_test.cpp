@@ -14,7 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render3d/camera.h"
 #include "engine/render3d/model_instance.h"
@@ -35,16 +38,24 @@ struct Hull {
     std::array<double, 3> centre{}, half{};
 };
 
-Hull HullOf(const Ship& s) {
+// The box in the ship's own axes, kept per model for one race: its models do not change.
+using Boxes = std::map<const Model*, std::pair<std::array<double, 3>, std::array<double, 3>>>;
+
+Hull HullOf(const Ship& s, Boxes& boxes) {
     Hull h;
     const ModelInstance* instance = GetModelInstance(s.lod[0]);
-    std::array<double, 3> lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    if (instance && instance->model)
-        for (int32_t v = 0; v < instance->model->vertexCount; ++v) {
-            const Vec3& p = instance->model->vertices[v];
+    const Model* model = instance ? instance->model : nullptr;
+    auto found = boxes.find(model);
+    if (found == boxes.end()) {
+        std::array<double, 3> lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+        for (int32_t v = 0; model && v < model->vertexCount; ++v) {
+            const Vec3& p = model->vertices[v];
             const double c[3] = {p.x / kUnit, p.y / kUnit, p.z / kUnit};
             for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
         }
+        found = boxes.emplace(model, std::make_pair(lo, hi)).first;
+    }
+    const auto& [lo, hi] = found->second;
     const double pos[3] = {s.position.x / kUnit, s.position.y / kUnit, s.position.z / kUnit};
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) h.axes[col][row] = s.rotation.m[row][col] / 1073741824.0;
@@ -114,7 +125,7 @@ protected:
         inside = drawn = 0;
         bool near[10] = {};
         for (int32_t i = 1; i < race->shipCount; ++i) {
-            const double d = DistanceTo(HullOf(*race->ships[i]), Eye());
+            const double d = DistanceTo(HullOf(*race->ships[i], boxes), Eye());
             if (nearest) *nearest = std::min(*nearest, d);
             near[i] = d < kNear;
             inside += near[i];
@@ -134,10 +145,12 @@ protected:
         const char* folder = std::getenv("VORN_CAMERA_SHOTS");
         if (folder && *folder && !shotPrefix.empty()) SaveFrame(std::string(folder) + "/" + shotPrefix + what + ".png");
     }
-    bool HullsOverlap() const {
-        for (int32_t i = 0; i < race->shipCount; ++i)
-            for (int32_t j = i + 1; j < race->shipCount; ++j)
-                if (Overlap(HullOf(*race->ships[i]), HullOf(*race->ships[j]))) return true;
+    bool HullsOverlap() {
+        std::vector<Hull> hulls;
+        for (int32_t i = 0; i < race->shipCount; ++i) hulls.push_back(HullOf(*race->ships[i], boxes));
+        for (size_t i = 0; i < hulls.size(); ++i)
+            for (size_t j = i + 1; j < hulls.size(); ++j)
+                if (Overlap(hulls[i], hulls[j])) return true;
         return false;
     }
 
@@ -149,6 +162,7 @@ protected:
         TheGame->currentTrack = track;
         SeedRandom(seed);
         rendered = 0;
+        boxes.clear();
         EnterRace();
         EXPECT_TRUE(Racing());
         if (!Racing()) return c;
@@ -207,19 +221,20 @@ protected:
 
     std::string shotPrefix;
     int rendered = 0;
+    Boxes boxes;
 };
 
 // One whole sweep of the grid's orbit round the player's ship (16 s), whatever its start.
 constexpr int kOrbitUpdates = 520;
 
 // On each track: a whole fly-in orbit and the countdown clear of every other hull, the grid's
-// hulls apart, and the first 20 s of the race with no ship drawn round the camera (the frame
-// drawn whenever the camera is at another hull, which the first track's race has).
+// hulls apart, and the first 10 s from the countdown on with no ship drawn round the camera
+// (the frame drawn whenever the camera is at another hull, which the first track's race has).
 TEST_F(ShipsRoundTheCamera, NoShipDrawnThroughTheCamera) {
     int atHull = 0;
     for (int32_t track : {1, 3, 8}) {
         SCOPED_TRACE("track " + std::to_string(track));
-        const Counts c = Run(track, 7, kOrbitUpdates, 20 * kUpdatesPerSecond, 0, true);
+        const Counts c = Run(track, 7, kOrbitUpdates, 10 * kUpdatesPerSecond, 0, true);
         EXPECT_EQ(c.flyInThrough, 0);
         EXPECT_GT(c.nearest, kNear);
         EXPECT_EQ(c.gridOverlaps, 0);

@@ -144,7 +144,8 @@ shipmesh::Mesh ShipDesign(int ship, int level) {
 }
 
 double ShipScale(int ship) {
-    // Half a grid place less a gap the camera passes through at 1.6 from the tube's axis.
+    // The camera, held within 1.6 of the tube's axis, swings past a neighbour's centre 1.0 out
+    // at 0.6: the hull keeps its near distance (0.125) and a little more from it.
     constexpr double kHalfSpan = 0.42;
     constexpr double kHalfLength = 0.75;
     shipmesh::P3 low, high;

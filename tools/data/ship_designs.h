@@ -1,5 +1,6 @@
-// The six ships' shapes, in the size they are shown (the game scales the near two levels by
-// 1.7, so the files hold them at 1/1.7): each its own silhouette, at three levels of detail.
+// The six ships' shapes in design units (ShipScale gives each its size in the race; the game
+// scales the near two levels by 1.7, so the files hold them at 1/1.7 of that): each its own
+// silhouette, at three levels of detail.
 #pragma once
 
 #include "tools/data/ship_mesh.h"

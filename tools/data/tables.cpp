@@ -25,8 +25,8 @@ std::string SetupFile() {
     t.Int(1).Int(0).Break("career year and season of a new profile");
     t.Int(1).Break("throttle always open");
     t.Int(1).Break("camera rows:");
-    // The grid's fly-in swings the camera round the player's ship at the middle distance: it
-    // keeps clear of the neighbours one place to each side.
+    // Before the start the camera swings round the player's ship at the far distance, clear of
+    // the hulls one grid place to each side; in the race it keeps about the middle one.
     t.Fixed(-2.25, 2).Fixed(-1.75, 2).Fixed(0.0, 1).Break("near, far, pitch bias");
     t.Fixed(0.9, 2).Break("computer pilots' speed limit (fraction of top speed)");
     t.Fixed(0.5, 2).Break("wall contact slows above this fraction of top speed");
