@@ -38,6 +38,11 @@ LoginGeometry Login(const Variant& v) {
     return g;
 }
 
+RecordColumns RecordsColumns(const Variant& v) {
+    if (!v.landscape) return {4, 88, 161, 181, 50, 17};
+    return {6, 100, 232, 257, 44, 24};
+}
+
 MainGeometry Main(const Variant& v) {
     MainGeometry g{};
     // The 3D panel is centred on (74, 136), where the track and ship pages drag their models.
