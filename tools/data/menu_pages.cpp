@@ -26,8 +26,9 @@ LoginGeometry Login(const Variant& v) {
         g.slots = 3;
         g.title = {0, 0, 320, 26};
         g.next = {252, 3, 62, 20};
-        g.slot = {34, 30, 196, 42};
-        g.slotPitch = 44;
+        // The third card ends clear of the keyboard's tray.
+        g.slot = {34, 30, 196, 40};
+        g.slotPitch = 42;
         g.edit = {234, 30, 52, 18};
         g.keyboard = {40, 164, 240, 74};
         g.confirm = {36, 158, 248, 80};

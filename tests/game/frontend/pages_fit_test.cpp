@@ -314,8 +314,10 @@ TEST_F(PagesFit, EveryPageKeepsItsTextsAndButtonsInTheFrameAndUncovered) {
     }
     Settle(10);
     ExpectPageFits("naming", {menu->profiles.nameFieldSprite});
-    // The keyboard lies clear of every pilot's card shown.
-    const Box keyboard = Ink(menu->FindObject("KEYBOARD")->sprite);
+    // The keyboard and its tray (4 pixels round its keys) lie clear of every pilot's card shown,
+    // with a gap between them.
+    Box keyboard = Ink(menu->FindObject("KEYBOARD")->sprite);
+    keyboard.y0 -= 4 + 2;
     for (int32_t slot = 1; slot <= ProfileSlotCount; ++slot) {
         const std::string card = "BUTTON" + std::to_string(slot);
         const Box b = Ink(menu->FindObject(card.c_str())->sprite);
