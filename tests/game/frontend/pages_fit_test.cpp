@@ -118,7 +118,7 @@ protected:
         if (CurrentScreen == menu) menu->Leave();
         CurrentScreen = nullptr;
     }
-    void Settle(int n = 60) {
+    void Settle(int n = 40) {
         Ticks(n);
         RenderFrame();
     }
@@ -225,6 +225,12 @@ protected:
     // pilots page with one letter over and over until the name field takes no more, or a
     // computer pilot's.
     std::string LongestHolderName() {
+        // The same for every test of the process.
+        static std::string found;
+        if (found.empty()) found = TypeLongestHolderName();
+        return found;
+    }
+    std::string TypeLongestHolderName() {
         Leave();
         EnterMenu(kPageProfiles);
         Settle(10);
