@@ -190,6 +190,7 @@ void GlowText(Canvas& c, const std::string& text, double cx, double y, double si
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
     const double x = cx - e.x_advance / 2;
+    c.NoteText(text, x, y);
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, text.c_str());
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

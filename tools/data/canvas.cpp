@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
@@ -19,6 +21,7 @@ namespace data {
 std::string DejaVuPath(style::Face face) {
     const char* file = face == style::Face::Bold          ? "DejaVuSans-Bold.ttf"
                        : face == style::Face::BoldOblique ? "DejaVuSans-BoldOblique.ttf"
+                       : face == style::Face::CondensedBoldOblique ? "DejaVuSansCondensed-BoldOblique.ttf"
                                                           : "DejaVuSans.ttf";
     return std::string(VORN_DEJAVU_DIR) + "/" + file;
 }
@@ -26,7 +29,7 @@ std::string DejaVuPath(style::Face face) {
 cairo_font_face_t* DejaVuFace(style::Face face) {
     static std::mutex lock;
     static FT_Library library = nullptr;
-    static cairo_font_face_t* faces[3] = {};
+    static cairo_font_face_t* faces[4] = {};
     std::lock_guard<std::mutex> hold(lock);
     const int i = static_cast<int>(face);
     if (faces[i]) return faces[i];
@@ -83,9 +86,53 @@ double Canvas::TextWidth(const std::string& text, double size, style::Face face)
 
 double Canvas::Text(const std::string& text, double x, double y, double size, style::Face face) {
     const double w = TextWidth(text, size, face);
+    NoteText(text, x, y);
     cairo_move_to(cr_, x, y);
     cairo_show_text(cr_, text.c_str());
     return w;
+}
+
+void Canvas::NoteText(const std::string& text, double x, double y) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, text.c_str(), &e);
+    if (e.width <= 0 || e.height <= 0) return;
+    double xs[4] = {x + e.x_bearing, x + e.x_bearing + e.width, x + e.x_bearing, x + e.x_bearing + e.width};
+    double ys[4] = {y + e.y_bearing, y + e.y_bearing, y + e.y_bearing + e.height, y + e.y_bearing + e.height};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr_, &xs[i], &ys[i]);
+    const double left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+    const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+    // Anti-aliasing inks the pixels the outline touches.
+    texts_.push_back({static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(right)),
+                      static_cast<int>(std::ceil(bottom)), text});
+}
+
+namespace {
+
+std::mutex& SpriteTextsLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::map<std::string, std::vector<TextBox>>& SpriteTextTable() {
+    static std::map<std::string, std::vector<TextBox>> table;
+    return table;
+}
+
+}  // namespace
+
+std::string SpriteKey(const std::string& spr) {
+    std::string key = spr;
+    for (char& ch : key) ch = ch == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+void NoteSpriteTexts(const std::string& spr, const Canvas& image) {
+    const std::lock_guard<std::mutex> hold(SpriteTextsLock());
+    SpriteTextTable()[SpriteKey(spr)] = image.Texts();
+}
+
+std::map<std::string, std::vector<TextBox>> SpriteTexts() {
+    const std::lock_guard<std::mutex> hold(SpriteTextsLock());
+    return SpriteTextTable();
 }
 
 void Canvas::CentredText(const std::string& text, double x, double y, double size, style::Face face) {

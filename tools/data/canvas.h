@@ -6,12 +6,19 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tools/data/style.h"
 
 namespace data {
+
+// The inked box of a text set into an image, in the image's pixels.
+struct TextBox {
+    int x0, y0, x1, y1;  // x1, y1 past the last pixel
+    std::string text;
+};
 
 class Canvas {
 public:
@@ -32,6 +39,10 @@ public:
     double TextWidth(const std::string& text, double size, style::Face face);
     // Centred on x.
     void CentredText(const std::string& text, double x, double y, double size, style::Face face);
+    // Notes a text set with the current font with its baseline's left end at (x, y).
+    void NoteText(const std::string& text, double x, double y);
+    // The texts set into the image so far, with their boxes.
+    const std::vector<TextBox>& Texts() const { return texts_; }
 
     // Pixels as 0xAARRGGBB, not premultiplied, rows from the top.
     std::vector<uint32_t> Pixels() const;
@@ -44,7 +55,14 @@ private:
     int width_, height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
+    std::vector<TextBox> texts_;
 };
+
+// The texts each sprite of the set has in its image, by the sprite's file name (lower case, '/'
+// separated): what the checks of the pages' layout read, as nothing in the files says it.
+void NoteSpriteTexts(const std::string& spr, const Canvas& image);
+std::map<std::string, std::vector<TextBox>> SpriteTexts();
+std::string SpriteKey(const std::string& spr);
 
 // The font face for Cairo (owned by a process-wide table).
 cairo_font_face_t* DejaVuFace(style::Face face);

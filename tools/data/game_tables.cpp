@@ -44,14 +44,16 @@ int TrackPrize(int track) {
     return TrackFee(track) * 4 + groupBonus;
 }
 
+// Short: the records page writes the holder of a record between the arena and the time, in
+// the portrait frame's 240 pixels.
 const std::vector<std::string>& PilotNames() {
     static const std::vector<std::string> names = {
-        "Mira Kovan",   "Dex Ortega",    "Lio Sandt",     "Juno Pike",     "Tamsin Vale",
-        "Rafe Calder",  "Nika Storm",    "Oskar Brandt",  "Ilse Marrow",   "Kenji Arai",
-        "Vera Solano",  "Bram Hollis",   "Sable Quinn",   "Tobias Renn",   "Yara Castel",
-        "Emre Dalton",  "Petra Lindqvist", "Zed Okafor",  "Lumi Hart",     "Cass Rourke",
-        "Anouk Vey",    "Daro Falk",     "Isha Mercer",   "Niles Corbin",  "Rhea Tanaka",
-        "Orin Blackwood", "Selene Marsh", "Viktor Hale",  "Nova Reyes",    "Kai Thorne",
+        "Mira Kos",  "Dex Orta",  "Lio Sandt", "Juno Pike", "Tam Vale",
+        "Rafe Cole", "Nika Roe",  "Oskar Bly", "Ilse Marr", "Ken Arai",
+        "Vera Sol",  "Bram Tol", "Sabi Lin", "Toby Ries", "Yara Cast",
+        "Emre Dil", "Petra Lis", "Zed Oko",  "Lumi Tell", "Cass Ito",
+        "Anouk Li", "Daro Falk", "Isha Mey",  "Nils Corr", "Rhea Tan",
+        "Orin Ash",  "Sela Mir", "Vik Hale", "Nova Rey",  "Kai Thorn",
     };
     return names;
 }

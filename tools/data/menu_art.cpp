@@ -14,6 +14,11 @@ namespace data::menu {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The name field: letters typed on the digit or letter keys stop 8 pixels short of its width,
+// which matches what taps on the keyboard allow (74); the keyboard walk stops 20 short. The name is written 16 pixels into its slot, in a font whose
+// widest letter (the last one typed) adds 16 more.
+constexpr int kNameFieldWidth = 82;
+constexpr int kNameRight = 16 + kNameFieldWidth - 8 + 16;
 using style::Colour;
 using style::Face;
 
@@ -68,9 +73,14 @@ void LoginArt(DataFiles& files, const Variant& v) {
             c.SetColour(style::kSteel, 0.45);
             cairo_set_line_width(c.cr(), 1.0);
             cairo_stroke(c.cr());
-            // What the career date under it counts: the page writes it as "year / season".
+            // What the career date under it counts: the page writes it as "year / season". It
+            // keeps right of the longest name a pilot can type.
+            const char* const caption = "YEAR / SEASON";
+            const double room = s.w - 10 - (kNameRight + 2);
+            double size = 8;
+            while (size > 6 && c.TextWidth(caption, size, Face::Bold) > room) size -= 0.5;
             c.SetColour(style::kCyan, 0.8);
-            c.Text("YEAR / SEASON", s.w - 10 - c.TextWidth("YEAR / SEASON", 8, Face::Bold), top + 21, 8, Face::Bold);
+            c.Text(caption, s.w - 10 - c.TextWidth(caption, size, Face::Bold), top + 21, size, Face::Bold);
         }
         PutSprite(files, "login_slot", c, s.h, "");
     }
@@ -141,7 +151,7 @@ void LoginArt(DataFiles& files, const Variant& v) {
     }
     {
         // Clear of the slot's date caption at the right.
-        const int w = g.slot.w - 84, h = 22;
+        const int w = kNameFieldWidth, h = 22;
         Canvas c(w, h);
         Panel(c, 0, 0, w, h, 4, style::kBackground, 0.92, style::kAmber, 0.9);
         PutSprite(files, "char_field", c, 0, "");

@@ -19,6 +19,7 @@ void PutSprite(DataFiles& files, const std::string& name, const Canvas& c, int s
     d.stripes = stripes;
     d.flags = opaque ? flags : flags.empty() ? "ALPHA_PIXEL" : "ALPHA_PIXEL | " + flags;
     Put(files, SpritePath(name), sprwriter::Write(d));
+    NoteSpriteTexts(SpritePath(name), c);
 }
 
 double Baseline(double top, double height, double size) { return top + height / 2 + size * 0.36; }

@@ -98,7 +98,7 @@ void HelpArt(DataFiles& files, const Variant& v, const InfoGeometry& g) {
     {
         Canvas c(v.width, v.height);
         PageBackdrop(c, v.width * 0.5, v.height * 0.45);
-        Header(c, g.header, "HELP", v.landscape ? "how to race and how to use the menus" : "how to race");
+        Header(c, g.header, "HELP", v.landscape ? "racing, ships and menus" : "how to race");
         BottomBar(c, g.bottomBar);
         PutSprite(files, "help_bg", c, 0, "", true);
     }

@@ -91,15 +91,16 @@ std::string LayoutIni(const Variant& v) {
     t.Int("Win3DWidth", v.landscape ? 160 : 200);
     t.Int("Win3DHeight", v.landscape ? 120 : 150);
     t.Comment("Records rows: race, holder, logo and time columns.");
-    t.Int("ResultsRaceX", 4);
-    t.Int("ResultsRaceY", v.landscape ? 44 : 50);
-    t.Int("ResultsPlayerX", v.landscape ? 130 : 100);
-    t.Int("ResultsPlayerY", v.landscape ? 44 : 50);
-    t.Int("ResultsLogoX", v.landscape ? 218 : 154);
-    t.Int("ResultsLogoY", v.landscape ? 51 : 57);  // the logo is centred on its row
-    t.Int("ResultsTimeX", v.landscape ? 244 : 174);
-    t.Int("ResultsTimeY", v.landscape ? 44 : 50);
-    t.Int("ResultsRowDY", v.landscape ? 24 : 17);
+    const RecordColumns r = RecordsColumns(v);
+    t.Int("ResultsRaceX", r.raceX);
+    t.Int("ResultsRaceY", r.firstRowY);
+    t.Int("ResultsPlayerX", r.playerX);
+    t.Int("ResultsPlayerY", r.firstRowY);
+    t.Int("ResultsLogoX", r.logoX);
+    t.Int("ResultsLogoY", r.firstRowY + 7);  // the logo is centred on its row
+    t.Int("ResultsTimeX", r.timeX);
+    t.Int("ResultsTimeY", r.firstRowY);
+    t.Int("ResultsRowDY", r.rowDY);
     t.Comment("Help: text width, extra pixels between rows, pages per topic.");
     t.Int("HelpWidth", v.landscape ? 280 : 200);
     t.Int("HelpRowDist", 2);

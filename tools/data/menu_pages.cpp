@@ -26,8 +26,9 @@ LoginGeometry Login(const Variant& v) {
         g.slots = 3;
         g.title = {0, 0, 320, 26};
         g.next = {252, 3, 62, 20};
-        g.slot = {34, 30, 196, 42};
-        g.slotPitch = 44;
+        // The third card ends clear of the keyboard's tray.
+        g.slot = {34, 30, 196, 40};
+        g.slotPitch = 42;
         g.edit = {234, 30, 52, 18};
         g.keyboard = {40, 164, 240, 74};
         g.confirm = {36, 158, 248, 80};
@@ -36,6 +37,11 @@ LoginGeometry Login(const Variant& v) {
     g.yes = {c.x + c.w / 2 - 84, c.y + c.h - 34, 76, 24};
     g.no = {c.x + c.w / 2 + 8, c.y + c.h - 34, 76, 24};
     return g;
+}
+
+RecordColumns RecordsColumns(const Variant& v) {
+    if (!v.landscape) return {4, 88, 161, 181, 50, 17};
+    return {6, 100, 232, 257, 44, 24};
 }
 
 MainGeometry Main(const Variant& v) {

@@ -50,6 +50,7 @@ void PutSprite(DataFiles& files, const std::string& spr, const Canvas& c, int st
     d.stripes = stripes;
     if (alpha) d.flags = "ALPHA_PIXEL";
     Put(files, spr, sprwriter::Write(d));
+    NoteSpriteTexts(spr, c);
 }
 
 // The page backdrop: the frame around the 3D view and the list's panel. The title row stays

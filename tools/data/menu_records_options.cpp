@@ -55,11 +55,13 @@ struct OptionsGeometry {
 
 RecordsGeometry Records(const Variant& v) {
     RecordsGeometry g{};
+    const menu::RecordColumns r = menu::RecordsColumns(v);
+    g.raceX = r.raceX, g.playerX = r.playerX, g.logoX = r.logoX, g.timeX = r.timeX;
+    g.firstRowY = r.firstRowY, g.rowDY = r.rowDY;
     if (!v.landscape) {
         g.title = {0, 0, 240, 30};
         g.headY = 44;
-        g.raceX = 4, g.playerX = 100, g.logoX = 154, g.timeX = 174;
-        g.firstRowY = 50, g.rowDY = 17, g.rowH = 15;
+        g.rowH = 15;
         g.back = {4, 292, 58, 24};
         g.prev = {66, 292, 58, 24};
         g.next = {178, 292, 58, 24};
@@ -67,8 +69,7 @@ RecordsGeometry Records(const Variant& v) {
     } else {
         g.title = {0, 0, 320, 28};
         g.headY = 39;
-        g.raceX = 4, g.playerX = 130, g.logoX = 218, g.timeX = 244;
-        g.firstRowY = 44, g.rowDY = 24, g.rowH = 18;
+        g.rowH = 18;
         g.back = {4, 212, 60, 22};
         g.prev = {68, 212, 60, 22};
         g.next = {256, 212, 60, 22};
@@ -135,10 +136,6 @@ void RecordsArt(DataFiles& files, const Variant& v) {
         c.SetColour(style::kPanel, r % 2 ? 0.55 : 0.85);
         cairo_fill(c.cr());
     }
-    // The logo column's rail.
-    cairo_rectangle(c.cr(), g.logoX - 4, g.firstRowY - 1, 1, (rows - 1) * g.rowDY + g.rowH);
-    c.SetColour(style::kCyan, 0.35);
-    cairo_fill(c.cr());
     const int barTop = g.back.y - (v.landscape ? 6 : 30);
     BottomBar(c, {0, barTop, v.width, v.height - barTop});
     PutSprite(files, "bg_records", c, 0, "", true);

@@ -41,7 +41,16 @@ struct MainGeometry {
     int hintY;
 };
 
+// The records page's columns, as ui/layout_menu.ini gives them and the page's art marks them.
+// The arena's name, the holder's, the ship badge and the time side by side: the widest arena
+// name and the longest pilot name of the set (and the longest a pilot can type) end before the
+// next column.
+struct RecordColumns {
+    int raceX, playerX, logoX, timeX, firstRowY, rowDY;
+};
+
 LoginGeometry Login(const Variant& v);
+RecordColumns RecordsColumns(const Variant& v);
 MainGeometry Main(const Variant& v);
 
 // Labels of the main menu's buttons 1 to 6 and 7 (settings).

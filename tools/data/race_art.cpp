@@ -56,6 +56,7 @@ void PutSprite(DataFiles& files, const std::string& spr, const Canvas& image, co
     d.flags = art.flags;
     if (art.frames > 1) d.stripes = image.Height() / art.frames;
     Put(files, spr, sprwriter::Write(d));
+    NoteSpriteTexts(spr, image);
 }
 
 void PutStrip(DataFiles& files, const std::string& spr, int width, int height, const SpriteArt& art,

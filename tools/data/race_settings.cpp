@@ -65,10 +65,11 @@ void Background(Canvas& c, const Variant& v) {
     cairo_rectangle(cr, p.left + 8, kCheckY - 7, p.right - p.left - 16, 1);
     c.SetColour(style::kSteel, 0.6);
     cairo_fill(cr);
+    // On a short frame the last check ends at the frame's edge: its label's descenders too.
     for (int k = 0; k < 7; ++k) {
         c.SetColour(style::kText, 0.92);
-        c.Text(kCheckLabels[k], kCheckX + box + 6, kCheckY + k * kCheckStep + box - 1.5, box >= 12 ? 10 : 9,
-               style::Face::Bold);
+        c.Text(kCheckLabels[k], kCheckX + box + 6, std::min(kCheckY + k * kCheckStep + box - 1.5, h - 2.5),
+               box >= 12 ? 10 : 8.5, style::Face::Bold);
     }
 }
 

@@ -21,6 +21,6 @@ constexpr Colour kMagenta = Hex(0xE040FB);
 constexpr Colour kAmber = Hex(0xFFB300);
 constexpr Colour kText = Hex(0xE8F1FF);
 
-enum class Face { Bold, BoldOblique, Book };
+enum class Face { Bold, BoldOblique, Book, CondensedBoldOblique };
 
 }  // namespace data::style

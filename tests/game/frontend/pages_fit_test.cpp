@@ -1,0 +1,397 @@
+// The menu pages and the race's settings overlay on the sample data of the build's frame: every
+// text and button lies inside the frame and no button (nor the name field) covers a text, the
+// texts drawn into the pages' art included; the records page's columns keep apart with the
+// longest names a record can carry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/rect.h"
+#include "engine/graphics2d/bitmap.h"
+#include "engine/graphics2d/font.h"
+#include "engine/graphics2d/sprite.h"
+#include "engine/graphics2d/sprite_data.h"
+#include "engine/graphics2d/sprite_flags.h"
+#include "engine/graphics2d/sprite_layer.h"
+#include "engine/graphics2d/view.h"
+#include "engine/screens/cut_script.h"
+#include "engine/screens/game_key.h"
+#include "game/race_texts.h"
+#include "host/headless/headless.h"
+#include "tests/game/frontend/menu_pages_support.h"
+#include "tools/data/canvas.h"
+#include "tools/data/content.h"
+#include "tools/data/menus.h"
+#include "tools/data/race_screen.h"
+#include "tools/play/build_variant.h"
+
+namespace {
+
+namespace hl = host::headless;
+
+struct Box {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the last pixel
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Overlaps(const Box& o) const { return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Inside(int32_t w, int32_t h) const { return x0 >= 0 && y0 >= 0 && x1 <= w && y1 <= h; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+}
+
+bool Hidden(const Sprite* s) { return !s || (s->flags & SpriteFlags::INVISIBLE) || s->alpha == 0 || s->frame < 0; }
+
+// Where a sprite's visible pixels lie on the frame: the inked box of an image with an alpha
+// plane, else the sprite's whole rectangle.
+Box Ink(const Sprite* s) {
+    Rect r;
+    s->GetRect(r, 0, 0);
+    const Bitmap* b = s->GetBitmap();
+    const Box whole{r.left, r.top, r.right, r.bottom};
+    if (!b || !b->pixels || !b->alpha || s->rotation != 0 || s->zoom != 1024) return whole;
+    Box ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const int64_t size = static_cast<int64_t>(b->width) * b->height;
+    for (int32_t y = 0; y < s->height; ++y)
+        for (int32_t x = 0; x < s->width && x < b->width; ++x) {
+            const int64_t i = s->frameOffset + static_cast<int64_t>(y) * b->width + x;
+            if (i < 0 || i >= size || b->alpha[i] == 0) continue;
+            ink.x0 = std::min(ink.x0, r.left + x);
+            ink.y0 = std::min(ink.y0, r.top + y);
+            ink.x1 = std::max(ink.x1, r.left + x + 1);
+            ink.y1 = std::max(ink.y1, r.top + y + 1);
+        }
+    return ink.Empty() ? Box{} : ink;
+}
+
+// The texts drawn into the art of this frame's data, by sprite file name.
+const std::map<std::string, std::vector<data::TextBox>>& ArtTexts() {
+    static const std::map<std::string, std::vector<data::TextBox>> texts = [] {
+        const data::Variant v = play::BuildVariant();
+        data::DataFiles files;
+        data::menu::AddMenuArt(files, v);
+        data::AddMenuPages(files, v);
+        data::AddRecordsOptionsPages(files, v);
+        data::AddInfoPages(files, v);
+        data::race::AddSettingsOverlay(files, v);
+        return data::SpriteTexts();
+    }();
+    return texts;
+}
+
+// What a page shows, read back from its layers.
+struct Piece {
+    std::string what;
+    Box box;
+    int32_t depth;          // layer, then depth in it
+    const void* owner;      // the sprite the text is drawn in, or the button's sprite
+};
+
+class PagesFit : public menu_pages_test::SampleDataPagesFixture {
+protected:
+    void SetUp() override {
+        menu_pages_test::SampleDataPagesFixture::SetUp();
+        TheGame->ReadSoundsFile();
+        TheGame->ReadNamesFile();
+        for (const auto& [spr, texts] : ArtTexts()) {
+            if (texts.empty()) continue;
+            // By either separator, as the code and the scripts name files; held, so that no
+            // other image takes the address of its own.
+            for (char separator : {'/', '\\'}) {
+                auto probe = std::make_unique<Sprite>();
+                std::u16string name(spr.begin(), spr.end());
+                std::replace(name.begin(), name.end(), u'/', static_cast<char16_t>(separator));
+                if (probe->LoadW(name.c_str(), false) && probe->GetBitmap()) artByImage_[probe->GetBitmap()] = spr;
+                probes_.push_back(std::move(probe));
+            }
+        }
+    }
+    void Leave() {
+        if (CurrentScreen == menu) menu->Leave();
+        CurrentScreen = nullptr;
+    }
+    void Settle(int n = 40) {
+        Ticks(n);
+        RenderFrame();
+    }
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("VORN_MENU_SHOTS");
+        if (!folder || !*folder) return;
+        EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + (display->width > display->height ? "landscape_" : "portrait_") + name +
+                                ".png"));
+    }
+
+    // The texts and buttons of the sprites of a layer; `order` ranks the layer among the others.
+    void Collect(SpriteLayer* layer, int32_t order, const std::vector<const Sprite*>& coverers = {}) {
+        if (!layer) return;
+        std::map<const Sprite*, const ScriptActor*> actorOf;
+        if (CurrentScreen == menu && layer == menu->scriptLayer)
+            for (int32_t i = 0; i < menu->actors.Count(); ++i) {
+                const ScriptActor* a = menu->actors[i];
+                if (a->sprite) actorOf[a->sprite] = a;
+                if (a->textSprite) actorOf[a->textSprite] = a;
+            }
+        for (int32_t i = 0; i < layer->sprites.Count(); ++i) {
+            const Sprite* s = layer->sprites[i];
+            if (Hidden(s)) continue;
+            const int32_t depth = order * 1000000 + s->z;
+            const auto actor = actorOf.find(s);
+            const ScriptActor* a = actor == actorOf.end() ? nullptr : actor->second;
+            const std::string name = a ? a->objectName : "";
+            if (a && a->textSprite == s) {
+                texts_.push_back({name + " text \"" + Ascii(a->shownText) + "\"", Ink(s), depth, a->sprite});
+                continue;
+            }
+            const bool button = (a && a->sprite == s &&
+                                 (a->elementType == ScriptWord::BUTTON || name.rfind("BUTTON", 0) == 0 || name == "YES" ||
+                                  name == "NO" || name == "KEYBOARD")) ||
+                                std::find(coverers.begin(), coverers.end(), s) != coverers.end();
+            if (button) buttons_.push_back({name.empty() ? "widget" : name, Ink(s), depth, s});
+            const auto art = artByImage_.find(s->GetBitmap());
+            if (art != artByImage_.end()) {
+                // The texts of the frame shown.
+                Rect r;
+                s->GetRect(r, 0, 0);
+                const int32_t top = s->GetBitmap()->width > 0 ? s->frameOffset / s->GetBitmap()->width : 0;
+                for (const data::TextBox& t : ArtTexts().at(art->second))
+                    if (t.y0 >= top && t.y0 < top + s->height)
+                        texts_.push_back({art->second + " \"" + t.text + "\"",
+                                          Box{r.left + t.x0, r.top + t.y0 - top, r.left + t.x1, r.top + t.y1 - top}, depth, s});
+            } else if (!a && !s->data->bitmapCache && !button) {
+                texts_.push_back({"code text", Ink(s), depth, s});
+            }
+        }
+    }
+    void CollectMenu(const std::vector<const Sprite*>& coverers = {}) {
+        texts_.clear();
+        buttons_.clear();
+        Collect(menu->titleLayer, 1, coverers);
+        Collect(menu->scriptLayer, 2, coverers);
+    }
+    // Inside the frame, and no button drawn over a text other than its own.
+    void ExpectFits(const std::string& page) {
+        SCOPED_TRACE(page);
+        const int32_t w = display->width, h = display->height;
+        const Box frame{0, 0, w, h};
+        // What lies wholly off the frame is put away there, not shown.
+        for (const Piece& p : buttons_) {
+            if (!p.box.Overlaps(frame)) continue;
+            EXPECT_TRUE(p.box.Inside(w, h)) << p.what << " at " << p.box;
+        }
+        for (const Piece& t : texts_) {
+            if (!t.box.Overlaps(frame)) continue;
+            EXPECT_TRUE(t.box.Inside(w, h)) << t.what << " at " << t.box;
+            for (const Piece& b : buttons_) {
+                if (b.owner == t.owner || b.depth <= t.depth) continue;
+                EXPECT_FALSE(b.box.Overlaps(t.box)) << t.what << " at " << t.box << " lies under " << b.what << " at " << b.box;
+            }
+        }
+    }
+    void ExpectPageFits(const std::string& page, const std::vector<const Sprite*>& coverers = {}) {
+        Shot(page);
+        CollectMenu(coverers);
+        ExpectFits(page);
+    }
+    void FromMainMenu(const char* label, int32_t page) {
+        Leave();
+        EnterMenu(kPageMainMenu);
+        Ticks(3);
+        menu->StartScript(label);
+        Settle();
+        ASSERT_EQ(TheGame->menuPage, page) << label;
+    }
+
+    static std::string Ascii(const std::u16string& text) {
+        std::string out;
+        for (char16_t c : text) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+        return out;
+    }
+    int32_t InkWidth(const std::string& text) const {
+        const std::u16string wide(text.begin(), text.end());
+        std::unique_ptr<Sprite> s(menu->fontText->RenderText(wide.c_str(), 210, 0, 0, Font::kOutlineNone, Font::kAlignJustify, 1));
+        const Box b = Ink(s.get());
+        return b.x1 - b.x0;
+    }
+
+    // The widest name a record can carry, in the records' font: a pilot's name typed on the
+    // pilots page with one letter over and over until the name field takes no more, or a
+    // computer pilot's.
+    std::string LongestHolderName() {
+        // The same for every test of the process.
+        static std::string found;
+        if (found.empty()) found = TypeLongestHolderName();
+        return found;
+    }
+    std::string TypeLongestHolderName() {
+        Leave();
+        EnterMenu(kPageProfiles);
+        Settle(10);
+        std::string widest;
+        auto consider = [&](const std::string& name) {
+            if (InkWidth(name) > InkWidth(widest)) widest = name;
+        };
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            std::strcpy(TheGame->profiles[0].name, "A");
+            menu->StartScript("ONBUTTONREN");
+            Ticks(2);
+            EXPECT_EQ(menu->profiles.renaming, 1);
+            Press(kGameKeyEscape, 0x1B);
+            for (int i = 0; i < 40; ++i) {
+                hl::Advance(1100);
+                Press(20, letter);
+            }
+            consider(TheGame->profiles[0].name);
+            Press(kGameKeyApp4, 0xC4);
+            EXPECT_EQ(menu->profiles.renaming, 0);
+        }
+        for (const char* pilot : TheGame->pilotNames) consider(pilot);
+        std::strcpy(TheGame->profiles[0].name, "A");
+        Leave();
+        return widest;
+    }
+
+    void DeleteScreens() override {
+        probes_.clear();
+        menu_pages_test::SampleDataPagesFixture::DeleteScreens();
+    }
+
+    std::vector<std::unique_ptr<Sprite>> probes_;
+    std::map<const Bitmap*, std::string> artByImage_;
+    std::vector<Piece> texts_, buttons_;
+};
+
+TEST_F(PagesFit, RecordColumnsKeepApartWithTheLongestNames) {
+    const std::string longest = LongestHolderName();
+    ASSERT_GT(longest.size(), 8u);
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        std::snprintf(TheGame->recordHolders[t], sizeof TheGame->recordHolders[t], "%s", longest.c_str());
+        TheGame->recordLogos[t] = t % kShipCount + 1;
+        TheGame->recordTimes[t] = 3599990 - t;
+    }
+    FromMainMenu("ONBUTTON4", kPageRecords);
+    const int32_t rows = kTrackCount / RecordsPageCount;
+    for (int32_t page = 1; page <= RecordsPageCount; ++page) {
+        menu->ClearRecordRows();
+        menu->ShowRecordsPage(page);
+        RenderFrame();
+        Shot("records_longest_" + std::to_string(page));
+        for (int32_t t = (page - 1) * rows; t < page * rows; ++t) {
+            const Sprite* row[4] = {menu->records.recordNameSprites[t], menu->records.recordHolderSprites[t],
+                                    menu->records.recordLogoSprites[t], menu->records.recordTimeSprites[t]};
+            const char* what[4] = {"arena", "pilot", "badge", "time"};
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_NE(row[i], nullptr) << what[i] << " of track " << t + 1;
+                EXPECT_TRUE(Ink(row[i]).Inside(display->width, display->height)) << what[i] << " of track " << t + 1 << " at " << Ink(row[i]);
+                for (int j = i + 1; j < 4; ++j)
+                    EXPECT_FALSE(Ink(row[i]).Overlaps(Ink(row[j])))
+                        << "track " << t + 1 << ": " << what[i] << " at " << Ink(row[i]) << ", " << what[j] << " at " << Ink(row[j])
+                        << " (holder \"" << longest << "\")";
+            }
+        }
+    }
+}
+
+TEST_F(PagesFit, EveryPageKeepsItsTextsAndButtonsInTheFrameAndUncovered) {
+    const std::string longest = LongestHolderName();
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        std::snprintf(TheGame->recordHolders[t], sizeof TheGame->recordHolders[t], "%s", longest.c_str());
+        TheGame->recordLogos[t] = t % kShipCount + 1;
+        TheGame->recordTimes[t] = 3599990 - t;
+    }
+    EnterMenu(kPageProfiles);
+    Settle();
+    ExpectPageFits("pilots");
+    // Naming: the keyboard lit, the name field over the pilot's card.
+    std::strcpy(TheGame->profiles[0].name, "A");
+    menu->StartScript("ONBUTTONREN");
+    Settle(10);
+    ASSERT_EQ(menu->profiles.renaming, 1);
+    for (int i = 0; i < 40; ++i) {
+        hl::Advance(1100);
+        Press(20, 'W');
+    }
+    Settle(10);
+    ExpectPageFits("naming", {menu->profiles.nameFieldSprite});
+    // The keyboard and its tray (4 pixels round its keys) lie clear of every pilot's card shown,
+    // with a gap between them.
+    Box keyboard = Ink(menu->FindObject("KEYBOARD")->sprite);
+    keyboard.y0 -= 4 + 2;
+    for (int32_t slot = 1; slot <= ProfileSlotCount; ++slot) {
+        const std::string card = "BUTTON" + std::to_string(slot);
+        const Box b = Ink(menu->FindObject(card.c_str())->sprite);
+        EXPECT_TRUE(b.Inside(display->width, display->height)) << card << " at " << b;
+        EXPECT_FALSE(b.Overlaps(keyboard)) << card << " at " << b << ", the keyboard at " << keyboard;
+    }
+    Press(kGameKeyApp4, 0xC4);
+    Leave();
+
+    EnterMenu(kPageMainMenu);
+    Settle();
+    ExpectPageFits("main");
+    Leave();
+    const char* modes[3] = {"free", "timetrial", "career"};
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        EnterTrackPage(mode);
+        Settle();
+        ExpectPageFits(std::string("track_") + modes[mode]);
+        Leave();
+        EnterShipPage(mode);
+        Settle();
+        ExpectPageFits(std::string("ship_") + modes[mode]);
+        Leave();
+    }
+    FromMainMenu("ONBUTTON4", kPageRecords);
+    for (int32_t page = 1; page <= RecordsPageCount; ++page) {
+        menu->ClearRecordRows();
+        menu->ShowRecordsPage(page);
+        RenderFrame();
+        ExpectPageFits("records_" + std::to_string(page));
+    }
+    FromMainMenu("ONBUTTON5", kPageHelp);
+    ExpectPageFits("help");
+    for (int32_t topic = 1; topic <= 6; ++topic) {
+        const std::string button = "BUTTON" + std::to_string(topic);
+        TapElement(button.c_str(), 20, 8);
+        TapElement(button.c_str(), 20, 8);
+        Settle(80);
+        ExpectPageFits("help_" + std::to_string(topic));
+        FromMainMenu("ONBUTTON5", kPageHelp);
+    }
+    FromMainMenu("ONBUTTON6", kPageCredits);
+    ExpectPageFits("credits");
+    FromMainMenu("ONBUTTONSETTINGS", kPageOptions);
+    ExpectPageFits("options");
+    Leave();
+    EnterMenu(kPageWin);
+    Settle(200);
+    ExpectPageFits("win");
+    Leave();
+}
+
+TEST_F(PagesFit, TheRaceSettingsOverlayKeepsItsLabelsInTheFrameAndUncovered) {
+    auto* race = new RaceScreen(display);
+    race->raceView = race->CreateView(0, 0, display->width, display->height, 0);
+    race->hudLayer = new SpriteLayer();
+    race->raceView->AddLayer(race->hudLayer, 1000);
+    race->ShowSettings();
+    std::vector<const Sprite*> widgets;
+    for (const Sprite* s : race->overlay.settingsChecks) widgets.push_back(s);
+    for (const Sprite* s : race->overlay.settingsSliders) widgets.push_back(s);
+    widgets.push_back(race->overlay.settingsExit);
+    texts_.clear();
+    buttons_.clear();
+    Collect(race->hudLayer, 1, widgets);
+    EXPECT_GE(texts_.size(), 10u);  // the labels of the checks and sliders
+    ExpectFits("race settings");
+    delete race;
+}
+
+}  // namespace
