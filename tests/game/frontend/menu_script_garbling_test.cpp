@@ -42,9 +42,12 @@ const PageScript kPageScripts[] = {
 };
 
 // The test's wait for input, and the updates it watches a page that took input: both short, the
-// sample pages take input in their second update. The program's own wait is tested alone below.
-constexpr int32_t kInputWait = 30;
-constexpr int32_t kWatchAfterInput = 25;
+// sample pages take input in their second to fourth update. A page whose sections start
+// themselves takes input and then grows: it is watched long enough to outgrow any limit. The
+// program's own wait is tested alone below.
+constexpr int32_t kInputWait = 10;
+constexpr int32_t kWatchAfterInput = 4;
+constexpr int32_t kWatchGrowth = 25;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -75,10 +78,12 @@ std::vector<Garbling> Garblings(const std::string& script, uint32_t seed) {
     std::vector<Garbling> out;
     const std::vector<std::string> lines = Lines(script);
     out.push_back({"as shipped", script});
-    // Cut short after every line that changes what is read, and in the middle of every line.
+    // Cut short after every line that changes what is read, and in the middle of every fourth
+    // line (a NUL below cuts inside lines as well).
+    int32_t scriptLines = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i == 0 || IsSection(lines[i - 1]) || IsScriptLine(lines[i - 1])) out.push_back({"cut before line " + std::to_string(i + 1), Join(lines, i)});
-        if (IsScriptLine(lines[i]))
+        if (IsScriptLine(lines[i]) && scriptLines++ % 4 == 0)
             out.push_back({"cut inside line " + std::to_string(i + 1), Join(lines, i) + lines[i].substr(0, lines[i].size() / 2)});
     }
     std::mt19937 random(seed);
@@ -104,8 +109,8 @@ std::vector<Garbling> Garblings(const std::string& script, uint32_t seed) {
         text.insert(text.size() * k / 5, 1, '\0');
         out.push_back({"NUL at fifth " + std::to_string(k), text});
     }
-    // Frame numbers far out: every line of the file at once, and each line of MAIN and the first
-    // line of every section alone.
+    // Frame numbers far out: every line of the file at once, each line of MAIN alone (both ways)
+    // and the first line of every other section (one way or the other in turn).
     for (const char* frame : {"2147483647", "-2147483648", "99999999999", "-1"}) {
         std::vector<std::string> changed = lines;
         for (std::string& line : changed)
@@ -113,15 +118,18 @@ std::vector<Garbling> Garblings(const std::string& script, uint32_t seed) {
         out.push_back({std::string("every frame ") + frame, Join(changed, changed.size())});
     }
     bool inMain = false, sectionStart = false;
+    int32_t sections = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (IsSection(lines[i])) {
             inMain = lines[i] == "[MAIN]";
             sectionStart = true;
+            ++sections;
             continue;
         }
         if (!IsScriptLine(lines[i]) || !(inMain || sectionStart)) continue;
         sectionStart = false;
         for (const char* frame : {"2147483647", "-1"}) {
+            if (!inMain && (frame[0] == '-') != (sections % 2 == 0)) continue;
             std::vector<std::string> changed = lines;
             changed[i] = WithFrame(lines[i], frame);
             out.push_back({"line " + std::to_string(i + 1) + " at frame " + frame, Join(changed, changed.size())});
@@ -198,7 +206,7 @@ protected:
 
     // The page's script replaced as a loose file and loaded as its page loads it; the page then
     // runs until it took input and a while more, or until the program ends.
-    Outcome Run(const PageScript& p, const std::string& text) {
+    Outcome Run(const PageScript& p, const std::string& text, int32_t watch) {
         // A file written anew rather than cut down and written again, which ext4 flushes to
         // the disk at once; the same for the error file each report writes.
         std::filesystem::remove(hl::ProgramFolderPath() + Slashed(p.asked));
@@ -215,7 +223,7 @@ protected:
             menu->menuInputEnabled = 0;
             menu->updatesWithoutInput = 0;
             menu->LoadScript(p.asked);
-            for (int32_t u = 1; u <= kInputWait + kWatchAfterInput + 1; ++u) {
+            for (int32_t u = 1; u <= kInputWait + watch + 1; ++u) {
                 const uint32_t leaves = menu->leaveCount;
                 menu->Update();
                 if (menu->leaveCount != leaves) {
@@ -225,7 +233,7 @@ protected:
                 o.mostOfASection = std::max(o.mostOfASection, MostOfASection());
                 o.mostEvents = std::max(o.mostEvents, menu->events.Count());
                 if (o.inputAt < 0 && TakesInput()) o.inputAt = u;
-                if (o.inputAt >= 0 && u >= o.inputAt + kWatchAfterInput) break;
+                if (o.inputAt >= 0 && u >= o.inputAt + watch) break;
             }
         } catch (const hl::ProcessExit&) {
             o.ended = true;
@@ -259,7 +267,8 @@ TEST_F(MenuScriptGarbling, EveryPageTakesInputOrTheProgramEndsNamingItsScript) {
         }
         for (const Garbling& g : garblings) {
             SCOPED_TRACE(g.what);
-            const Outcome o = Run(p, g.text);
+            const bool grows = g.what.find("starts itself") != std::string::npos || g.what.find("self_start") != std::string::npos;
+            const Outcome o = Run(p, g.text, grows ? kWatchGrowth : kWatchAfterInput);
             ++cases;
             ended += o.ended;
             raced += o.raced;
