@@ -169,6 +169,9 @@ class MenuScriptGarbling : public menu_pages_test::SampleDataPagesFixture {
 protected:
     void SetUp() override {
         menu_pages_test::SampleDataPagesFixture::SetUp();
+        // No loading and exit screen here: a garbled main menu that asks for the exit asks none.
+        // (A program ended by a report in an earlier test leaves its pointer behind.)
+        TheGameFrame = nullptr;
         // As the game keeps them: a page's sprites are not read again for every load.
         TheSpriteDataCache->keepReleased = true;
         TheBitmapCache->keepReleased = true;
