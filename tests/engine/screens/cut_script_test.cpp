@@ -301,6 +301,45 @@ TEST_F(CutScriptTest, ALongChainOfStartsTakesMemoryInProportionToItsLength) {
     EXPECT_LT(longer, shorter * 5 / 2) << shorter << " bytes for 1,500 sections, " << longer << " for 3,000";
 }
 
+// A screen that writes down the scripts it was told are at fault.
+class FaultRecordingScreen : public ScriptScreen {
+public:
+    using ScriptScreen::ScriptScreen;
+    std::vector<std::u16string> faults;
+
+protected:
+    void OnScriptFault(const char16_t* path) override { faults.push_back(path); }
+};
+
+TEST_F(CutScriptTest, ASectionThatKeepsStartingItselfIsHeldToItsLimitAndTheScriptNamed) {
+    delete screen;
+    FaultRecordingScreen* recording = new FaultRecordingScreen(display, "script");
+    screen = recording;
+    layer = new SpriteLayer();
+    screen->CreateFullView()->AddLayer(layer, 100);
+    screen->scriptLayer = layer;
+    screen->fontLarge = large;
+    screen->fontSmall = small;
+    // GROW starts itself at its frame 0 and lives on: one more every tick. POST does the same but
+    // ends at once, posting an event each tick. MAIN still starts sections later.
+    ASSERT_EQ(Load("[MAIN]\n0 = START, SCRIPT, \"GROW\"\n0 = START, SCRIPT, \"POST\"\n"
+                   "299 = START, SCRIPT, \"LATE\"\n"
+                   "[GROW]\n0 = START, SCRIPT, \"GROW\"\n0 = SET, BUTTON, \"test/box.spr\", \"B\"\n"
+                   "[POST]\n0 = START, SCRIPT, \"POST\"\n0 = SET, EVENT, \"P\"\n0 = FINISH\n"
+                   "[LATE]\n0 = SET, EVENT, \"LATE\"\n"),
+              1);
+    Ticks(300);
+    int32_t grow = 0;
+    for (int32_t i = 0; i < screen->actors.Count(); ++i) grow += std::string(screen->actors[i]->label) == "GROW";
+    EXPECT_EQ(grow, ScriptScreen::kMaxActorsOfASection);
+    EXPECT_LE(layer->sprites.Count(), ScriptScreen::kMaxActorsOfASection);
+    ASSERT_FALSE(recording->faults.empty());
+    EXPECT_EQ(recording->faults[0], u"test/t.cut");
+    // The oldest events went; the newest, among them the late one, are there.
+    ASSERT_EQ(screen->events.Count(), ScriptScreen::kMaxEvents);
+    EXPECT_EQ(screen->TakeEvent("LATE"), 1);
+}
+
 TEST_F(CutScriptTest, SectionsStartedInATickRunTheirFirstFrameInIt) {
     ASSERT_EQ(Load("[MAIN]\n0 = START, SCRIPT, \"FIN\"\n0 = START, SCRIPT, \"NEXT\"\n0 = SET, EVENT, \"M\"\n"
                    "[FIN]\n0 = FINISH\n0 = SET, EVENT, \"never\"\n"
