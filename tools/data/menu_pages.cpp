@@ -40,8 +40,10 @@ LoginGeometry Login(const Variant& v) {
 }
 
 RecordColumns RecordsColumns(const Variant& v) {
-    if (!v.landscape) return {4, 88, 161, 181, 50, 17};
-    return {6, 100, 232, 257, 44, 24};
+    // Portrait: the widest arena (81 pixels), pilot (71), badge (18) and time (63, "00:00:00")
+    // leave 7 of the 240 pixels to share out.
+    if (!v.landscape) return {2, 84, 156, 176, 50, 17};
+    return {6, 100, 226, 251, 44, 24};
 }
 
 MainGeometry Main(const Variant& v) {

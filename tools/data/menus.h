@@ -44,7 +44,7 @@ struct MainGeometry {
 // The records page's columns, as ui/layout_menu.ini gives them and the page's art marks them.
 // The arena's name, the holder's, the ship badge and the time side by side: the widest arena
 // name and the longest pilot name of the set (and the longest a pilot can type) end before the
-// next column.
+// next column, the widest time (all zeros) inside the frame.
 struct RecordColumns {
     int raceX, playerX, logoX, timeX, firstRowY, rowDY;
 };

@@ -271,29 +271,49 @@ protected:
 TEST_F(PagesFit, RecordColumnsKeepApartWithTheLongestNames) {
     const std::string longest = LongestHolderName();
     ASSERT_GT(longest.size(), 8u);
-    for (int32_t t = 0; t < kTrackCount; ++t) {
-        std::snprintf(TheGame->recordHolders[t], sizeof TheGame->recordHolders[t], "%s", longest.c_str());
-        TheGame->recordLogos[t] = t % kShipCount + 1;
-        TheGame->recordTimes[t] = 3599990 - t;
-    }
     FromMainMenu("ONBUTTON4", kPageRecords);
-    const int32_t rows = kTrackCount / RecordsPageCount;
-    for (int32_t page = 1; page <= RecordsPageCount; ++page) {
-        menu->ClearRecordRows();
-        menu->ShowRecordsPage(page);
-        RenderFrame();
-        Shot("records_longest_" + std::to_string(page));
-        for (int32_t t = (page - 1) * rows; t < page * rows; ++t) {
-            const Sprite* row[4] = {menu->records.recordNameSprites[t], menu->records.recordHolderSprites[t],
-                                    menu->records.recordLogoSprites[t], menu->records.recordTimeSprites[t]};
-            const char* what[4] = {"arena", "pilot", "badge", "time"};
-            for (int i = 0; i < 4; ++i) {
-                ASSERT_NE(row[i], nullptr) << what[i] << " of track " << t + 1;
-                EXPECT_TRUE(Ink(row[i]).Inside(display->width, display->height)) << what[i] << " of track " << t + 1 << " at " << Ink(row[i]);
-                for (int j = i + 1; j < 4; ++j)
-                    EXPECT_FALSE(Ink(row[i]).Overlaps(Ink(row[j])))
-                        << "track " << t + 1 << ": " << what[i] << " at " << Ink(row[i]) << ", " << what[j] << " at " << Ink(row[j])
-                        << " (holder \"" << longest << "\")";
+    // The font is proportional: the widest time a record can show, each field at its widest
+    // (minutes and seconds 00 to 59, the hundredths the updates reach), and the time of a track
+    // without a record.
+    auto timeText = [](int32_t time) {
+        char text[kRaceTimeTextSize];
+        FormatRaceTime(text, time);
+        return std::string(text);
+    };
+    auto widest = [&](int32_t count, int32_t step) {
+        int32_t best = 0;
+        for (int32_t i = 1; i < count; ++i)
+            if (InkWidth(timeText(i * step)) > InkWidth(timeText(best * step))) best = i;
+        return best * step;
+    };
+    const int32_t widestTime = widest(60, 1920) + widest(60, 32) + widest(32, 1);
+    const int32_t noRecord = 0;
+    for (const int32_t time : {widestTime, noRecord}) {
+        SCOPED_TRACE("time \"" + timeText(time) + "\"");
+        for (int32_t t = 0; t < kTrackCount; ++t) {
+            std::snprintf(TheGame->recordHolders[t], sizeof TheGame->recordHolders[t], "%s", longest.c_str());
+            TheGame->recordLogos[t] = t % kShipCount + 1;
+            TheGame->recordTimes[t] = time;
+        }
+        const int32_t rows = kTrackCount / RecordsPageCount;
+        for (int32_t page = 1; page <= RecordsPageCount; ++page) {
+            menu->ClearRecordRows();
+            menu->ShowRecordsPage(page);
+            RenderFrame();
+            if (time == widestTime) Shot("records_longest_" + std::to_string(page));
+            for (int32_t t = (page - 1) * rows; t < page * rows; ++t) {
+                const Sprite* row[4] = {menu->records.recordNameSprites[t], menu->records.recordHolderSprites[t],
+                                        menu->records.recordLogoSprites[t], menu->records.recordTimeSprites[t]};
+                const char* what[4] = {"arena", "pilot", "badge", "time"};
+                for (int i = 0; i < 4; ++i) {
+                    ASSERT_NE(row[i], nullptr) << what[i] << " of track " << t + 1;
+                    EXPECT_TRUE(Ink(row[i]).Inside(display->width, display->height))
+                        << what[i] << " of track " << t + 1 << " at " << Ink(row[i]);
+                    for (int j = i + 1; j < 4; ++j)
+                        EXPECT_FALSE(Ink(row[i]).Overlaps(Ink(row[j])))
+                            << "track " << t + 1 << ": " << what[i] << " at " << Ink(row[i]) << ", " << what[j] << " at "
+                            << Ink(row[j]) << " (holder \"" << longest << "\")";
+                }
             }
         }
     }
