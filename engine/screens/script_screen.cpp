@@ -1,6 +1,7 @@
 // The script screen's life cycle, script loading, the tick, events and elements by name.
 #include "engine/screens/script_screen.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -72,10 +73,10 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
     scriptDocument.Reset();
     scriptDocument.SetKeywordTable(ScriptKeywords());
     if (!scriptDocument.Load(copy.Get())) {
-        OnScriptUnreadable(copy.Get());
+        OnScriptFault(copy.Get());
         return 0;
     }
-    if (!scriptDocument.FindSection("MAIN")) OnScriptUnreadable(copy.Get());
+    if (!scriptDocument.FindSection("MAIN")) OnScriptFault(copy.Get());
     char* narrow = NarrowCopy(copy.Get());
     copy.Reset();
     MemoryManager::Free(scriptFileName);
@@ -89,10 +90,29 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
 int32_t ScriptScreen::IsScriptFile(const char* name) const { return name && std::strcmp(scriptFileName, name) == 0; }
 
 void ScriptScreen::StartScript(const char* label) {
+    if (!RoomForSection(label)) {
+        ScopedBlock path(NarrowToWideAlloc(scriptFileName));
+        OnScriptFault(path.Get());
+        return;
+    }
     ScriptActor* actor = new ScriptActor(label, scriptLayer, fontLarge, &scriptDocument, fontSmall);
     if (actor->section && runningIndex_ >= 0 && runningIndex_ < actors.Count() && !runningEnded_)
         ChainStart(actors[runningIndex_], actor);
     actors.Add(actor);
+}
+
+bool ScriptScreen::RoomForSection(const char* label) const {
+    const IniSection* section = label ? scriptDocument.FindSection(label) : nullptr;
+    int64_t lines = 0;
+    if (section)
+        for (int32_t b = 0; b < section->blocks.Count(); ++b) lines += section->blocks[b]->entries.Count();
+    lines = std::max<int64_t>(lines, 1);
+    int32_t ofSection = 0;
+    for (int32_t i = 0; i < actors.Count(); ++i) {
+        lines += std::max(actors[i]->keyframeCount, 1);
+        if (section && actors[i]->section == section) ++ofSection;
+    }
+    return ofSection < kMaxActorsOfASection && lines <= kMaxActorLines;
 }
 
 // A section started inside the tick runs its first frame in the same tick. When a chain of such
@@ -144,7 +164,11 @@ void ScriptScreen::DeleteActorAt(int32_t index) {
     actors.RemoveAt(index);
 }
 
-void ScriptScreen::PostEvent(const char* name) { events.Add(MemoryManager::StrDup(name ? name : "")); }
+void ScriptScreen::PostEvent(const char* name) {
+    // Events nobody takes would pile up without end in a script that posts them in a loop.
+    if (events.Count() >= kMaxEvents) RemoveEventAt(0);
+    events.Add(MemoryManager::StrDup(name ? name : ""));
+}
 
 int32_t ScriptScreen::TakeEvent(const char* name) {
     for (int32_t i = 0; i < events.Count(); ++i) {

@@ -27,6 +27,15 @@ struct FreeScriptString {
 
 class ScriptScreen : public Screen {
 public:
+    // What one script may hold at once. A page runs a few dozen sections of a few lines each,
+    // rarely one section twice at a time, and leaves a handful of events pending; a script whose
+    // sections keep starting sections (one that starts itself) would otherwise grow without end
+    // and slow every tick with it. A start past the first two limits is refused (OnScriptFault;
+    // an actor without lines counts as one line); past the third the oldest pending event goes.
+    static constexpr int32_t kMaxActorsOfASection = 64;
+    static constexpr int32_t kMaxActorLines = 32768;
+    static constexpr int32_t kMaxEvents = 256;
+
     ScriptScreen(FrameSurface* display, const char* name);
     ~ScriptScreen() override;
 
@@ -124,9 +133,11 @@ protected:
     // Called when a script load has emptied the script layer, so a derived screen forgets the
     // sprites of its own that were there.
     virtual void OnScriptLayerCleared() {}
-    // Called when a script file cannot be read, or holds no MAIN section to start: nothing of it
-    // can run. The load goes on as without the call.
-    virtual void OnScriptUnreadable(const char16_t* /*path*/) {}
+    // Called when a script cannot run as written: its file cannot be read or holds no MAIN
+    // section to start (nothing of it can run), or its sections would start more sections, or
+    // hold more lines, than the limits above (the start is refused). The script goes on as
+    // without the call.
+    virtual void OnScriptFault(const char16_t* /*path*/) {}
 
 private:
     enum LineResult { kLineDone, kActorEnded, kActorStops, kTickEnds };
@@ -138,6 +149,8 @@ private:
     LineResult RunEnd(ScriptActor* actor, const ScriptKeyframe& k);
     void Jump(ScriptActor* actor, int32_t frame);
     void ChainStart(const ScriptActor* by, ScriptActor* actor);
+    // Whether one more actor of the section fits the limits.
+    bool RoomForSection(const char* label) const;
 
     Sprite* FocusSpriteFor(int32_t elementType) const;
     void TakeOutOfLayer(Sprite* sprite);

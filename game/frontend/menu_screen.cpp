@@ -6,7 +6,9 @@
 #include "engine/core/application.h"
 #include "engine/core/ini_file.h"
 #include "engine/core/paths.h"
+#include "engine/core/scoped_block.h"
 #include "engine/core/sound_manager.h"
+#include "engine/core/strings.h"
 #include "engine/graphics2d/background_layer.h"
 #include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
@@ -180,6 +182,7 @@ void MenuScreen::ResetPageState(int32_t page) {
     keyRepeat.repeatThreshold = 20;
     profiles.renaming = page == kPageProfiles ? 0 : profiles.renaming;
     menuInputEnabled = 0;
+    updatesWithoutInput = 0;
     pendingModel = 0;
     unlockAllOverride = game.unlockAll;
     profiles.focusedProfileElement = -1;
@@ -235,7 +238,22 @@ void MenuScreen::OnScriptLayerCleared() {
         for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
 
-void MenuScreen::OnScriptUnreadable(const char16_t* path) { FatalFileError(path); }
+void MenuScreen::OnScriptFault(const char16_t* path) {
+    if (path && *path) FatalFileError(path);
+    // A line that loads a file without naming one: the script that holds it is at fault.
+    ScopedBlock own(NarrowToWideAlloc(scriptFileName));
+    FatalFileError(own.Get());
+}
+
+void MenuScreen::WatchPageInput() {
+    if (inputEnabled && menuInputEnabled) {
+        updatesWithoutInput = 0;
+        return;
+    }
+    if (++updatesWithoutInput <= inputWaitLimit) return;
+    ScopedBlock path(NarrowToWideAlloc(scriptFileName));
+    OnScriptFault(path.Get());
+}
 
 void MenuScreen::ApplyBaseUnlocks() {
     Profile& profile = TheGame->profiles[TheGame->currentProfile];
@@ -255,6 +273,7 @@ void MenuScreen::Update() {
     if (!StillHere(leaves)) return;
     HandleStageEvents();
     Animate3DView();
+    WatchPageInput();
 }
 
 void MenuScreen::DispatchUpdate() {

@@ -83,6 +83,8 @@ public:
     void DispatchKey(int32_t type, int32_t key, int32_t virtualKey);
     void PlayMoveSound(int32_t type, int32_t key);
     void OnPageStarted();
+    // Counts the updates without input; past `inputWaitLimit` the script is at fault.
+    void WatchPageInput();
     void LoadFocusSprites();
     void ApplyBaseUnlocks();
     void RepeatHeldKey();
@@ -340,12 +342,20 @@ public:
     // Counts Leave calls: work that follows a call which may switch screens stops when it moved.
     uint32_t leaveCount = 0;
 
+    // How many updates in a row a page may go without taking input (its script's input and the
+    // page's both on) before the program ends naming the script: a page script that never gets
+    // there leaves a screen nobody can leave. The pages take input within half a second, and
+    // within a second of a tap that leaves them. Tests may shorten it.
+    static constexpr int32_t kInputWaitUpdates = 500;  // 10 s
+    int32_t inputWaitLimit = kInputWaitUpdates;
+    int32_t updatesWithoutInput = 0;
+
 protected:
     // A script load empties the script layer: the sprites the menu put there went with it.
     void OnScriptLayerCleared() override;
-    // A page without its script never takes input: the program ends as for any other file it
-    // cannot go on without, naming it.
-    void OnScriptUnreadable(const char16_t* path) override;
+    // A page without its script never takes input, and one that grows without end slows to a
+    // stop: the program ends as for any other file it cannot go on without, naming it.
+    void OnScriptFault(const char16_t* path) override;
 
 private:
     bool replayingTap_ = false;
