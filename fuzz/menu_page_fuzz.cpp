@@ -6,7 +6,8 @@
 //
 // A crash, a sanitizer report, a leak, a time-out or a memory overrun is a finding. A script the
 // game refuses ends in the fatal report naming the file, which is its answer to such a script:
-// not a finding. Neither is a page that never takes input within the bound here.
+// not a finding. So does a page that goes too long without taking input, whose wait is shortened
+// here to fit the run's bound, and a script that grows without end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,22 +30,31 @@ struct Page {
     int32_t page;
     int32_t raceMode;
     const char* script;
-    bool opened;  // opened from the main menu's script (START, FILE), not by the page's entry
+    bool opened;   // opened from the main menu's script (START, FILE), not by the page's entry
+    int32_t from;  // the page the player comes from, which the page's way back returns to
 };
 
 // Every page script of the game.
 constexpr Page kPages[] = {
-    {kPageProfiles, 0, "menu\\login.cut", false},      {kPageMainMenu, 0, "menu\\main.cut", false},
-    {kPageTrackChoice, 0, "menu\\freetrack.cut", false}, {kPageTrackChoice, 2, "menu\\careertrack.cut", false},
-    {kPageShipChoice, 0, "menu\\freeship.cut", false},  {kPageShipChoice, 2, "menu\\careership.cut", false},
-    {kPageCredits, 0, "menu\\credits.cut", false},      {kPageOptions, 0, "menu\\options.cut", false},
-    {kPageWin, 2, "menu\\win.cut", false},              {kPageFreeRace, 0, "menu\\freerace.cut", false},
-    {kPageMainMenu, 0, "menu\\records.cut", true},      {kPageMainMenu, 0, "menu\\help.cut", true},
+    {kPageProfiles, 0, "menu\\login.cut", false, kPageProfiles},
+    {kPageMainMenu, 0, "menu\\main.cut", false, kPageProfiles},
+    {kPageTrackChoice, 0, "menu\\freetrack.cut", false, kPageMainMenu},
+    {kPageTrackChoice, 2, "menu\\careertrack.cut", false, kPageMainMenu},
+    {kPageShipChoice, 0, "menu\\freeship.cut", false, kPageTrackChoice},
+    {kPageShipChoice, 2, "menu\\careership.cut", false, kPageTrackChoice},
+    {kPageCredits, 0, "menu\\credits.cut", false, kPageMainMenu},
+    {kPageOptions, 0, "menu\\options.cut", false, kPageMainMenu},
+    {kPageWin, 2, "menu\\win.cut", false, kPageShipChoice},
+    {kPageFreeRace, 0, "menu\\freerace.cut", false, kPageMainMenu},
+    {kPageMainMenu, 0, "menu\\records.cut", true, kPageMainMenu},
+    {kPageMainMenu, 0, "menu\\help.cut", true, kPageMainMenu},
 };
 constexpr size_t kPageCount = sizeof kPages / sizeof kPages[0];
 
-// About four seconds of the menu's 20 ms updates.
+// About four seconds of the menu's 20 ms updates, and three of them for the page's wait for input
+// (the game waits ten): a page that never takes input reaches its end inside the run.
 constexpr int32_t kUpdates = 200;
+constexpr int32_t kInputWait = 150;
 
 // The race the ship page starts stands in here: it goes nowhere, and the run ends there.
 class StubRace : public Screen {
@@ -116,9 +126,11 @@ struct Run {
     void Body() {
         GameApp& g = *game_fuzz::NewGame();
         menu = new MenuScreen(game_fuzz::TheFuzzDisplay());
+        menu->inputWaitLimit = kInputWait;
         g.AddScreen(menu);
         g.AddScreen(new StubRace(game_fuzz::TheFuzzDisplay()));
         g.raceMode = page->raceMode;
+        g.previousMenuPage = g.optionsCaller = page->from;
         g.menuPage = page->page;
         g.ChangeScreen("Menu", 0);
         if (page->opened && Here()) menu->LoadScript(page->script);
@@ -130,7 +142,7 @@ struct Run {
             ++updates;
             // The focus names an element of the page or none.
             if (Here() && (menu->focusIndex < -1 || menu->focusIndex >= menu->actors.Count())) __builtin_trap();
-            if (Here() && menu->menuInputEnabled && menu->focusIndex >= 0) tookInput = true;
+            if (Here() && menu->menuInputEnabled && menu->inputEnabled) tookInput = true;
             if (i % 25 == 24 && Here()) RenderFrame();
         }
     }
