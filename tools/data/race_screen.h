@@ -20,5 +20,10 @@ void AddResultArt(DataFiles& files, const Variant& variant);
 void AddBillboards(DataFiles& files, const Variant& variant);
 // The in-race settings overlay.
 void AddSettingsOverlay(DataFiles& files, const Variant& variant);
+// Where the settings overlay's panel lies on the frame (the middle of its border line).
+struct SettingsPanelBox {
+    double left, top, right, bottom;
+};
+SettingsPanelBox SettingsPanel(const Variant& variant);
 
 }  // namespace data::race

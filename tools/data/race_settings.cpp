@@ -1,7 +1,9 @@
 // The in-race settings overlay: a full-frame background with the labels of its widgets, the
 // check (clear, set), the five-step slider and the way back. The race places the widgets at fixed
 // points: checks at (50, 140 + 15k), sliders at (80, 60 + 30k); the way back in the bottom-right
-// corner, where a tap closes the overlay.
+// corner, where a tap closes the overlay. On a frame too short for the last check below its point
+// the check is grabbed by its centre, which the race's tap test follows too: the box then sits
+// centred on its point, with as much clear room to the left as the label's to the right.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,7 +23,12 @@ constexpr int kSliderW = 120, kSliderH = 14;
 constexpr int kCheckWidth = 150;  // the box and the label beside it answer a tap
 constexpr int kExitWidth = 40, kExitHeight = 44;
 
-int CheckSize(const Variant& v) { return std::min(12, v.height - (kCheckY + 6 * kCheckStep)); }
+constexpr int kCheckBox = 12;
+
+// Below its point when the last row and the panel's edge fit under it, else centred on it.
+bool ChecksCentred(const Variant& v) { return kCheckY + 6 * kCheckStep + kCheckBox + 4 > v.height; }
+// The top of check k's box.
+int CheckTop(const Variant& v, int k) { return kCheckY + k * kCheckStep - (ChecksCentred(v) ? kCheckBox / 2 : 0); }
 
 const char* const kCheckLabels[7] = {"Cockpit view", "Large 3D view", "Dithered textures", "Full ship detail",
                                      "Engine flames", "Inverted up and down", "Analog keys"};
@@ -34,7 +41,7 @@ struct Panel {
 Panel WidgetPanel(const Variant& v) {
     const double contentLeft = kCheckX - 6, contentRight = std::max(kCheckX + kCheckWidth, kSliderX + kSliderW) + 6;
     const double half = std::max(v.width / 2.0 - contentLeft, contentRight - v.width / 2.0);
-    const double bottom = std::min(v.height - 1.5, kCheckY + 6.0 * kCheckStep + CheckSize(v) + 10);
+    const double bottom = std::min(v.height - 1.5, CheckTop(v, 6) + kCheckBox + 10.0);
     return {v.width / 2.0 - half + 0.5, 46.5, v.width / 2.0 + half - 0.5, bottom};
 }
 
@@ -46,7 +53,6 @@ void Background(Canvas& c, const Variant& v) {
     cairo_rectangle(cr, 0, 0, w, h);
     c.SetColour(style::kBackground, 0.55);
     cairo_fill(cr);
-    const int box = CheckSize(v);
     const Panel p = WidgetPanel(v);
     c.RoundedRect(p.left, p.top, p.right - p.left, p.bottom - p.top, 8);
     c.SetColour(style::kPanel, 0.92);
@@ -62,14 +68,12 @@ void Background(Canvas& c, const Variant& v) {
         c.SetColour(style::kText);
         c.Text(kSliderLabels[k], kSliderX + 2, kSliderY + k * kSliderStep - 2, 9, style::Face::Bold);
     }
-    cairo_rectangle(cr, p.left + 8, kCheckY - 7, p.right - p.left - 16, 1);
+    cairo_rectangle(cr, p.left + 8, std::min(kCheckY - 7, CheckTop(v, 0) - 2), p.right - p.left - 16, 1);
     c.SetColour(style::kSteel, 0.6);
     cairo_fill(cr);
-    // On a short frame the last check ends at the frame's edge: its label's descenders too.
     for (int k = 0; k < 7; ++k) {
         c.SetColour(style::kText, 0.92);
-        c.Text(kCheckLabels[k], kCheckX + box + 6, std::min(kCheckY + k * kCheckStep + box - 1.5, h - 2.5),
-               box >= 12 ? 10 : 8.5, style::Face::Bold);
+        c.Text(kCheckLabels[k], kCheckX + kCheckBox + 6, CheckTop(v, k) + kCheckBox - 1.5, 10, style::Face::Bold);
     }
 }
 
@@ -96,6 +100,11 @@ void ExitButton(Canvas& c) {
 
 }  // namespace
 
+SettingsPanelBox SettingsPanel(const Variant& v) {
+    const Panel p = WidgetPanel(v);
+    return {p.left, p.top, p.right, p.bottom};
+}
+
 void AddSettingsOverlay(DataFiles& files, const Variant& v) {
     {
         Canvas c(v.width, v.height);
@@ -104,11 +113,14 @@ void AddSettingsOverlay(DataFiles& files, const Variant& v) {
     }
     PutStrip(files, "menu\\settings_exit.spr", kExitWidth, kExitHeight, SpriteArt{"ALPHA_PIXEL", 1},
              [](Canvas& c, int) { ExitButton(c); });
-    const int box = CheckSize(v);
     // The label beside the box stays clear but answers a tap too.
-    PutStrip(files, "menu\\check.spr", kCheckWidth, box, SpriteArt{"ALPHA_PIXEL", 2}, [box](Canvas& c, int f) {
-        menu::CheckBox(c, 0, 0, box, f != 0);
-    });
+    if (ChecksCentred(v)) {
+        PutStrip(files, "menu\\check.spr", 2 * kCheckWidth, kCheckBox, SpriteArt{"ALPHA_PIXEL GRAB_CENTER", 2},
+                 [](Canvas& c, int f) { menu::CheckBox(c, kCheckWidth, 0, kCheckBox, f != 0); });
+    } else {
+        PutStrip(files, "menu\\check.spr", kCheckWidth, kCheckBox, SpriteArt{"ALPHA_PIXEL", 2},
+                 [](Canvas& c, int f) { menu::CheckBox(c, 0, 0, kCheckBox, f != 0); });
+    }
     PutStrip(files, "menu\\slider1.spr", kSliderW, kSliderH, SpriteArt{"ALPHA_PIXEL", 5}, [](Canvas& c, int step) {
         cairo_t* cr = c.cr();
         const double cell = kSliderW / 5.0;

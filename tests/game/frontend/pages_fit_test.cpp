@@ -411,6 +411,39 @@ TEST_F(PagesFit, TheRaceSettingsOverlayKeepsItsLabelsInTheFrameAndUncovered) {
     Collect(race->hudLayer, 1, widgets);
     EXPECT_GE(texts_.size(), 10u);  // the labels of the checks and sliders
     ExpectFits("race settings");
+    // Each check box and its label lie inside the panel, within its border, the label beside
+    // its box.
+    const data::race::SettingsPanelBox panel = data::race::SettingsPanel(play::BuildVariant());
+    const auto inPanel = [&](const Box& b) {
+        return b.x0 >= panel.left + 1 && b.x1 <= panel.right - 1 && b.y0 >= panel.top + 1 && b.y1 <= panel.bottom - 0.5;
+    };
+    for (int32_t k = 0; k < SettingsOverlay::kChecks; ++k) {
+        const Box box = Ink(race->overlay.settingsChecks[k]);
+        EXPECT_TRUE(box.Inside(display->width, display->height)) << "check " << k + 1 << " at " << box;
+        EXPECT_TRUE(inPanel(box)) << "check " << k + 1 << " at " << box;
+        int32_t labels = 0;
+        for (const Piece& t : texts_) {
+            if (t.box.x0 < box.x1 || t.box.x0 >= panel.right || t.box.y1 <= box.y0 || t.box.y0 >= box.y1) continue;
+            ++labels;
+            EXPECT_TRUE(inPanel(t.box)) << t.what << " at " << t.box;
+            EXPECT_LE(std::abs((t.box.y0 + t.box.y1) - (box.y0 + box.y1)), 4) << t.what << " at " << t.box << ", its box at " << box;
+        }
+        EXPECT_EQ(labels, 1) << "check " << k + 1 << " at " << box;
+        // A tap on the box drawn, or on its label, is that check's and no other's.
+        for (const Piece& t : texts_) {
+            if (t.box.x0 < box.x1 || t.box.x0 >= panel.right || t.box.y1 <= box.y0 || t.box.y0 >= box.y1) continue;
+            const int32_t taps[2][2] = {{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2},
+                                        {(t.box.x0 + t.box.x1) / 2, (t.box.y0 + t.box.y1) / 2}};
+            for (const auto& tap : taps)
+                for (int32_t j = 0; j < SettingsOverlay::kChecks; ++j) {
+                    Sprite* check = race->overlay.settingsChecks[j];
+                    const int32_t frame = check->frame;
+                    EXPECT_EQ(race->HitCheck(check, tap[0], tap[1]), j == k ? 1 : 0)
+                        << "tap at (" << tap[0] << "," << tap[1] << ") for check " << k + 1 << ", tested on check " << j + 1;
+                    check->SetFrame(frame);
+                }
+        }
+    }
     delete race;
 }
 

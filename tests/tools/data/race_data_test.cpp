@@ -329,10 +329,13 @@ TEST_P(RaceData, ResultTableFitsItsPanelInsideTheLargeView) {
 TEST_P(RaceData, SettingsOverlayWidgetsFitTheFrameAtTheirFixedPoints) {
     const Size check = Sprite("menu\\check.spr");
     const Size slider = Sprite("menu\\slider1.spr");
-    // Checks at (50, 140 + 15k), k = 0..6; sliders at (80, 60 + 30k), k = 0..2.
-    EXPECT_LE(140 + 6 * 15 + check.height, h_);
+    // Checks at (50, 140 + 15k), k = 0..6, below and right of the point or centred on it;
+    // sliders at (80, 60 + 30k), k = 0..2.
+    const bool centred = (check.flags & flags::GRAB_CENTER) == flags::GRAB_CENTER;
+    EXPECT_TRUE(centred || (check.flags & flags::GRAB_CENTER) == 0);
+    EXPECT_LE(140 + 6 * 15 + (centred ? (check.height + 1) - (check.height + 1) / 2 : check.height), h_);
     EXPECT_LE(check.height, 15);
-    EXPECT_LE(50 + check.width, w_);
+    EXPECT_LE(50 + (centred ? (check.width + 1) - (check.width + 1) / 2 : check.width), w_);
     EXPECT_LE(60 + 2 * 30 + slider.height, 140);
     EXPECT_LE(80 + slider.width, w_);
     EXPECT_LE(slider.height, 30);
