@@ -13,7 +13,7 @@
 class Display;
 class GameFrame;
 class SoundManager;
-class Texture;
+struct Texture;
 
 enum RaceMode : int32_t { kRaceFree = 0, kRaceTimeTrial = 1, kRaceCareer = 2 };
 
