@@ -32,7 +32,10 @@ struct HelpTopic {
 const HelpTopic kHelp[6] = {
     {"Introduction",
      {"Vorn Vivaviraz is racing in tubes. Five pilots start, and the first to cross the line after the "
-      "last lap wins.\nSteer with the arrows or the pen, boost when the bar is full.",
+      "last lap wins.\nSteer with the arrows or the pen.",
+      "Fly through a pick-up, a magenta diamond in a cyan ring, to win a boost. The chevrons above "
+      "the BOOST button show the boosts you hold, seven at most. Tap BOOST, or press application "
+      "key 1 (F1), to use one.",
       "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
       "of your best run. Career is the season: fees, prizes and ships to rent."}},
     {"The Birth of Vorn",
@@ -41,26 +44,26 @@ const HelpTopic kHelp[6] = {
       "The races grew into a sport with rules, arenas and a cup. Today every pilot dreams of the "
       "Vorn Cup."}},
     {"ZRA Races",
-     {"Every race is sponsored by ZRA. A season runs Spring, Summer, Autumn and Winter, with a new "
-      "arena for each slot.",
+     {"Every race is sponsored by ZRA. A career year runs Spring, Summer, Autumn and Winter; each "
+      "season offers six arenas, and you race one of them.",
       "The entry fee and the ship's rent are paid when a career race starts. Win it and the prize "
       "is yours; second place gets the fee and the rent back, third half of them. The last arena "
-      "of the year is the Vorn Cup."}},
+      "of Winter is the Vorn Cup."}},
     {"VirIDiz Ships",
      {"VirIDiz, the shipyard of Vorn, builds six ships. A light free ship to start with, then "
       "faster, stronger ships for the harder tubes.",
-      "In a career you rent the ship for each race. Speed, acceleration and control rise with the "
-      "price: you get what you pay for."}},
+      "In a career you rent the ship for each race. Speed and acceleration rise with the price; "
+      "the Viper X gives up some control for its speed. You get what you pay for."}},
     {"Using Menus",
-     {"Up and down move between buttons; Return or a second tap on a button chooses it. The arrow "
-      "at the bottom right does the same.",
+     {"Up and down move between buttons; Return or a second tap on a button chooses it. The Go "
+      "button of the main menu and the arrow at the bottom right of the ship page do the same.",
       "On the pilots page, left moves to the Edit and Delete buttons. Type a name on the keyboard "
       "grid, or with the digit keys as on a phone.",
       "Tap the Pilots tab at the bottom of the main menu to change pilot."}},
     {"Hints",
      {"Keep to the middle of the tube in fast bends: the walls slow you down.",
-      "Boosts and pick-ups lie on the racing line. Learn an arena in Time Trial before you pay to "
-      "race it in your career."}},
+      "A pick-up off the racing line can be worth the detour. Learn an arena in Time Trial before "
+      "you pay to race it in your career."}},
 };
 
 }  // namespace

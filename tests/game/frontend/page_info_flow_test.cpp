@@ -269,9 +269,11 @@ TEST_F(InfoPagesFlowTest, HelpLeftFromATextPageShowsPrevAgainWhenItIsOpenedNext)
 }
 
 TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStaysInRange) {
-    // The layout as a data set might leave it: a third page without text, no text width.
+    // The layout as a data set might leave it: one page more than there is text for, no text width.
     std::string ini = data::menu::LayoutIni(BuildVariant());
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nHelp1_Maxpage = 2", "\nHelp1_Maxpage = 3"},
+    const int32_t pages = LayoutInt("Help1_Maxpage"), missing = pages + 1;
+    const std::string count = "\nHelp1_Maxpage = ";
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{count + std::to_string(pages), count + std::to_string(missing)},
                                    {"\nHelpWidth = " + std::to_string(LayoutInt("HelpWidth")), "\nHelpWidth = 0"}}) {
         const size_t at = ini.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -285,17 +287,17 @@ TEST_F(InfoPagesFlowTest, AMissingPageIsEmptyNoWidthMeansTheFrameAndTheTopicStay
     WaitForHelpList(0);
     Do("open the first topic", [] { Press(kVkReturn); });
     WaitForHelpPage(1);
-    Do("the text wraps at the frame's width", [] {
+    Do("the text wraps at the frame's width", [pages] {
         MenuScreen* m = Menu();
         EXPECT_EQ(m->layout.HelpWidth, 0);
         EXPECT_TRUE(ShowsText(TextSprite("HELPTEXTBG"), m->fontText, PageText(0, 1), m->display->width, m->layout.HelpRowDist));
-        Press(kVkRight);
-        Press(kVkRight);
+        for (int32_t k = 0; k < pages; ++k) Press(kVkRight);
     });
-    WaitFor("page 3", [] { return Menu() && Menu()->pageNumber == 3 && Menu()->helpInputState == 1; });
-    Do("shows no text but its counter", [] {
+    WaitFor("the page without text", [missing] { return Menu() && Menu()->pageNumber == missing && Menu()->helpInputState == 1; });
+    Do("shows no text but its counter", [missing] {
+        const std::string last = std::to_string(missing);
         EXPECT_TRUE(ShowsText(TextSprite("HELPTEXTBG"), Menu()->fontText, "", Menu()->display->width, Menu()->layout.HelpRowDist));
-        EXPECT_TRUE(ShowsText(TextSprite("PAGE"), Menu()->fontText, "Page 3_/_3"));
+        EXPECT_TRUE(ShowsText(TextSprite("PAGE"), Menu()->fontText, "Page " + last + "_/_" + last));
         Press(kVkRight);
     });
     WaitForHelpList(0);
