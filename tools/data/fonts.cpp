@@ -30,13 +30,15 @@ struct FontSpec {
 
 // The names are the game's; sizes follow them (points at the handheld's 96 dpi). The race
 // messages share the menus' oblique face. The menus' small text is condensed: a records row
-// holds an arena, a pilot, a badge and a time across the portrait frame's 240 pixels.
+// holds an arena, a pilot, a badge and a time across the portrait frame's 240 pixels. So is the
+// race's message face, a pixel smaller, so that the longest career line keeps clear of the result
+// card's rounded border on the portrait frame.
 const FontSpec kFonts[] = {
     {"version", style::Face::Bold, 10, 0x22D3EE, 1},
     {"arialbki11pt", style::Face::BoldOblique, 15, 0xE8F1FF, 1},
     {"arialbki9pt_a", style::Face::CondensedBoldOblique, 12, 0xE8F1FF, 1},
     {"arialbki9pt", style::Face::BoldOblique, 12, 0xE8F1FF, 1},
-    {"arialbk12pt", style::Face::BoldOblique, 16, 0xE8F1FF, 1},
+    {"arialbk12pt", style::Face::CondensedBoldOblique, 15, 0xE8F1FF, 1},
 };
 
 // Space and '_' are gaps: present in the strip but fully transparent.

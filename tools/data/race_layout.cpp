@@ -44,7 +44,8 @@ std::vector<LayoutValue> CommonLayout(const Variant& v) {
         {"TimeSprX", 5}, {"TimeSprY", 7}, {"PosSprX", w - 64}, {"PosSprY", 7},
         {"PosNumSprX", w - 26}, {"PosNumSprY", 6}, {"TimeX", 52}, {"TimeY", 6},
         {"ResultTimeX", timeX}, {"ResultTimeY", rowY}, {"ResultTimeLine", line},
-        {"ResultCarX", left + 9}, {"ResultNameX", left + 30},
+        // The names stand clear of the badges, so the heads over the two columns read apart.
+        {"ResultCarX", left + 9}, {"ResultNameX", left + 36},
         {"ResultWRY", rowY},
         {"SpeedSliderX", w - kSpeedCoverRight + kSliderStart},
     };

@@ -55,12 +55,13 @@ void AddResultArt(DataFiles& files, const Variant& v) {
         cairo_rectangle(cr, x0 - 2.5, y0, 1.5, 26);
         c.SetColour(style::kAmber);
         cairo_fill(cr);
-        // What each column of the rows holds: the ship's badge, the pilot, the time.
-        const double heads = bandH - 4;
-        c.SetColour(style::kSteel);
-        c.CentredText("SHIP", carX + 9, heads, 7, style::Face::Bold);
-        c.Text("PILOT", nameX, heads, 7, style::Face::Bold);
-        c.Text("TIME", pw - 10 - c.TextWidth("TIME", 7, style::Face::Bold), heads, 7, style::Face::Bold);
+        // What each column of the rows holds: the ship's badge, the pilot, the time. Large and
+        // light enough to read at a glance over the moving race.
+        const double heads = bandH - 4, size = 9;
+        c.SetColour(style::kCyan);
+        c.CentredText("SHIP", carX + 9, heads, size, style::Face::Bold);
+        c.Text("PILOT", nameX, heads, size, style::Face::Bold);
+        c.Text("TIME", pw - 10 - c.TextWidth("TIME", size, style::Face::Bold), heads, size, style::Face::Bold);
     });
     const int sw = ResultStripeWidth(v), sh = kResultStripeHeight;
     // The race draws a row's time under its stripe: the stripe leaves the time's place open,

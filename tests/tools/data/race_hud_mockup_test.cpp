@@ -14,8 +14,10 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/star_field.h"
 #include "game/game_scene.h"
+#include "game/race_texts.h"
 #include "game/track.h"
 #include "tests/tools/data/race_data_support.h"
+#include "tools/data/game_tables.h"
 
 namespace {
 
@@ -265,6 +267,81 @@ TEST_P(RaceHudMockup, GridCardHidesTheRaceShowsItsTimesAndLabelsItsColumns) {
     for (int y = top + 3; y < firstStripeTop; ++y)
         for (int x = left + 4; x < left + back.width - 40; ++x) bright += ((overBlack->At(x, y) >> 5) & 63) >= 22;
     EXPECT_GT(bright, 20) << "an empty band";
+}
+
+// The heads over the card's columns, as the art draws them above the first stripe: words are ink
+// runs apart by 4 or more blank columns. They read SHIP over the badges, PILOT where the names
+// start and TIME at the right, each as tall and as bright as a label the eye finds at once.
+TEST_P(RaceHudMockup, GridCardColumnHeadsStandApartAndReadable) {
+    const int w = variant_.width;
+    Sprite back, stripe;
+    ASSERT_EQ(back.Load("ui/result_back.spr", true), 1);
+    ASSERT_EQ(stripe.Load("ui/result_stripe.spr", true), 1);
+    Picture p(w, variant_.height);
+    p.Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, 32);
+    const int left = w / 2 - back.width / 2, firstStripeTop = Common("ResultTimeY") - stripe.height / 2;
+    // Green of the band itself is 8 of 63; ink is well above it.
+    auto green = [&](int x, int y) { return (p.At(x, y) >> 5) & 63; };
+    const int y0 = firstStripeTop - 18, y1 = firstStripeTop - 6;
+    struct Word {
+        int x0, x1;
+    };
+    std::vector<Word> words;
+    int top = y1, bottom = y0, brightest = 0;
+    for (int x = left + 4; x < left + back.width - 4; ++x) {
+        bool ink = false;
+        for (int y = y0; y < y1; ++y)
+            if (green(x, y) > 10) {
+                ink = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                brightest = std::max(brightest, green(x, y));
+            }
+        if (!ink) continue;
+        if (!words.empty() && x - words.back().x1 < 5)
+            words.back().x1 = x;
+        else
+            words.push_back({x, x});
+    }
+    std::string found;
+    for (const Word& word : words) found += " " + std::to_string(word.x0 - left) + ".." + std::to_string(word.x1 - left);
+    ASSERT_EQ(words.size(), 3u) << "the heads run together or are missing; ink at" << found;
+    const int badgeCentre = Common("ResultCarX") + 9;
+    EXPECT_LE(words[0].x0, badgeCentre);
+    EXPECT_GE(words[0].x1, badgeCentre);
+    EXPECT_GE(words[1].x0, Common("ResultNameX") - 1) << "PILOT starts left of the names";
+    EXPECT_LE(words[1].x0, Common("ResultNameX") + 2) << "PILOT starts right of the names";
+    EXPECT_GE(bottom - top + 1, 7) << "heads too small to read";
+    EXPECT_GE(brightest, 40) << "heads too dim against the card";
+}
+
+// Every line the career writes under the results stands inside the card, clear of its rounded
+// border, in the message font; the prize lines with the largest amounts the tracks pay.
+TEST_P(RaceHudMockup, CareerMessagesStandInsideTheCard) {
+    Sprite back;
+    ASSERT_EQ(back.Load("ui/result_back.spr", true), 1);
+    const int w = variant_.width, left = w / 2 - back.width / 2, right = left + back.width;
+    const int margin = 12;  // the border and its corner radius
+    std::vector<std::string> lines = {"Congratulations!", "You won", "You won!", "You came 2nd!", "You came 2nd,",
+                                      "you get back", "your money.", "You came 3rd!", "You came 3rd,",
+                                      "You won nothing!", "You lost your money!"};
+    for (int track = 1; track <= 23; ++track) {
+        char money[kMoneyTextSize];
+        FormatMoney(data::TrackPrize(track), money);
+        lines.push_back(std::string(money) + " !");
+    }
+    for (const std::string& line : lines) {
+        std::unique_ptr<Sprite> s(messageFont_.RenderTextA(line.c_str(), 1000, 0, 0, 0, 0, -1));
+        ASSERT_NE(s, nullptr) << line;
+        const int x0 = w / 2 - s->width / 2;
+        EXPECT_GE(x0, left + margin) << line << " is " << s->width << " pixels wide";
+        EXPECT_LE(x0 + s->width, right - margin) << line << " is " << s->width << " pixels wide";
+    }
+    Picture m(w, variant_.height);
+    m.Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, 32);
+    m.Text(messageFont_, "You lost your money!", w / 2, Common("ResultPrizeY") + Common("ResultPrizeHeight"),
+           SpriteFlags::GRAB_CENTER);
+    m.Save(Name("lost", false));
 }
 
 TEST_P(RaceHudMockup, ResultsWithRecordAndCareerMessage) {
