@@ -102,7 +102,7 @@ bool DecodeGhostFile(const uint8_t* data, size_t size, GhostRun& run) {
 
 bool SaveGhostFile(const std::u16string& path, const std::vector<uint8_t>& image) {
     std::u16string temporary = path + u".tmp";
-    std::FILE* file = host::OpenFile(temporary, "wb");
+    std::FILE* file = host::CreateNewFile(temporary);
     if (!file) return false;
     bool ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
     ok = (std::fclose(file) == 0) && ok;

@@ -41,7 +41,7 @@ void GameApp::WriteSaveGame() {
     // The old file stays until the new one is whole on disk.
     const std::u16string temp = MakePath(kSaveGameTempName);
     const std::u16string path = MakePath(kSaveGameName);
-    std::FILE* f = host::OpenFile(temp, "wb");
+    std::FILE* f = host::CreateNewFile(temp);
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;

@@ -127,6 +127,10 @@ std::u16string ProgramFolder();  // device path with a trailing separator
 std::FILE* OpenFile(const std::u16string& devicePath, const char* mode);
 std::FILE* OpenFile(const std::string& devicePath, const char* mode);
 bool CreateDirectory(const std::u16string& devicePath);
+// A new, empty file for writing ("wb"), never opened through a link: whatever holds the name is
+// removed first, a folder only when empty. Null when a folder with files in it holds the name or
+// the file cannot be made.
+std::FILE* CreateNewFile(const std::u16string& devicePath);
 // Puts a closed file's data on disk, then gives it the new name, replacing any file there; a
 // crash at any moment leaves either the old file or the whole new one. False on any failure.
 bool ReplaceFile(const std::u16string& from, const std::u16string& to);

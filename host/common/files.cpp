@@ -202,6 +202,19 @@ bool CreateDirectory(const std::u16string& devicePath) {
     return false;
 }
 
+std::FILE* CreateNewFile(const std::u16string& devicePath) {
+    std::string real = detail::ResolveDevicePath(devicePath);
+    if (real.empty()) return nullptr;
+    // Writing through a link left at this name would change a file elsewhere, and renaming the
+    // link would make it the saved file.
+    if (unlink(real.c_str()) != 0 && errno == EISDIR) rmdir(real.c_str());
+    int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
+}
+
 bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
     std::string source = detail::ResolveDevicePath(from);
     std::string target = detail::ResolveDevicePath(to);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,6 +251,50 @@ TEST_F(GhostShipTest, ANewGhostIsOnDiskBeforeItReplacesTheOld) {
     EXPECT_STREQ(run.name, "New");
     EXPECT_EQ(run.shipNumber, 4);
     EXPECT_FALSE(LoadGhostFile(u"timetrial\\Login_4\\race03.vrn.tmp", run));
+}
+
+// A link at the temporary name or the ghost's own name does not carry the new ghost to another
+// file, and an empty folder there does not stop it.
+TEST_F(GhostShipTest, ANewGhostIsWrittenAfreshAndNeverThroughALink) {
+    const std::string elsewhere = "someone else's file";
+    const struct {
+        const char* name;
+        const char* linkTo;  // nullptr: an empty folder
+    } cases[] = {
+        {"race05.vrn.tmp", "elsewhere.dat"},
+        {"race05.vrn.tmp", "nowhere.dat"},
+        {"race05.vrn.tmp", nullptr},
+        {"race05.vrn", "elsewhere.dat"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + " -> " + (c.linkTo ? c.linkTo : "empty folder");
+        host::headless::Reset();
+        const std::string folder = host::headless::ProgramFolderPath() + "timetrial/Login_1/";
+        file_test::WriteProgramFile("timetrial/Login_1/elsewhere.dat", elsewhere);
+        if (c.linkTo) {
+            ASSERT_EQ(symlink((folder + c.linkTo).c_str(), (folder + c.name).c_str()), 0) << what;
+        } else {
+            ASSERT_EQ(mkdir((folder + c.name).c_str(), 0755), 0) << what;
+        }
+        ship.AllocGhost();
+        ship.shipNumber = 3;
+        EXPECT_TRUE(ship.WriteGhostFile(u"timetrial\\Login_1\\race05.vrn", "New")) << what;
+        std::FILE* target = std::fopen((folder + "elsewhere.dat").c_str(), "rb");
+        ASSERT_NE(target, nullptr) << what;
+        char bytes[64] = {};
+        const size_t got = std::fread(bytes, 1, sizeof bytes, target);
+        std::fclose(target);
+        EXPECT_EQ(std::string(bytes, got), elsewhere) << what;
+        struct stat st{};
+        EXPECT_NE(lstat((folder + "nowhere.dat").c_str(), &st), 0) << what;
+        EXPECT_NE(lstat((folder + "race05.vrn.tmp").c_str(), &st), 0) << what;
+        ASSERT_EQ(lstat((folder + "race05.vrn").c_str(), &st), 0) << what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
+        GhostRun run;
+        ASSERT_TRUE(LoadGhostFile(u"timetrial\\Login_1\\race05.vrn", run)) << what;
+        EXPECT_STREQ(run.name, "New") << what;
+        EXPECT_EQ(run.shipNumber, 3) << what;
+    }
 }
 
 TEST_F(GhostShipTest, FailedWriteKeepsThePreviousGhost) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -197,11 +198,49 @@ TEST_F(SaveGameTest, AShortFileKeepsTheDefaultsPastItsEndAndALongOneCountsItsLay
     EXPECT_EQ(Bytes(*game), full);
 }
 
+// What stands at the temporary name is taken away, never written through, and the save is a file
+// of its own: a link left there or at the save's name does not carry the save to another file.
+TEST_F(SaveGameTest, TheSaveIsWrittenAfreshAndNeverThroughALink) {
+    const std::string elsewhere = "someone else's file";
+    const struct {
+        const char* name;
+        const char* linkTo;  // nullptr: an empty folder
+    } cases[] = {
+        {"savegame.vrn.tmp", "elsewhere.dat"},
+        {"savegame.vrn.tmp", "nowhere.dat"},
+        {"savegame.vrn.tmp", nullptr},
+        {"savegame.vrn", "elsewhere.dat"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + " -> " + (c.linkTo ? c.linkTo : "empty folder");
+        Renew();
+        WriteFile("elsewhere.dat", std::vector<uint8_t>(elsewhere.begin(), elsewhere.end()));
+        if (c.linkTo) {
+            ASSERT_EQ(symlink(ProgramFile(c.linkTo).c_str(), ProgramFile(c.name).c_str()), 0) << what;
+        } else {
+            ASSERT_EQ(mkdir(ProgramFile(c.name).c_str(), 0755), 0) << what;
+        }
+        FillDistinct(*game);
+        game->saveNeeded = 1;
+        game->WriteSaveGame();
+        EXPECT_EQ(game->saveNeeded, 0) << what;
+        EXPECT_TRUE(host::headless::Boxes().empty()) << what;
+        const std::vector<uint8_t> target = ReadFile("elsewhere.dat");
+        EXPECT_EQ(std::string(target.begin(), target.end()), elsewhere) << what;
+        struct stat st{};
+        EXPECT_NE(lstat(ProgramFile("nowhere.dat").c_str(), &st), 0) << what;
+        EXPECT_NE(lstat(ProgramFile("savegame.vrn.tmp").c_str(), &st), 0) << what;
+        ASSERT_EQ(lstat(ProgramFile("savegame.vrn").c_str(), &st), 0) << what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
+        EXPECT_EQ(ReadFile("savegame.vrn"), Bytes(*game)) << what;
+    }
+}
+
 TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
     const std::vector<uint8_t> old(kSaveGameSize, 0x11);
     const struct {
         const char* what;
-        const char* directory;  // made a folder so that it cannot be written
+        const char* directory;  // made a folder with a file in it, so that it cannot be written
         rlim_t sizeLimit;       // a disk that fills up midway
     } cases[] = {
         {"temporary file cannot be created", "savegame.vrn.tmp", RLIM_INFINITY},
@@ -215,7 +254,7 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
         } else {
             WriteFile("savegame.vrn", old);
         }
-        if (c.directory) mkdir(ProgramFile(c.directory).c_str(), 0755);
+        if (c.directory) WriteFile(std::string(c.directory) + "/kept", {});
         game->saveNeeded = 1;
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);

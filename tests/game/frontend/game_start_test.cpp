@@ -195,7 +195,9 @@ TEST_F(GameStartTest, TheLogosOfANewSaveGameDrawFromTheUnseededSource) {
 TEST_F(GameStartTest, ASaveThatCannotBeWrittenIsToldOnce) {
     hl::Reset();
     WriteGameData("0", "0");
+    // A folder with a file in it holds the temporary name; an empty one would be taken away.
     mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
+    std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
     size_t boxesAtMenu = 99;
     hl::At(6000, [&] {
         EXPECT_STREQ(ScreenName(), "Menu");
