@@ -64,6 +64,13 @@ bool PowerReadStallPending();
 // True between the power thread's open and close of its notifications.
 bool PowerNotificationsOpen();
 
+// A stop from outside (kill, Ctrl+C) as the desktop host's signal handler asks it: the loop
+// takes it as a close of the window.
+void RequestStop();
+// Runs fn while each message box is up, before it is dismissed (as a person or a signal could
+// act then).
+void WhileBoxShown(std::function<void()> fn);
+
 // Records.
 const std::vector<BoxRecord>& Boxes();
 const std::vector<int>& Exits();

@@ -36,6 +36,7 @@ struct State {
     uint32_t closeTime = 0;
 
     std::vector<BoxRecord> boxes;
+    std::function<void()> whileBox;
     std::vector<int> exits;
     std::string debugLog;
     int fullScreenCalls = 0;
@@ -136,6 +137,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.events.clear();
     s.closeArmed = s.closeSent = false;
     s.boxes.clear();
+    s.whileBox = nullptr;
     s.exits.clear();
     s.debugLog.clear();
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
@@ -197,6 +199,10 @@ void InjectStylus(uint32_t msg, int x, int y) {
 }
 
 void InjectMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) { PostMessage(detail::LoopWindow(), msg, wParam, lParam); }
+
+void RequestStop() { detail::RequestStop(); }
+
+void WhileBoxShown(std::function<void()> fn) { S().whileBox = std::move(fn); }
 
 void InjectPower(uint32_t message, uint32_t flags) {
     State& s = S();
@@ -364,6 +370,7 @@ bool BringOtherInstanceToFront(const std::string&, const std::string&) {
 void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& title, uint32_t flags) {
     auto& s = S();
     s.boxes.push_back(headless::BoxRecord{owner, text, title, flags, s.now});
+    if (s.whileBox) s.whileBox();
 }
 
 [[noreturn]] void ExitProcess(int code) {
