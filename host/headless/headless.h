@@ -100,8 +100,9 @@ bool SavePng(const std::string& path);
 // Any RGB565 picture of w x h pixels, row after row, as a PNG file.
 bool SavePng565(const std::string& path, const std::vector<uint16_t>& px, int w, int h);
 
-// The instance lock as another process would see it.
-void SetOtherInstanceRunning(bool running);
+// The instance lock as another process would see it; one that does not answer cannot be
+// brought to the front.
+void SetOtherInstanceRunning(bool running, bool answers = true);
 int OtherInstanceFrontRequests();
 
 // Real folders of this run.

@@ -51,6 +51,7 @@ struct State {
     bool heapFailFrom = false;
 
     bool otherInstance = false;
+    bool otherAnswers = true;
     int otherFrontRequests = 0;
     bool lockHeld = false;
 
@@ -146,6 +147,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.heapPeak = 0;
     s.heapFailFrom = false;
     s.otherInstance = false;
+    s.otherAnswers = true;
     s.otherFrontRequests = 0;
     s.lockHeld = false;
     {
@@ -306,7 +308,10 @@ bool SavePng(const std::string& path) {
     return SavePng565(path, Screen(), w, h);
 }
 
-void SetOtherInstanceRunning(bool running) { S().otherInstance = running; }
+void SetOtherInstanceRunning(bool running, bool answers) {
+    S().otherInstance = running;
+    S().otherAnswers = answers;
+}
 int OtherInstanceFrontRequests() { return S().otherFrontRequests; }
 std::string ProgramFolderPath() { return S().programFolder; }
 std::string DeviceRootPath() { return S().deviceRoot; }
@@ -362,7 +367,7 @@ bool AcquireInstanceLock(const std::string&) {
 void ReleaseInstanceLock() { S().lockHeld = false; }
 bool BringOtherInstanceToFront(const std::string&, const std::string&) {
     auto& s = S();
-    if (!s.otherInstance) return false;
+    if (!s.otherInstance || !s.otherAnswers) return false;
     s.otherFrontRequests++;
     return true;
 }

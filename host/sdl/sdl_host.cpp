@@ -711,7 +711,7 @@ bool AcquireInstanceLock(const std::string& name) {
     if (s.lockFd >= 0) return true;
     int fd = detail::LockProgramFolder(detail::ProgramFolderReal(), name);
     if (fd == detail::kFolderLockedElsewhere) return false;
-    if (fd < 0) return true;  // no lock to be had (nor a save to lose): run rather than refuse
+    if (fd < 0) return true;  // nothing to take the lock on: run rather than refuse
     s.lockFd = fd;
     int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock >= 0) {
