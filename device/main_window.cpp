@@ -38,6 +38,7 @@ constexpr uint32_t kCatchUpLimit = 120;           // ms of backlog a clock still
 
 const char16_t* const kPortraitText =
     u"This application can only run in Portrait mode, please change your screen orientation and try again.";
+const char16_t* const kAlreadyRunningText = u"The game is already running from this folder.";
 const char16_t* const kMemoryText =
     u"You need at least 6 MB of free RAM to run this game. Please free up some memory or adjust memory settings "
     u"and try again.";
@@ -377,7 +378,9 @@ void WinMainBody(void* arg) {
         }
 
         if (!host::AcquireInstanceLock(kWindowTitle)) {
-            host::BringOtherInstanceToFront(kWindowClass, kWindowTitle);
+            // Without an answer the player would see nothing happen.
+            if (!host::BringOtherInstanceToFront(kWindowClass, kWindowTitle))
+                Box(0, kAlreadyRunningText, host::kBoxIconExclamation);
             return;
         }
 

@@ -105,7 +105,8 @@ void ReleaseInstanceLock();
 // Asks the running instance (class and title) to come to the front; false when none answers.
 bool BringOtherInstanceToFront(const std::string& className, const std::string& title);
 
-// Blocks until dismissed. owner 0 is no owner.
+// Blocks until dismissed, by the player or by a stop asked from outside (kill, Ctrl+C). owner 0
+// is no owner.
 void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& title, uint32_t flags);
 
 // Ends the process. The headless host records the code and unwinds to the test instead.

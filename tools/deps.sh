@@ -7,9 +7,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The sample data set is drawn with Cairo, set in DejaVu through FreeType and spoken by espeak-ng.
 packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libgtest-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev espeak-ng-data)
-# test: a virtual X server for the window's smoke run, with keys sent to the window (xdotool) and
-# its pictures taken and compared (ImageMagick); clang for the fuzz replay.
-if [ "${1:-}" = test ]; then packages+=(xvfb xauth xdotool imagemagick python3 clang-14 libclang-rt-14-dev); fi
+# run and test: the X core fonts SDL's message boxes are drawn with (without them a notice only
+# reaches the error output).
+if [ "${1:-}" = run ] || [ "${1:-}" = test ]; then packages+=(xfonts-base); fi
+# test: a virtual X server for the window's smoke run, with keys sent to the window (xdotool),
+# its notices found (xwininfo) and its pictures taken and compared (ImageMagick); clang for the
+# fuzz replay.
+if [ "${1:-}" = test ]; then packages+=(xvfb xauth xdotool x11-utils imagemagick python3 clang-14 libclang-rt-14-dev); fi
 
 # A stamp of the last check that found everything: valid while neither the package database nor
 # this script has changed since, so a second start skips the check.

@@ -10,7 +10,8 @@
 # entered by keys through the track and ship pages and the grid;
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
-# does not fail it.
+# does not fail it. A last run, on a folder where the save cannot be written, finds the notice
+# of it as a window of its own and ends the program by SIGTERM while it is up: within a second.
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -171,14 +172,15 @@ program_said
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
-# Sends signal $1 and expects the end a closed window gives: exit code 0 (within 10 s), and the
-# save in program folder $2 in place (closing writes none of its own: the pages write it).
+# Sends signal $1 and expects the end a closed window gives: exit code 0 (within $3 ms, else
+# 10 s), and the save in program folder $2 in place (closing writes none of its own: the pages
+# write it).
 stop_with() {
-  local save=$2/savegame.vrn start
+  local save=$2/savegame.vrn start most=${3:-10000}
   start=$(now_ms)
   kill -"$1" $pid
-  while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt 10000 ]; do sleep 0.02; done
-  kill -0 $pid 2>/dev/null && fail "the program still runs 10 s after SIG$1"
+  while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt "$most" ]; do sleep 0.02; done
+  kill -0 $pid 2>/dev/null && fail "the program still runs $most ms after SIG$1"
   code=0
   wait $pid || code=$?
   pid=
@@ -214,3 +216,29 @@ grab || fail "no picture of the race"
 d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
 below "$d" 5 && fail "the race never started (the window still looks like the main menu)"
 stop_with INT "$scratch/program"
+
+# The save cannot be written (a folder with a file in it holds its temporary name), so entering
+# the pilots page brings up a notice: it must show as a window of its own, drawn (more than the
+# one colour of an empty window), and SIGTERM while it is up must end the program within a
+# second as closing does, the save of the runs above untouched.
+mkdir -p "$scratch/unsaved/savegame.vrn.tmp"
+touch "$scratch/unsaved/savegame.vrn.tmp/kept"
+cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/savegame.vrn" "$scratch/unsaved/"
+launch "$scratch/unsaved"
+main_id=$(printf '0x%x' "$window")
+notice= shown=
+end=$((SECONDS + patience))
+while [ -z "$shown" ] && [ $SECONDS -lt $end ]; do
+  # xwininfo, not xdotool: the notice's name is stored as UTF-8, which xdotool does not read.
+  notice=$(xwininfo -root -tree 2>/dev/null |
+    awk -v main="$main_id" '$1 != main && index($0, "\"Vorn Vivaviraz\":") { print $1; exit }')
+  [ -n "$notice" ] && import -window "$notice" "$scratch/notice.png" 2>/dev/null &&
+    [ "$(convert "$scratch/notice.png" -format '%k' info:)" -gt 1 ] && shown=yes && break
+  kill -0 $pid 2>/dev/null || fail "the program ended before its notice of the save showed"
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "no notice of the save within $patience s"
+grep -q 'the game cannot be saved' "$scratch/vorn.err" || fail "the notice is not that of the save"
+echo "SDL smoke run: the notice of a save that cannot be written shows as a window"
+stop_with TERM "$scratch/unsaved" 1000
+cmp -s "$scratch/program/savegame.vrn" "$scratch/unsaved/savegame.vrn" || fail "the save changed behind the notice"

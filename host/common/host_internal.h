@@ -21,7 +21,7 @@ std::string ExecutableFolder();
 // The single-instance lock of a program folder (with its trailing '/'): a descriptor that holds
 // it until closed, or one of the two answers below.
 constexpr int kFolderLockedElsewhere = -1;  // another program runs on this folder
-constexpr int kFolderNotLockable = -2;      // the lock file cannot be made (a read-only folder)
+constexpr int kFolderNotLockable = -2;      // nothing to take it on (a folder that cannot be read)
 int LockProgramFolder(const std::string& folder, const std::string& name);
 // Names the running instance of a folder to the others (the same folder by any path).
 std::string FolderInstanceKey(const std::string& folder, const std::string& name);

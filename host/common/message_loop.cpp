@@ -1,6 +1,7 @@
 #include "host/common/message_loop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -34,6 +35,16 @@ struct Loop {
 Loop& L() {
     static Loop* loop = new Loop();
     return *loop;
+}
+
+// Set from a signal handler: plain lock-free flags.
+std::atomic<bool> stopPending{false};  // not yet taken as a close
+std::atomic<bool> stopAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void TakeStopRequest() {
+    Loop& l = L();
+    if (stopPending && l.window && stopPending.exchange(false)) PostMessage(l.window, kMsgClose, 0, 0);
 }
 
 bool TakePosted(Message& out, bool remove) {
@@ -127,6 +138,13 @@ void SetLoopHost(const LoopHost& loopHost) {
 
 void SkipQuietTimers(bool skip) { L().skipQuiet = skip; }
 
+void RequestStop() {
+    stopAsked = true;
+    stopPending = true;
+}
+
+bool StopRequested() { return stopAsked; }
+
 void ResetLoop() {
     Loop& l = L();
     {
@@ -139,6 +157,8 @@ void ResetLoop() {
     l.timers.clear();
     l.quietFor = nullptr;
     l.skipQuiet = l.host.skipQuietTimers;
+    stopPending = false;
+    stopAsked = false;
 }
 
 WindowHandle OpenLoopWindow(WindowProc proc) {
@@ -168,6 +188,7 @@ using detail::L;
 bool GetMessage(Message& out) {
     for (;;) {
         if (L().host.pump) L().host.pump();
+        detail::TakeStopRequest();
         if (detail::TakePosted(out, true)) return out.msg != kMsgQuit;
         if (detail::TakeDueTimer(out, true)) return true;
         uint32_t due = 0;

@@ -35,6 +35,12 @@ bool CloseLoopWindow(WindowHandle window);
 WindowHandle LoopWindow();  // 0 when there is none
 int LoopWindowsCreated();
 
+// A stop asked from outside (kill, Ctrl+C): the loop takes it as a close of the main window, as
+// soon as there is one. Safe in a signal handler; waking the loop's wait is the host's part.
+void RequestStop();
+// Once a stop was asked, a message box is closed as soon as it is up.
+bool StopRequested();
+
 // Tick counts wrap; compare by signed difference.
 inline bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 

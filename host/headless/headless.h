@@ -64,6 +64,13 @@ bool PowerReadStallPending();
 // True between the power thread's open and close of its notifications.
 bool PowerNotificationsOpen();
 
+// A stop from outside (kill, Ctrl+C) as the desktop host's signal handler asks it: the loop
+// takes it as a close of the window.
+void RequestStop();
+// Runs fn while each message box is up, before it is dismissed (as a person or a signal could
+// act then).
+void WhileBoxShown(std::function<void()> fn);
+
 // Records.
 const std::vector<BoxRecord>& Boxes();
 const std::vector<int>& Exits();
@@ -93,8 +100,9 @@ bool SavePng(const std::string& path);
 // Any RGB565 picture of w x h pixels, row after row, as a PNG file.
 bool SavePng565(const std::string& path, const std::vector<uint16_t>& px, int w, int h);
 
-// The instance lock as another process would see it.
-void SetOtherInstanceRunning(bool running);
+// The instance lock as another process would see it; one that does not answer cannot be
+// brought to the front.
+void SetOtherInstanceRunning(bool running, bool answers = true);
 int OtherInstanceFrontRequests();
 
 // Real folders of this run.

@@ -36,6 +36,7 @@ struct State {
     uint32_t closeTime = 0;
 
     std::vector<BoxRecord> boxes;
+    std::function<void()> whileBox;
     std::vector<int> exits;
     std::string debugLog;
     int fullScreenCalls = 0;
@@ -50,6 +51,7 @@ struct State {
     bool heapFailFrom = false;
 
     bool otherInstance = false;
+    bool otherAnswers = true;
     int otherFrontRequests = 0;
     bool lockHeld = false;
 
@@ -136,6 +138,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.events.clear();
     s.closeArmed = s.closeSent = false;
     s.boxes.clear();
+    s.whileBox = nullptr;
     s.exits.clear();
     s.debugLog.clear();
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
@@ -144,6 +147,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.heapPeak = 0;
     s.heapFailFrom = false;
     s.otherInstance = false;
+    s.otherAnswers = true;
     s.otherFrontRequests = 0;
     s.lockHeld = false;
     {
@@ -197,6 +201,10 @@ void InjectStylus(uint32_t msg, int x, int y) {
 }
 
 void InjectMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) { PostMessage(detail::LoopWindow(), msg, wParam, lParam); }
+
+void RequestStop() { detail::RequestStop(); }
+
+void WhileBoxShown(std::function<void()> fn) { S().whileBox = std::move(fn); }
 
 void InjectPower(uint32_t message, uint32_t flags) {
     State& s = S();
@@ -300,7 +308,10 @@ bool SavePng(const std::string& path) {
     return SavePng565(path, Screen(), w, h);
 }
 
-void SetOtherInstanceRunning(bool running) { S().otherInstance = running; }
+void SetOtherInstanceRunning(bool running, bool answers) {
+    S().otherInstance = running;
+    S().otherAnswers = answers;
+}
 int OtherInstanceFrontRequests() { return S().otherFrontRequests; }
 std::string ProgramFolderPath() { return S().programFolder; }
 std::string DeviceRootPath() { return S().deviceRoot; }
@@ -356,7 +367,7 @@ bool AcquireInstanceLock(const std::string&) {
 void ReleaseInstanceLock() { S().lockHeld = false; }
 bool BringOtherInstanceToFront(const std::string&, const std::string&) {
     auto& s = S();
-    if (!s.otherInstance) return false;
+    if (!s.otherInstance || !s.otherAnswers) return false;
     s.otherFrontRequests++;
     return true;
 }
@@ -364,6 +375,7 @@ bool BringOtherInstanceToFront(const std::string&, const std::string&) {
 void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& title, uint32_t flags) {
     auto& s = S();
     s.boxes.push_back(headless::BoxRecord{owner, text, title, flags, s.now});
+    if (s.whileBox) s.whileBox();
 }
 
 [[noreturn]] void ExitProcess(int code) {

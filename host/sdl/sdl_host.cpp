@@ -2,10 +2,12 @@
 // device's hardware keys and the mouse as the stylus.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <sys/epoll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/sysinfo.h>
@@ -68,6 +70,7 @@ struct State {
     int wakeFd = -1;
     int waitSet = -1;
     decltype(SDL_SysWMinfo{}.info.x11.display) xDisplay = nullptr;
+    decltype(SDL_SysWMinfo{}.info.x11.window) xWindow = 0;
     bool rawUsed = false;
 
     bool stylusDown = false;
@@ -284,14 +287,14 @@ void Translate(const SDL_Event& e) {
 
 // kill and Ctrl+C end the program as closing its window does. SDL would turn them into its quit
 // event only when the window system is looked at, which the idle wait does not do; the handler
-// rings the wait's doorbell instead, and the next pump posts the close.
-std::atomic<bool> stopRequested{false};
+// asks the loop for the close and rings the wait's doorbell instead. They are taken from the
+// start, so that a box shown before the window (a second start's notice) ends on them too.
 std::atomic<int> stopDoorbell{-1};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnStopSignal(int) {
     const int savedErrno = errno;
-    stopRequested = true;
+    host::detail::RequestStop();
     const uint64_t one = 1;
     if (write(stopDoorbell, &one, sizeof one) < 0) {
         // A full counter already rings.
@@ -299,7 +302,9 @@ void OnStopSignal(int) {
     errno = savedErrno;
 }
 
-void CatchStopSignals(int doorbell) {
+void CatchStopSignals() {
+    const int doorbell = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (doorbell < 0) return;
     stopDoorbell = doorbell;
     for (int sig : {SIGTERM, SIGINT}) {
         struct sigaction old {};
@@ -312,11 +317,6 @@ void CatchStopSignals(int doorbell) {
         sa.sa_flags = SA_RESTART;
         sigaction(sig, &sa, nullptr);
     }
-}
-
-void TakeStopRequest() {
-    if (stopRequested && LoopWindow() && stopRequested.exchange(false))
-        host::PostMessage(LoopWindow(), host::kMsgClose, 0, 0);
 }
 
 // A second start asks the running one to come to the front through a local socket.
@@ -366,7 +366,6 @@ void Pump() {
         SDL_PumpEvents();
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
-    TakeStopRequest();
     TakeFrontRequests();
     if (s.rawUsed && Before(s.lastUpload + 15, host::TickCount())) Upload(false);
 }
@@ -417,7 +416,8 @@ void FindDisplayConnection() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(s.sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The stop signals' doorbell wakes the wait for posted messages too.
+    const int fd = stopDoorbell;
     if (fd < 0) return;
     const int set = epoll_create1(EPOLL_CLOEXEC);
     const int display = ConnectionNumber(info.info.x11.display);
@@ -428,17 +428,16 @@ void FindDisplayConnection() {
     watch.data.fd = fd;
     watched = watched && epoll_ctl(set, EPOLL_CTL_ADD, fd, &watch) == 0;
     if (!watched) {
-        // SDL's own wait, as where the window is not on X11.
+        // SDL's own wait, as where the window is not on X11; it ends within a second, and the
+        // loop then takes a stop.
         if (set >= 0) close(set);
-        close(fd);
         return;
     }
     s.waitSet = set;
     s.wakeFd = fd;
     s.displayFd = display;
     s.xDisplay = info.info.x11.display;
-    // Without this wait SDL's own waiting looks at the window system, and its signal handling works.
-    CatchStopSignals(fd);
+    s.xWindow = info.info.x11.window;
 }
 
 // Whether SDL's renderer is worth its start-up: a renderer named in SDL_RENDER_DRIVER is used as
@@ -485,6 +484,123 @@ void Wake() {
     e.type = wakeEvent;
     SDL_PushEvent(&e);
 }
+
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
+// Windows named `title`, at any depth below `w` (a window manager puts them in frames of its own).
+// The name is compared as stored, whatever its encoding says (SDL's box gives UTF-8).
+void FindNamed(::Display* d, ::Window w, const std::string& title, std::vector<::Window>& out) {
+    XTextProperty name{};
+    if (XGetWMName(d, w, &name) && name.value) {
+        if (name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems))
+            out.push_back(w);
+        XFree(name.value);
+    }
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
+    const std::vector<::Window> below(children, children + count);
+    if (children) XFree(children);
+    for (::Window child : below) FindNamed(d, child, title, out);
+}
+
+// SDL shows its box on X from a process of its own and waits for it to end, deaf to kill and
+// Ctrl+C. A stop asked while a box is up, or before, closes the box as its frame's close button
+// would, so that what follows the box runs: a notice goes back to the loop, which ends the
+// program as its close does, and a fatal report ends it with its own code.
+class BoxCloser {
+public:
+    // owner: the main window the box belongs to, or 0 for a box of its own; the windows of that
+    // title already shown are then noted, so that only the new one is closed.
+    BoxCloser(const std::string& title, ::Window owner) : title_(title), owner_(owner) {
+        if (stopDoorbell < 0) return;
+        display_ = XOpenDisplay(nullptr);
+        done_ = eventfd(0, EFD_CLOEXEC);
+        if (!display_ || done_ < 0) return;
+        if (!owner_) before_ = Named();
+        watcher_ = std::thread([this] { Watch(); });
+    }
+    ~BoxCloser() {
+        if (watcher_.joinable()) {
+            const uint64_t one = 1;
+            if (write(done_, &one, sizeof one) < 0) {
+                // Cannot fail on a fresh counter.
+            }
+            watcher_.join();
+        }
+        if (done_ >= 0) close(done_);
+        if (display_) XCloseDisplay(display_);
+    }
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
+
+private:
+    // The box may vanish while it is looked at; its errors are ignored (nothing else of the
+    // program talks to the window system while a box is up).
+    std::vector<::Window> Named() {
+        auto previous = XSetErrorHandler(IgnoreXError);
+        std::vector<::Window> found;
+        FindNamed(display_, DefaultRootWindow(display_), title_, found);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    void AskToClose(::Window box) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = box;
+        e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, box, False, NoEventMask, &e);
+    }
+
+    // Asks the box to close once it is there; true when it was.
+    bool CloseBox() {
+        auto previous = XSetErrorHandler(IgnoreXError);
+        bool asked = false;
+        for (::Window w : Named()) {
+            ::Window transientFor = 0;
+            const bool ours = owner_ ? XGetTransientForHint(display_, w, &transientFor) && transientFor == owner_
+                                     : std::find(before_.begin(), before_.end(), w) == before_.end();
+            if (!ours) continue;
+            AskToClose(w);
+            asked = true;
+        }
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return asked;
+    }
+
+    // Sleeps until the box ends or a stop comes; then looks for the box until it is found.
+    void Watch() {
+        bool asked = false;
+        for (;;) {
+            if (!asked && host::detail::StopRequested()) asked = CloseBox();
+            pollfd fds[2] = {{done_, POLLIN, 0}, {stopDoorbell, POLLIN, 0}};
+            const bool looking = host::detail::StopRequested() && !asked;
+            if (poll(fds, 2, looking ? 20 : -1) < 0 && errno != EINTR) return;
+            if (fds[0].revents) return;
+            if (fds[1].revents & POLLIN) {
+                // The loop waits in no other place while the box is up; its wait does not need
+                // the ring: what rang it is in the queue or in a flag.
+                uint64_t rings;
+                if (read(stopDoorbell, &rings, sizeof rings) < 0) {
+                    // Another reader was first.
+                }
+            }
+        }
+    }
+
+    std::string title_;
+    ::Window owner_;
+    ::Display* display_ = nullptr;
+    int done_ = -1;
+    std::vector<::Window> before_;
+    std::thread watcher_;
+};
 
 void Usage() {
     std::puts(
@@ -595,7 +711,7 @@ bool AcquireInstanceLock(const std::string& name) {
     if (s.lockFd >= 0) return true;
     int fd = detail::LockProgramFolder(detail::ProgramFolderReal(), name);
     if (fd == detail::kFolderLockedElsewhere) return false;
-    if (fd < 0) return true;  // no lock to be had (nor a save to lose): run rather than refuse
+    if (fd < 0) return true;  // nothing to take the lock on: run rather than refuse
     s.lockFd = fd;
     int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock >= 0) {
@@ -636,6 +752,7 @@ void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16st
     Uint32 kind = (flags & 0xF0) == kBoxIconExclamation ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     std::string t = detail::ToUtf8(text), ti = detail::ToUtf8(title);
     std::fprintf(stderr, "%s: %s\n", ti.c_str(), t.c_str());
+    BoxCloser closer(ti, owner && s.sdlWindow ? s.xWindow : 0);
     SDL_ShowSimpleMessageBox(kind, ti.c_str(), t.c_str(), owner ? s.sdlWindow : nullptr);
 }
 
@@ -759,6 +876,8 @@ int host::RunDesktop(int argc, char** argv, int (*program)()) {
         SDL_Quit();
         return 1;
     }
+    // Elsewhere SDL's own waiting looks at the window system, and its signal handling works.
+    if (driver && std::strcmp(driver, "x11") == 0) CatchStopSignals();
     s.wakeEvent = SDL_RegisterEvents(1);
     host::detail::SetLoopHost(host::detail::LoopHost{Pump, Wait, Wake, true});
     int rc = program();

@@ -343,13 +343,23 @@ TEST_F(ProgramTest, PcCommands) {
     }
 }
 
+// A second start brings the first to the front; one that cannot says why it ends.
 TEST_F(ProgramTest, SecondInstanceBringsTheFirstToTheFront) {
-    ResetWithData();
-    hl::SetOtherInstanceRunning(true);
-    EXPECT_EQ(testing_support::RunProgram(), 0);
-    EXPECT_EQ(hl::OtherInstanceFrontRequests(), 1);
-    EXPECT_EQ(hl::WindowsCreated(), 0);
-    EXPECT_TRUE(hl::Exits().empty());
+    for (bool answers : {true, false}) {
+        ResetWithData();
+        hl::SetOtherInstanceRunning(true, answers);
+        EXPECT_EQ(testing_support::RunProgram(), 0);
+        EXPECT_EQ(hl::OtherInstanceFrontRequests(), answers ? 1 : 0);
+        EXPECT_EQ(hl::WindowsCreated(), 0);
+        EXPECT_TRUE(hl::Exits().empty());
+        ASSERT_EQ(hl::Boxes().size(), answers ? 0u : 1u) << "answers " << answers;
+        if (!answers) {
+            EXPECT_EQ(hl::Boxes()[0].text, u"The game is already running from this folder.");
+            EXPECT_EQ(hl::Boxes()[0].title, u"Vorn Vivaviraz");
+            EXPECT_EQ(hl::Boxes()[0].flags, 0x30u);
+            EXPECT_EQ(hl::Boxes()[0].owner, 0u);
+        }
+    }
 }
 
 TEST_F(ProgramTest, StartRefusals) {

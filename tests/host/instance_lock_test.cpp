@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "host/common/host_internal.h"
 #include "host/headless/headless.h"
@@ -12,7 +18,25 @@ namespace {
 
 using host::detail::FolderInstanceKey;
 using host::detail::kFolderLockedElsewhere;
+using host::detail::kFolderNotLockable;
 using host::detail::LockProgramFolder;
+
+// Runs fn on a thread that file permissions bind even where the tests run as root: the
+// capabilities that override them are dropped for that thread alone. False when they cannot be.
+bool AsPlainUser(const std::function<void()>& fn) {
+    bool bound = false;
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (syscall(SYS_capget, &header, caps) != 0) return;
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) caps[cap / 32].effective &= ~(1u << (cap % 32));
+        if (syscall(SYS_capset, &header, caps) != 0) return;
+        bound = true;
+        fn();
+    });
+    t.join();
+    return bound;
+}
 
 // Each call opens the lock file afresh, as another process would: a lock taken on one open
 // file shuts out every other, in this process too.
@@ -48,6 +72,56 @@ TEST(InstanceLockTest, OneProgramAFolderWhateverTheRuntimeFolder) {
         unsetenv("XDG_RUNTIME_DIR");
     }
     unlink(link.c_str());
+}
+
+// Where the lock file cannot be opened for writing the lock is taken all the same, and a second
+// program on the folder is refused; only a folder with nothing to open runs alone, and says so.
+TEST(InstanceLockTest, HeldWhereTheLockFileCannotBeWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder, const std::string& lock)> prepare;
+        bool lockable;
+    } cases[] = {
+        {"a folder in the lock file's place", [](const std::string&, const std::string& lock) { mkdir(lock.c_str(), 0755); },
+         true},
+        {"another user's lock file",
+         [](const std::string&, const std::string& lock) { close(open(lock.c_str(), O_CREAT | O_WRONLY, 0444)); }, true},
+        {"a read-only folder", [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0555); }, true},
+        {"a folder that cannot be read", [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0); },
+         false},
+    };
+    host::headless::Reset();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = host::headless::ProgramFolderPath() + "case" + std::to_string(++n) + "/";
+        const std::string lock = folder + ".Vorn Vivaviraz.lock";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        c.prepare(folder, lock);
+        const size_t logged = host::headless::DebugLog().size();
+        int first = -10, second = -10;
+        const bool bound = AsPlainUser([&] {
+            first = LockProgramFolder(folder, "Vorn Vivaviraz");
+            second = LockProgramFolder(folder, "Vorn Vivaviraz");
+        });
+        chmod(folder.c_str(), 0755);
+        if (!bound) {
+            // Only root can get here, where the permissions prepared above bind nothing.
+            std::printf("Skipped \"%s\": file permissions cannot be made to bind this thread\n", c.what);
+            continue;
+        }
+        const std::string said = host::headless::DebugLog().substr(logged);
+        if (c.lockable) {
+            EXPECT_GE(first, 0) << c.what;
+            EXPECT_EQ(second, kFolderLockedElsewhere) << c.what;
+            EXPECT_EQ(said, "") << c.what;
+        } else {
+            EXPECT_EQ(first, kFolderNotLockable) << c.what;
+            EXPECT_EQ(second, kFolderNotLockable) << c.what;
+            EXPECT_NE(said.find("running alone"), std::string::npos) << c.what;
+        }
+        if (first >= 0) close(first);
+        if (second >= 0) close(second);
+    }
 }
 
 }  // namespace

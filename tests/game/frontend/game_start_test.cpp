@@ -216,4 +216,36 @@ TEST_F(GameStartTest, ASaveThatCannotBeWrittenIsToldOnce) {
     EXPECT_NE(hl::DebugLog().find("Cannot write the save game "), std::string::npos);
 }
 
+// kill or Ctrl+C while that notice is up: the notice goes and the program ends as its close does,
+// at once, with the save that was written before in place.
+TEST_F(GameStartTest, AStopWhileTheSaveNoticeIsUpEndsTheProgramAsItsCloseDoes) {
+    hl::Reset();
+    WriteGameData("0", "0");
+    const std::string save = hl::ProgramFolderPath() + "savegame.vrn";
+    auto read = [&] {
+        std::ifstream f(save, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+    };
+    std::vector<char> saved;
+    hl::At(6000, [&] {
+        saved = read();
+        // A folder with a file in it holds the temporary name.
+        mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
+        std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
+        hl::WhileBoxShown([] { hl::RequestStop(); });
+        TheGame->saveNeeded = 1;
+        TheGame->WriteSaveGame();
+    });
+    hl::CloseAt(60000);  // only if the stop were lost
+    EXPECT_EQ(testing_support::RunProgram(), 0);
+    EXPECT_LT(host::TickCount(), 6100u);
+    ASSERT_EQ(hl::Boxes().size(), 1u);
+    EXPECT_NE(hl::Boxes()[0].text.find(u"the game cannot be saved."), std::u16string::npos);
+    EXPECT_TRUE(hl::Exits().empty());  // ended by the close, not by a report
+    EXPECT_FALSE(hl::WindowExists());
+    EXPECT_EQ(TheGame, nullptr);
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(read(), saved);
+}
+
 }  // namespace
