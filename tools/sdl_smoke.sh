@@ -93,8 +93,8 @@ launch() {
   fail "no window within $patience s"
 }
 # A program folder of its own, so the run starts without a save game and leaves none behind; the
-# instance lock lives in the runtime folder: a private one, so a running game does not turn this
-# run into a "bring the other one to the front".
+# instance lock lives in the program folder, so a running game does not turn this run into a
+# "bring the other one to the front".
 mkdir "$scratch/program"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/"
 
