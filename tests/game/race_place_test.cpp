@@ -57,7 +57,9 @@ Fit FitWay(const TrackNode& n, V p, const Vec3& exitPoint, int32_t exitSide) {
 // The distance a ship has covered, in the track's lengths (tube sizes, as the track file's pieces
 // add up): the laps it has counted at the lap line, then a piece that holds it (its own record of
 // its piece aside) with the share of that piece behind it. Where two ways run side by side (into a
-// join, out of a fork) the tube holds the ship on either: the distance lies between the two.
+// join, out of a fork) the tube holds the ship on either: the distance lies between the two. Both
+// ways of the forked track's forks are equally long, so the file's distances compare ships on
+// either way (a fork of unequal ways: track_progress_test.cpp).
 struct Span {
     double low = 1e30, high = -1e30;
 };
