@@ -20,6 +20,7 @@
 #include "game/ship_math.h"
 #include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/track_progress.h"
 
 using namespace shipmath;
 
@@ -327,22 +328,24 @@ void RaceScreen::RankShips() {
     if (ships[playerIndex]->Finished()) return;
     const int32_t n = shipCount;
     int32_t order[kMaxShips];
-    for (int32_t k = 0; k < n; ++k) order[k] = std::clamp(ships[k]->racePosition - 1, 0, n - 1);
-    auto ahead = [](const Ship& b, const Ship& a) {
+    // Progress along the track: lap, then the distance covered in it. Neither the order of the
+    // nodes nor a ship's heading tells which of two ships is ahead in a bend or on a slope, and a
+    // ship on the lap line counts its new lap an update before its node moves on.
+    int64_t covered[kMaxShips];
+    for (int32_t k = 0; k < n; ++k) {
+        order[k] = std::clamp(ships[k]->racePosition - 1, 0, n - 1);
+        covered[k] = track ? LapDistance(*track, ships[k]->currentNode, ships[k]->position) : 0;
+    }
+    auto ahead = [&](int32_t bi, int32_t ai) {
+        const Ship &b = *ships[bi], &a = *ships[ai];
         const bool bDone = b.Finished(), aDone = a.Finished();
         if (bDone) return aDone ? b.raceTime < a.raceTime : true;
         if (a.lap != b.lap) return a.lap < b.lap;
-        const int32_t as = a.currentNode ? a.currentNode->nodeSequence : 0;
-        const int32_t bs = b.currentNode ? b.currentNode->nodeSequence : 0;
-        if (as != bs) return as < bs;
-        const Vec3 d = Sub(b.position, a.position);
-        const int64_t dot = int64_t{a.forward.x >> 8} * (d.x >> 8) + int64_t{a.forward.y >> 8} * (d.y >> 8) +
-                            int64_t{a.forward.z >> 8} * (d.z >> 8);
-        return dot > 0;
+        return covered[ai] < covered[bi];
     };
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < n; ++j)
-            if (ahead(*ships[order[i]], *ships[order[j]])) std::swap(order[i], order[j]);
+            if (ahead(order[i], order[j])) std::swap(order[i], order[j]);
     for (int32_t k = 0; k < n; ++k) {
         Ship& s = *ships[order[k]];
         s.previousPosition = s.racePosition;

@@ -9,6 +9,7 @@
 #include "game/ship_math.h"
 #include "game/sound_effects.h"
 #include "game/track_node.h"
+#include "game/track_progress.h"
 #include "game/tube_side.h"
 
 using namespace shipmath;
@@ -137,18 +138,11 @@ void Ship::AdvanceNode() {
         ++checkpointCount;
     previousNode = n;
 
-    TrackNode* ahead = nullptr;
-    if (n->branch && Beyond(position, n->nodePoints[4], n->branchSide)) ahead = n->branch;
-    else if (n->next && Beyond(position, n->nodePoints[3], n->exitSide)) ahead = n->next;
-
+    TrackNode* ahead = NodePast(*n, position);
     if (!ahead) {
         if (computerDriven && !isGhost) return;
-        TrackNode* p = n->previous;
-        if (!p) return;
-        bool back = p->branch == n ? Behind(position, p->nodePoints[4], p->branchSide)
-                                   : Behind(position, p->nodePoints[3], p->exitSide);
-        if (back) {
-            currentNode = p;
+        if (TrackNode* back = NodeBefore(*n, position)) {
+            currentNode = back;
             crashCount = 0;
         }
         return;

@@ -11,6 +11,7 @@
 #include "game/game_scene_object.h"
 #include "game/lod_sprite_set.h"
 #include "game/track_parser.h"
+#include "game/track_progress.h"
 #include "game/vector_ops.h"
 #include "host/host.h"
 
@@ -187,6 +188,7 @@ bool Track::ReadTrackFile(const char* text, int32_t size) {
                 !QVR::NextToken(text, size, pos, checkpointNames[c].line2))
                 break;
     lastStretchNode = firstNode->previous->nodeSequence;
+    MeasureLapStretches(*this);
     return true;
 }
 
@@ -256,4 +258,5 @@ void Track::FreeTrack(GameScene* scene) {
     buildNode_ = nullptr;
     for (auto& label : nodeLabels_) label = nullptr;
     checkpointDistanceCount = lapEndCount = 0;
+    lapProgressLength = 0;
 }

@@ -117,6 +117,8 @@ public:
     int32_t checkpointDistanceCount = 0;
     int32_t lapEndDistances[kMaxLaps] = {};
     int32_t lapEndCount = 0;
+    // The lap measured along the track as the race places are (track_progress.h).
+    int64_t lapProgressLength = 0;
 
     // The preview's camera point: the average piece position.
     Vec3 previewCameraPosition;

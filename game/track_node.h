@@ -50,6 +50,10 @@ struct TrackNode {
     int32_t straightFlag = 0;
     int32_t halfLength = 0;
     int32_t trackDistance = 0;
+    // The stretch of the lap the piece covers, from the lap line, in 16.16 track distances: what
+    // the race places are measured on (track_progress.h).
+    int64_t lapStart = 0;
+    int64_t lapSpan = 0;
     int32_t climbKind = 0;
     int32_t blinkMode = 0;
     int32_t specialKind = 0;

@@ -675,26 +675,44 @@ namespace {
 
 class RaceRankingTest : public RaceFixture {};
 
-// Places from laps, nodes, positions along the heading and finish times.
-TEST_F(RaceRankingTest, ShipsAreRankedByLapNodeHeadingAndTime) {
+// Places from laps, the distance covered along the track and finish times. On the first track
+// nodes 0 to 2 run along +z from the lap line at z = 0, node 3 turns to +x round (8, 0, 36), and
+// the closing node 15 runs from z = -12 up to the lap line.
+TEST_F(RaceRankingTest, ShipsAreRankedByLapDistanceCoveredAndTime) {
     EnterRace();
     ASSERT_EQ(race->shipCount, 5);
     Track& track = *race->track;
-    TrackNode* early = track.trackNodes[1];
-    TrackNode* late = track.trackNodes[3];
+    ASSERT_EQ(track.trackNodeCount, 16);
     struct Setup {
-        int32_t lap, node, z, time;
+        int32_t lap, node;
+        double x, z;
+        bool headingX;  // +x, else +z
+        int32_t time;
     };
     struct Case {
         const char* name;
         Setup ships[5];
         int32_t places[5];
     } cases[] = {
-        {"laps first", {{1, 3, 0, 0}, {2, 1, 0, 0}, {1, 1, 0, 0}, {3, 1, 0, 0}, {1, 1, 1, 0}}, {3, 2, 5, 1, 4}},
-        {"then the node", {{1, 1, 0, 0}, {1, 3, 0, 0}, {1, 1, 2, 0}, {1, 1, 1, 0}, {1, 1, 3, 0}}, {5, 1, 3, 4, 2}},
+        {"laps first",
+         {{1, 3, 0, 36.5, false, 0}, {2, 1, 0, 12, false, 0}, {1, 1, 0, 12, false, 0}, {3, 1, 0, 12, false, 0}, {1, 1, 0, 13, false, 0}},
+         {3, 2, 5, 1, 4}},
+        {"then the distance covered",
+         {{1, 1, 0, 12, false, 0}, {1, 3, 0, 36.5, false, 0}, {1, 1, 0, 14, false, 0}, {1, 1, 0, 13, false, 0}, {1, 1, 0, 15, false, 0}},
+         {5, 1, 3, 4, 2}},
+        // Ship 0 has crossed the lap line this update: its lap has gone up, its node moves on at
+        // the next.
+        {"a ship past the lap line has covered nothing of its new lap",
+         {{2, 15, 0.3, 0.2, false, 0}, {2, 1, 0, 13, false, 0}, {2, 0, 0, 2, false, 0}, {1, 15, 0, -1, false, 0}, {2, 3, 0, 36.5, false, 0}},
+         {4, 2, 3, 5, 1}},
+        // Ship 1 is 60 degrees round the bend and heads +x, ship 2 is 45 degrees round on the outer
+        // side and still heads +z: neither lies ahead along the other's heading.
+        {"in a bend the angle turned counts, not the heading",
+         {{1, 1, 0, 12, false, 0}, {1, 3, 4, 42.928, true, 0}, {1, 3, 0.929, 43.071, false, 0}, {1, 1, 0, 13, false, 0}, {1, 1, 0, 14, false, 0}},
+         {5, 1, 2, 4, 3}},
         {"finished by time, ties keep their order",
          // Ship 3 held the better place before the tie.
-         {{1, 1, 0, 0}, {9, 1, 0, 500}, {9, 1, 0, 400}, {9, 1, 0, 500}, {1, 3, 0, 0}},
+         {{1, 1, 0, 12, false, 0}, {9, 1, 0, 12, false, 500}, {9, 1, 0, 12, false, 400}, {9, 1, 0, 12, false, 500}, {1, 3, 0, 36.5, false, 0}},
          {5, 3, 1, 2, 4}},
     };
     for (const Case& c : cases) {
@@ -703,9 +721,9 @@ TEST_F(RaceRankingTest, ShipsAreRankedByLapNodeHeadingAndTime) {
             Ship& s = *race->ships[i];
             const Setup& u = c.ships[i];
             s.lap = u.lap;
-            s.currentNode = u.node == 3 ? late : early;
-            s.position = Vec3{0, 0, u.z * 65536};
-            s.forward = Vec3{0, 0, 65536};
+            s.currentNode = track.trackNodes[u.node];
+            s.position = Vec3{static_cast<int32_t>(u.x * 65536), 0, static_cast<int32_t>(u.z * 65536)};
+            s.forward = u.headingX ? Vec3{65536, 0, 0} : Vec3{0, 0, 65536};
             s.raceTime = u.time;
             s.racePosition = 5 - i;
         }
