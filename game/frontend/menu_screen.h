@@ -355,14 +355,17 @@ protected:
     // A script load empties the script layer: the sprites the menu put there went with it.
     void OnScriptLayerCleared() override;
     // A page without its script never takes input, and one that grows without end slows to a
-    // stop: the program ends as for any other file it cannot go on without, naming it.
-    void OnScriptFault(const char16_t* path) override;
+    // stop: the program ends as for any other file it cannot go on without, saying what is wrong
+    // with the script and naming it.
+    void OnScriptFault(ScriptFault fault, const char16_t* path) override;
 
 private:
     bool replayingTap_ = false;
     bool repeatingKey_ = false;
     // Sprite helpers for the menu's own sprites in the script layer.
     void DeleteScriptLayerSprite(Sprite*& sprite);
+    // The fatal report of a page script: what is wrong, and the script's name.
+    [[noreturn]] void ReportScriptFault(const char16_t* what, const char16_t* path);
     char* CurrentProfileName();
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
