@@ -384,8 +384,12 @@ private:
     void GoNext();
     void StartRenameOfEmptyName();
     void SetProfileButtonsFocusable(bool focusable, int32_t except = -1);
-    void TypeKeyboardKey(int32_t key, int32_t widthLimit);
-    int32_t NameFieldWidth() const;
+    void TypeKeyboardKey(int32_t key);
+    // A name is typed only as far as it fits: drawn in the current profile's button, it ends
+    // inside the name field.
+    bool NameFitsField(const char* name);
+    // Appends a letter to the current profile's name when the longer name fits.
+    bool AppendNameChar(char c);
     // The profiles page's keys by what the page is doing.
     bool OnKeyboardKey(int32_t key);
     void OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey);

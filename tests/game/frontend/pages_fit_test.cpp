@@ -24,6 +24,7 @@
 #include "engine/graphics2d/view.h"
 #include "engine/screens/cut_script.h"
 #include "engine/screens/game_key.h"
+#include "game/frontend/name_entry.h"
 #include "game/race_texts.h"
 #include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
@@ -315,6 +316,81 @@ TEST_F(PagesFit, RecordColumnsKeepApartWithTheLongestNames) {
                             << Ink(row[j]) << " (holder \"" << longest << "\")";
                 }
             }
+        }
+    }
+}
+
+// A pilot's name typed with the widest letters on each of the three ways of typing: letters are
+// taken while the name still fits, and the name drawn ends inside its field.
+TEST_F(PagesFit, ANameOfTheWidestLettersStaysInsideItsFieldOnEveryWayOfTyping) {
+    Leave();
+    EnterMenu(kPageProfiles);
+    Settle(10);
+    // Taps before the rename has begun type all the same, with no field shown yet.
+    enum Way { kLetterKeys, kKeyboardTaps, kKeyboardArrows, kTapsBeforeTheRename };
+    const char* const kWays[] = {"letter keys", "taps on the keyboard", "the keyboard's arrows and return",
+                                 "taps before the rename"};
+    for (Way way : {kLetterKeys, kKeyboardTaps, kKeyboardArrows, kTapsBeforeTheRename}) {
+        for (char letter : {'W', 'M'}) {
+            SCOPED_TRACE(std::string(kWays[way]) + ", " + letter);
+            if (way == kTapsBeforeTheRename) {
+                std::strcpy(TheGame->profiles[0].name, "<EMPTY");
+            } else {
+                std::strcpy(TheGame->profiles[0].name, "A");
+                menu->StartScript("ONBUTTONREN");
+                Ticks(2);
+                ASSERT_EQ(menu->profiles.renaming, 1);
+                Press(kGameKeyEscape, 0x1B);
+                ASSERT_STREQ(TheGame->profiles[0].name, "");
+            }
+            const int32_t key = static_cast<int32_t>(std::strchr(name_entry::kKeyboard, letter) - name_entry::kKeyboard);
+            const Sprite* keyboard = menu->FindObject("KEYBOARD")->sprite;
+            for (int i = 0; i < 40; ++i) {
+                if (way == kLetterKeys) {
+                    hl::Advance(1100);
+                    Press(20, letter);
+                } else if (way == kKeyboardTaps || way == kTapsBeforeTheRename) {
+                    const name_entry::KeyPlace place = name_entry::KeyPlacement(key);
+                    Tap(keyboard->x + place.x + 12, keyboard->y + place.y + 12);
+                } else {
+                    menu->profiles.keyIndex = key;
+                    Press(kGameKeyReturn);
+                }
+            }
+            if (way == kTapsBeforeTheRename) {
+                ASSERT_EQ(menu->profiles.renaming, 0);
+                Ticks(3);
+                ASSERT_EQ(menu->profiles.renaming, 1);
+            }
+            Settle(1);
+            const std::string name = TheGame->profiles[0].name;
+            ASSERT_FALSE(name.empty());
+            EXPECT_EQ(name, std::string(name.size(), letter));
+            EXPECT_LT(name.size(), name_entry::kMaxNameLength) << "the length stopped it, not the field";
+            // The name and the cursor after it, drawn, against the field's drawn pixels.
+            const ScriptActor* button = menu->FindObject("BUTTON1");
+            auto drawn = [&] {
+                Rect cursor;
+                menu->profiles.cursorSprite->GetRect(cursor, 0, 0);
+                return std::make_pair(Ink(button->textSprite), Box{cursor.left, cursor.top, cursor.right, cursor.bottom});
+            };
+            ASSERT_NE(menu->profiles.nameFieldSprite, nullptr);
+            ASSERT_NE(menu->profiles.cursorSprite, nullptr);
+            ASSERT_NE(button->textSprite, nullptr);
+            const Box box = Ink(menu->profiles.nameFieldSprite);
+            const auto [text, cursor] = drawn();
+            Shot(std::string("pilot_name_") + letter + std::to_string(way));
+            EXPECT_GE(text.x0, box.x0) << name << " at " << text << ", field at " << box;
+            EXPECT_LE(text.x1, box.x1) << name << " at " << text << ", field at " << box;
+            EXPECT_LE(cursor.x1, box.x1) << "cursor after " << name << " at " << cursor << ", field at " << box;
+            // One more letter would have run out of the field: shown, as an edit shows it.
+            std::strcpy(TheGame->profiles[0].name, (name + letter + letter).c_str());
+            Press(kGameKeyEscape, 0x1B);
+            Settle(1);
+            const auto [longerText, longerCursor] = drawn();
+            EXPECT_GT(std::max(longerText.x1, longerCursor.x1), box.x1) << name + letter << " at " << longerText;
+            Press(kGameKeyApp4, 0xC4);
+            ASSERT_EQ(menu->profiles.renaming, 0);
         }
     }
 }
