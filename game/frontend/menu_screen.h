@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
@@ -367,6 +368,9 @@ private:
     // The fatal report of a page script: what is wrong, and the script's name.
     [[noreturn]] void ReportScriptFault(const char16_t* what, const char16_t* path);
     char* CurrentProfileName();
+    // A pilot's name as the pages show it: as much of it as a name typed in the name field can
+    // hold (a damaged save's may hold more), on one line.
+    std::string ShownPilotName(const char* name);
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
     void Click();
@@ -388,6 +392,9 @@ private:
     // A name is typed only as far as it fits: drawn in the current profile's button, it ends
     // inside the name field.
     bool NameFitsField(const char* name);
+    // The width of the name field and of the cursor after the name; false when the field has no
+    // image to measure.
+    bool NameFieldSize(int32_t& fieldWidth, int32_t& cursorWidth);
     // Appends a letter to the current profile's name when the longer name fits.
     bool AppendNameChar(char c);
     // The profiles page's keys by what the page is doing.

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "engine/core/quoted_value_reader.h"
 #include "engine/core/scoped_block.h"
 #include "engine/core/strings.h"
+#include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/cut_script.h"
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
@@ -56,25 +60,48 @@ void MenuScreen::SelectProfile(int32_t index) {
     game.currentProfile = index;
 }
 
-bool MenuScreen::NameFitsField(const char* name) {
-    const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
-    if (!button || !button->sprite) return true;
-    // A tap on the keyboard types before the rename puts the field and the cursor up: they are
-    // measured where they will stand.
+bool MenuScreen::NameFieldSize(int32_t& fieldWidth, int32_t& cursorWidth) {
+    // A tap on the keyboard types before the rename puts the field and the cursor up, and other
+    // pages have neither: they are measured as they will stand.
     auto widthOf = [](const Sprite* shown, const char16_t* file) -> int32_t {
         if (shown) return shown->width;
         Sprite probe;
         return probe.LoadW(file, false) ? probe.width : -1;
     };
-    const int32_t fieldWidth = widthOf(profiles.nameFieldSprite, kNameFieldFile);
-    if (fieldWidth < 0) return true;
+    fieldWidth = widthOf(profiles.nameFieldSprite, kNameFieldFile);
+    cursorWidth = std::max(0, widthOf(profiles.cursorSprite, kCursorFile));
+    return fieldWidth >= 0;
+}
+
+bool MenuScreen::NameFitsField(const char* name) {
+    const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
+    int32_t fieldWidth, cursorWidth;
+    if (!button || !button->sprite || !NameFieldSize(fieldWidth, cursorWidth)) return true;
     const int64_t fieldX = profiles.nameFieldSprite ? profiles.nameFieldSprite->x : static_cast<int64_t>(button->sprite->x) + kNameFieldDX;
     ScopedBlock wide(NarrowToWideAlloc(name));
     const int32_t width = button->TextWidth(wide.Get(), nullptr);
     const int64_t textRight = static_cast<int64_t>(button->x.Integer()) + button->textOffsetX + width;
     // The cursor follows the name.
-    const int64_t cursorRight = fieldX + kCursorDX + width + std::max(0, widthOf(profiles.cursorSprite, kCursorFile));
+    const int64_t cursorRight = fieldX + kCursorDX + width + cursorWidth;
     return std::max(textRight, cursorRight) <= fieldX + fieldWidth;
+}
+
+std::string MenuScreen::ShownPilotName(const char* name) {
+    std::string shown(name ? name : "", name ? strnlen(name, sizeof Current().name) : 0);
+    int32_t fieldWidth, cursorWidth;
+    if (!fontLarge || !NameFieldSize(fieldWidth, cursorWidth)) return shown;
+    auto render = [this](const char* text) {
+        ScopedBlock wide(NarrowToWideAlloc(text));
+        return std::unique_ptr<Sprite>(
+            fontLarge->RenderText(wide.Get(), kScriptTextWrap, 0, 0, Font::kOutlineNone, Font::kAlignLeft, -1));
+    };
+    const std::unique_ptr<Sprite> oneLine = render("W");
+    auto fits = [&](const std::string& text) {
+        const std::unique_ptr<Sprite> s = render(text.c_str());
+        return !s || !oneLine || (kCursorDX + static_cast<int64_t>(s->width) + cursorWidth <= fieldWidth && s->height <= oneLine->height);
+    };
+    while (!shown.empty() && !fits(shown)) shown.pop_back();
+    return shown;
 }
 
 bool MenuScreen::AppendNameChar(char c) {
@@ -100,7 +127,7 @@ void MenuScreen::PlaceProfileEditButtons() {
 
 void MenuScreen::ShowProfileNameField() {
     const char* button = profiles.profileElementNames[TheGame->currentProfile];
-    SetObjectText(button, CurrentProfileName(), 0xFFFFFF, nullptr);
+    SetObjectText(button, ShownPilotName(CurrentProfileName()).c_str(), 0xFFFFFF, nullptr);
     if (profiles.cursorSprite && profiles.nameFieldSprite)
         profiles.cursorSprite->SetPosition(RenderedNameWidth() + profiles.nameFieldSprite->x + kCursorDX,
                                            profiles.nameFieldSprite->y + kCursorDY, 60);
@@ -243,7 +270,7 @@ void MenuScreen::UpdateProfiles() {
     for (int32_t i = 0; i < ProfileSlots(); ++i) {
         if (!TakeEvent(profiles.profileElementNames[4 + i])) continue;
         const Profile& profile = game.profiles[i];
-        SetObjectText(profiles.profileElementNames[i], profile.name, 0xFFFFFF, nullptr);
+        SetObjectText(profiles.profileElementNames[i], ShownPilotName(profile.name).c_str(), 0xFFFFFF, nullptr);
         SetMoneyText(profiles.profileElementNames[8 + i], profile.money, 255);
         SetPageCountText(profiles.profileElementNames[12 + i], profile.year, profile.season, fontText, 255);
         if (i == game.currentProfile && scriptRunning) {
