@@ -396,12 +396,11 @@ TEST_F(PagesFit, ANameOfTheWidestLettersStaysInsideItsFieldOnEveryWayOfTyping) {
             EXPECT_GE(text.x0, box.x0) << name << " at " << text << ", field at " << box;
             EXPECT_LE(text.x1, box.x1) << name << " at " << text << ", field at " << box;
             EXPECT_LE(cursor.x1, box.x1) << "cursor after " << name << " at " << cursor << ", field at " << box;
-            // One more letter would have run out of the field: shown, as an edit shows it.
-            std::strcpy(TheGame->profiles[0].name, (name + letter + letter).c_str());
-            Press(kGameKeyEscape, 0x1B);
-            Settle(1);
-            const auto [longerText, longerCursor] = drawn();
-            EXPECT_GT(std::max(longerText.x1, longerCursor.x1), box.x1) << name + letter << " at " << longerText;
+            // One more letter would have run out of the field: the name, and the cursor after it,
+            // grow by what the letter adds.
+            const std::u16string now(name.begin(), name.end()), longer = now + static_cast<char16_t>(letter);
+            const int32_t grows = button->TextWidth(longer.c_str(), nullptr) - button->TextWidth(now.c_str(), nullptr);
+            EXPECT_GT(std::max(text.x1, cursor.x1) + grows, box.x1) << name << letter;
             Press(kGameKeyApp4, 0xC4);
             ASSERT_EQ(menu->profiles.renaming, 0);
         }
