@@ -36,7 +36,7 @@ std::string CareerName(const char* profileName, int32_t money, int32_t frameWidt
 }
 
 int32_t ShownMoney(int32_t money) {
-    return money > kShownMoneyLimit ? kShownMoneyLimit : money < -kShownMoneyLimit ? -kShownMoneyLimit : money;
+    return money > kShownMoneyHighest ? kShownMoneyHighest : money < kShownMoneyLowest ? kShownMoneyLowest : money;
 }
 
 int32_t ShownRecordTime(int32_t time) {

@@ -21,9 +21,10 @@ std::string PageCount(int32_t first, int32_t second);
 // alone on a narrower one. The money as ShownMoney gives it.
 std::string CareerName(const char* profileName, int32_t money, int32_t frameWidth);
 
-// Money as the menu shows it: held to the cap the menu puts on a profile's money, below zero as
-// above, so that a damaged save's amount keeps to the room the pages give money.
-constexpr int32_t kShownMoneyLimit = 9999999;
+// Money as the menu shows it: held to the cap the menu puts on a profile's money, and below zero
+// to a digit fewer, so that with its sign it takes no more room; a damaged save's amount keeps to
+// the room the pages give money. (A career goes below zero by one ship's rent at most.)
+constexpr int32_t kShownMoneyHighest = 9999999, kShownMoneyLowest = -999999;
 int32_t ShownMoney(int32_t money);
 
 // A record time as the records page shows it: a time below zero or of an hour or more, which its

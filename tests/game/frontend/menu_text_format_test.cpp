@@ -37,11 +37,11 @@ TEST(MenuTextFormat, CareerNameCarriesTheMoney) {
 }
 
 TEST(MenuTextFormat, ADamagedSavesMoneyAndTimesShowAsThePagesCanHoldThem) {
-    // Money: held to the menu's cap either side of zero.
-    for (const auto& [money, shown] : {std::pair{INT_MIN, -9999999}, {-10000000, -9999999}, {-9999999, -9999999}, {-1234, -1234},
+    // Money: held to the menu's cap, and below zero to a digit fewer.
+    for (const auto& [money, shown] : {std::pair{INT_MIN, -999999}, {-1000000, -999999}, {-999999, -999999}, {-1234, -1234},
                                        {9999999, 9999999}, {10000000, 9999999}, {INT_MAX, 9999999}})
         EXPECT_EQ(ShownMoney(money), shown) << money;
-    EXPECT_EQ(CareerName("ADA", INT_MIN, 240), "ADA ($_-9.999.999)");
+    EXPECT_EQ(CareerName("ADA", INT_MIN, 240), "ADA ($_-999.999)");
     EXPECT_EQ(CareerName("ADA", INT_MAX, 239), "$_9.999.999");
     // Times: below zero or an hour and more is no record.
     for (const auto& [time, shown] : {std::pair{INT_MIN, 0}, {-1, 0}, {0, 0}, {1936, 1936}, {115199, 115199}, {115200, 0}, {INT_MAX, 0}})
