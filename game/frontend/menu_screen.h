@@ -368,8 +368,8 @@ private:
     // The fatal report of a page script: what is wrong, and the script's name.
     [[noreturn]] void ReportScriptFault(const char16_t* what, const char16_t* path);
     char* CurrentProfileName();
-    // A pilot's name as the pages show it: as much of it as a name typed in the name field can
-    // hold (a damaged save's may hold more), on one line.
+    // A pilot's name as the pages show it: as much of it as the name field holds, on one line (a
+    // typed name, with the cursor after it, always fits; a damaged save's may not).
     std::string ShownPilotName(const char* name);
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }

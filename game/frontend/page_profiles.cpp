@@ -98,7 +98,7 @@ std::string MenuScreen::ShownPilotName(const char* name) {
     const std::unique_ptr<Sprite> oneLine = render("W");
     auto fits = [&](const std::string& text) {
         const std::unique_ptr<Sprite> s = render(text.c_str());
-        return !s || !oneLine || (kCursorDX + static_cast<int64_t>(s->width) + cursorWidth <= fieldWidth && s->height <= oneLine->height);
+        return !s || !oneLine || (kCursorDX + static_cast<int64_t>(s->width) <= fieldWidth && s->height <= oneLine->height);
     };
     while (!shown.empty() && !fits(shown)) shown.pop_back();
     return shown;

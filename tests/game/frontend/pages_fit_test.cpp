@@ -339,6 +339,9 @@ TEST_F(PagesFit, ANameOfTheWidestLettersStaysInsideItsFieldOnEveryWayOfTyping) {
     Leave();
     EnterMenu(kPageProfiles);
     Settle(10);
+    // The free slots' names show whole.
+    for (int32_t slot = 2; slot <= ProfileSlotCount; ++slot)
+        EXPECT_EQ(menu->FindObject(("BUTTON" + std::to_string(slot)).c_str())->shownText, u"<EMPTY") << slot;
     // Taps before the rename has begun type all the same, with no field shown yet.
     enum Way { kLetterKeys, kKeyboardTaps, kKeyboardArrows, kTapsBeforeTheRename };
     const char* const kWays[] = {"letter keys", "taps on the keyboard", "the keyboard's arrows and return",
