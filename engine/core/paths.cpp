@@ -75,8 +75,10 @@ std::u16string MakePath(const char16_t* name, const char16_t* subfolder) {
     return path;
 }
 
-void FatalFileError(const char16_t* name) {
-    Report(u"Failed to open file:\n" + Text(name) + u"\nexiting application.", kFileErrorLimit, 0);
+void FatalFileError(const char16_t* name) { FatalDataError(u"Failed to open file", name); }
+
+void FatalDataError(const char16_t* what, const char16_t* name) {
+    Report(Text(what) + u":\n" + Text(name) + u"\nexiting application.", kFileErrorLimit, 0);
 }
 
 void ReportDamagedFile(const std::string& name, const std::string& why) {

@@ -1,4 +1,4 @@
-// The path builder and the two fatal reports that never return.
+// The path builder and the fatal reports that never return.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@ std::u16string MakePath(const char16_t* name, const char16_t* subfolder = nullpt
 
 // A required file cannot be opened: error file, box, exit code 0.
 [[noreturn]] void FatalFileError(const char16_t* name);
+// A required file opened but the program cannot go on with it: the same report, saying what is
+// wrong ("what:\nname\nexiting application.").
+[[noreturn]] void FatalDataError(const char16_t* what, const char16_t* name);
 // A data file the program can go on without is damaged: the box says which and why; the
 // program goes on.
 void ReportDamagedFile(const std::string& name, const std::string& why);

@@ -116,6 +116,9 @@ public:
     // Renders the text into a new text sprite. Offset x 999 keeps both offsets. Colours other
     // than -1 and 0xFFFFFF show the text at alpha 14 of 32.
     void SetText(const char16_t* text, int32_t colour, int32_t offsetX, int32_t offsetY, Font* font);
+    // The width of the text sprite SetText would render for the text with that font; 0 when it
+    // renders none.
+    int32_t TextWidth(const char16_t* text, Font* font) const;
     void ClearText();
     void SetPosition(int32_t x, int32_t y, int32_t z);
     void SetAlpha(int32_t alpha);
@@ -167,4 +170,6 @@ public:
 
 private:
     void DropSprite(Sprite*& s);
+    // A new text sprite in the font SetText chooses, or null.
+    Sprite* RenderTextSprite(const char16_t* text, Font* font) const;
 };

@@ -104,6 +104,22 @@ void ScriptActor::ClearText() {
     shownText.clear();
 }
 
+Sprite* ScriptActor::RenderTextSprite(const char16_t* text, Font* font) const {
+    const bool smallWidget = elementType == ScriptWord::SLIDER || elementType == ScriptWord::SLIDER2 ||
+                             elementType == ScriptWord::CHECK;
+    Font* use = (smallWidget && font2) ? font2 : font ? font : font1;
+    if (!use || !text) return nullptr;
+    return use->RenderText(text, kScriptTextWrap, 0, 0, Font::kOutlineNone, Font::kAlignLeft, -1);
+}
+
+int32_t ScriptActor::TextWidth(const char16_t* text, Font* font) const {
+    Sprite* s = RenderTextSprite(text, font);
+    if (!s) return 0;
+    const int32_t width = s->width;
+    delete s;
+    return width;
+}
+
 void ScriptActor::SetText(const char16_t* text, int32_t colour, int32_t offsetX, int32_t offsetY, Font* font) {
     DropSprite(textSprite);
     shownText.clear();
@@ -111,11 +127,7 @@ void ScriptActor::SetText(const char16_t* text, int32_t colour, int32_t offsetX,
         textOffsetX = offsetX;
         textOffsetY = offsetY;
     }
-    bool smallWidget = elementType == ScriptWord::SLIDER || elementType == ScriptWord::SLIDER2 ||
-                       elementType == ScriptWord::CHECK;
-    Font* use = (smallWidget && font2) ? font2 : font ? font : font1;
-    if (!use || !text) return;
-    Sprite* s = use->RenderText(text, kScriptTextWrap, 0, 0, Font::kOutlineNone, Font::kAlignLeft, -1);
+    Sprite* s = RenderTextSprite(text, font);
     if (!s) return;
     if (colour != -1 && colour != 0xFFFFFF) {
         s->flags |= SpriteFlags::ALPHA_LAYER;

@@ -73,10 +73,10 @@ int32_t ScriptScreen::LoadScriptW(const char16_t* path) {
     scriptDocument.Reset();
     scriptDocument.SetKeywordTable(ScriptKeywords());
     if (!scriptDocument.Load(copy.Get())) {
-        OnScriptFault(copy.Get());
+        OnScriptFault(ScriptFault::kUnreadable, copy.Get());
         return 0;
     }
-    if (!scriptDocument.FindSection("MAIN")) OnScriptFault(copy.Get());
+    if (!scriptDocument.FindSection("MAIN")) OnScriptFault(ScriptFault::kNoStart, copy.Get());
     char* narrow = NarrowCopy(copy.Get());
     copy.Reset();
     MemoryManager::Free(scriptFileName);
@@ -92,7 +92,7 @@ int32_t ScriptScreen::IsScriptFile(const char* name) const { return name && std:
 void ScriptScreen::StartScript(const char* label) {
     if (!RoomForSection(label)) {
         ScopedBlock path(NarrowToWideAlloc(scriptFileName));
-        OnScriptFault(path.Get());
+        OnScriptFault(ScriptFault::kRunaway, path.Get());
         return;
     }
     ScriptActor* actor = new ScriptActor(label, scriptLayer, fontLarge, &scriptDocument, fontSmall);

@@ -35,6 +35,13 @@ public:
     static constexpr int32_t kMaxActorsOfASection = 64;
     static constexpr int32_t kMaxActorLines = 32768;
     static constexpr int32_t kMaxEvents = 256;
+    // Why a script cannot run as written.
+    enum class ScriptFault {
+        kUnreadable,  // its file cannot be read
+        kNoStart,     // it holds no MAIN section: nothing of it can run
+        kRunaway,     // its sections would start more sections, or hold more lines, than the
+                      // limits (the start is refused)
+    };
 
     ScriptScreen(FrameSurface* display, const char* name);
     ~ScriptScreen() override;
@@ -133,11 +140,9 @@ protected:
     // Called when a script load has emptied the script layer, so a derived screen forgets the
     // sprites of its own that were there.
     virtual void OnScriptLayerCleared() {}
-    // Called when a script cannot run as written: its file cannot be read or holds no MAIN
-    // section to start (nothing of it can run), or its sections would start more sections, or
-    // hold more lines, than the limits above (the start is refused). The script goes on as
+    // Called with the script's path when it cannot run as written. The script goes on as
     // without the call.
-    virtual void OnScriptFault(const char16_t* /*path*/) {}
+    virtual void OnScriptFault(ScriptFault /*fault*/, const char16_t* /*path*/) {}
 
 private:
     enum LineResult { kLineDone, kActorEnded, kActorStops, kTickEnds };

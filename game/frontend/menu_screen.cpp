@@ -1,7 +1,9 @@
 // The menu's life cycle, the order of one update and the events that change pages.
 #include "game/frontend/menu_screen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/ini_file.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int32_t kMoneyCap = 9999999;
+constexpr const char16_t* kNeverTakesInput = u"The page script never takes input";
 
 const char* PageScript(int32_t page, int32_t raceMode) {
     const bool career = raceMode == 2;
@@ -238,11 +241,21 @@ void MenuScreen::OnScriptLayerCleared() {
         for (int32_t t = 0; t < kTrackCount; ++t) row[t] = nullptr;
 }
 
-void MenuScreen::OnScriptFault(const char16_t* path) {
-    if (path && *path) FatalFileError(path);
+void MenuScreen::OnScriptFault(ScriptFault fault, const char16_t* path) {
+    const char16_t* what = fault == ScriptFault::kUnreadable ? u"Failed to open file"
+                           : fault == ScriptFault::kRunaway  ? u"The page script runs away"
+                                                             : kNeverTakesInput;
+    if (path && *path) ReportScriptFault(what, path);
     // A line that loads a file without naming one: the script that holds it is at fault.
     ScopedBlock own(NarrowToWideAlloc(scriptFileName));
-    FatalFileError(own.Get());
+    ReportScriptFault(u"The page script asks for a file without a name", own.Get());
+}
+
+void MenuScreen::ReportScriptFault(const char16_t* what, const char16_t* path) {
+    // Named as the data set names its files, whichever separator the line that loaded it used.
+    std::u16string name(path);
+    std::replace(name.begin(), name.end(), u'/', u'\\');
+    FatalDataError(what, name.c_str());
 }
 
 void MenuScreen::WatchPageInput() {
@@ -252,7 +265,7 @@ void MenuScreen::WatchPageInput() {
     }
     if (++updatesWithoutInput <= inputWaitLimit) return;
     ScopedBlock path(NarrowToWideAlloc(scriptFileName));
-    OnScriptFault(path.Get());
+    ReportScriptFault(kNeverTakesInput, path.Get());
 }
 
 void MenuScreen::ApplyBaseUnlocks() {

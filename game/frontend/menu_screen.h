@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/render3d/vec3.h"
 #include "engine/screens/script_screen.h"
@@ -355,15 +356,21 @@ protected:
     // A script load empties the script layer: the sprites the menu put there went with it.
     void OnScriptLayerCleared() override;
     // A page without its script never takes input, and one that grows without end slows to a
-    // stop: the program ends as for any other file it cannot go on without, naming it.
-    void OnScriptFault(const char16_t* path) override;
+    // stop: the program ends as for any other file it cannot go on without, saying what is wrong
+    // with the script and naming it.
+    void OnScriptFault(ScriptFault fault, const char16_t* path) override;
 
 private:
     bool replayingTap_ = false;
     bool repeatingKey_ = false;
     // Sprite helpers for the menu's own sprites in the script layer.
     void DeleteScriptLayerSprite(Sprite*& sprite);
+    // The fatal report of a page script: what is wrong, and the script's name.
+    [[noreturn]] void ReportScriptFault(const char16_t* what, const char16_t* path);
     char* CurrentProfileName();
+    // A pilot's name as the pages show it: as much of it as the name field holds, on one line (a
+    // typed name, with the cursor after it, always fits; a damaged save's may not).
+    std::string ShownPilotName(const char* name);
     int32_t RenderedNameWidth();
     bool StillHere(uint32_t leaves) const { return leaveCount == leaves && CurrentScreen == this; }
     void Click();
@@ -381,8 +388,15 @@ private:
     void GoNext();
     void StartRenameOfEmptyName();
     void SetProfileButtonsFocusable(bool focusable, int32_t except = -1);
-    void TypeKeyboardKey(int32_t key, int32_t widthLimit);
-    int32_t NameFieldWidth() const;
+    void TypeKeyboardKey(int32_t key);
+    // A name is typed only as far as it fits: drawn in the current profile's button, it ends
+    // inside the name field.
+    bool NameFitsField(const char* name);
+    // The width of the name field and of the cursor after the name; false when the field has no
+    // image to measure.
+    bool NameFieldSize(int32_t& fieldWidth, int32_t& cursorWidth);
+    // Appends a letter to the current profile's name when the longer name fits.
+    bool AppendNameChar(char c);
     // The profiles page's keys by what the page is doing.
     bool OnKeyboardKey(int32_t key);
     void OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey);

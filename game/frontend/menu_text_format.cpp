@@ -28,11 +28,20 @@ std::string PageCount(int32_t first, int32_t second) {
 
 std::string CareerName(const char* profileName, int32_t money, int32_t frameWidth) {
     char moneyText[kMoneyTextSize];
-    FormatMoney(money, moneyText);
+    FormatMoney(ShownMoney(money), moneyText);
     if (frameWidth < 240) return moneyText;
     // A name is read to its 32-byte field at most.
     const char* name = profileName ? profileName : "";
     return std::string(name, strnlen(name, 32)) + " (" + moneyText + ")";
+}
+
+int32_t ShownMoney(int32_t money) {
+    return money > kShownMoneyHighest ? kShownMoneyHighest : money < kShownMoneyLowest ? kShownMoneyLowest : money;
+}
+
+int32_t ShownRecordTime(int32_t time) {
+    constexpr int32_t kHour = 60 * 60 * 32;  // race updates
+    return time < 0 || time >= kHour ? 0 : time;
 }
 
 int32_t MoneyAfter(int32_t money, int32_t fee) {

@@ -34,7 +34,7 @@ Sprite* RenderLine(Font* font, const char16_t* text) {
 
 void MenuScreen::SetMoneyText(const char* element, int32_t amount, int32_t colour) {
     char text[kMoneyTextSize];
-    FormatMoney(amount, text);
+    FormatMoney(menu_text::ShownMoney(amount), text);
     SetObjectText(element, text, colour, fontText);
 }
 
@@ -87,7 +87,7 @@ void MenuScreen::ShowCareerName(char16_t* out) {
         const int32_t track = game.currentTrack >= 1 && game.currentTrack <= kTrackCount ? game.currentTrack : 1;
         amount = menu_text::MoneyAfter(amount, game.trackCareer[track - 1].entryFee);
     }
-    const std::string text = menu_text::CareerName(profile.name, amount, display->width);
+    const std::string text = menu_text::CareerName(ShownPilotName(profile.name).c_str(), amount, display->width);
     char16_t wide[kTextChars];
     Widen(text, wide);
     if (out) {

@@ -87,29 +87,40 @@ void RemoveLastChar(char* name) {
     if (n > 0) name[n - 1] = '\0';
 }
 
-bool MultiTap(char* name, MultiTapState& state, int32_t virtualKey, uint32_t now, bool roomForLetter) {
+bool MultiTap(char* name, MultiTapState& state, int32_t virtualKey, uint32_t now,
+              const std::function<bool(const char* name)>& fits) {
     const char* letters = MultiTapLetters(virtualKey);
     if (!letters) return false;
     const int32_t count = static_cast<int32_t>(std::strlen(letters));
     const bool again = virtualKey == state.lastTapKey && now - state.lastTapTime < kMultiTapMs;
+    const size_t n = std::strlen(name);
+    char candidate[kMaxNameLength + 1];
+    // The name as it would become: `name` with its last letter replaced, or with one appended.
+    auto with = [&](char letter, bool replace) {
+        if (replace && n > 0 && n <= kMaxNameLength) {
+            std::memcpy(candidate, name, n + 1);
+            candidate[n - 1] = letter;
+            return true;
+        }
+        if (n >= kMaxNameLength) return false;
+        std::memcpy(candidate, name, n + 1);
+        return AppendChar(candidate, letter);
+    };
     bool changed = false;
     if (again && count > 1) {
         if (state.tapIndex < 0 || state.tapIndex >= count) state.tapIndex = 0;
-        const size_t n = std::strlen(name);
-        if (n > 0)
-            name[n - 1] = letters[state.tapIndex];
-        else
-            AppendChar(name, letters[state.tapIndex]);
-        state.tapIndex = (state.tapIndex + 1) % count;
-        changed = true;
+        for (int32_t tries = 0; tries < count && !changed; ++tries) {
+            const char letter = letters[state.tapIndex];
+            state.tapIndex = (state.tapIndex + 1) % count;
+            changed = with(letter, true) && fits(candidate);
+        }
     } else {
         state.tapIndex = 0;
-        if (roomForLetter && AppendChar(name, letters[0])) {
-            state.tapIndex = count > 1 ? 1 : 0;
-            changed = true;
-        }
+        changed = with(letters[0], false) && fits(candidate);
+        if (changed) state.tapIndex = count > 1 ? 1 : 0;
     }
     if (changed) {
+        std::strcpy(name, candidate);
         state.lastTapTime = now;
         state.lastTapKey = virtualKey;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace name_entry {
 
@@ -52,8 +53,9 @@ struct MultiTapState {
 };
 
 // One press of a multi-tap key at `now` (ms). The same key again within the tap time steps the
-// last letter through the key's letters; otherwise the first letter is appended when
-// `roomForLetter` (the rendered name still fits). True when the name changed.
-bool MultiTap(char* name, MultiTapState& state, int32_t virtualKey, uint32_t now, bool roomForLetter);
+// last letter on to the next of the key's letters with which `fits` takes the name; otherwise
+// the first letter is appended when `fits` takes the longer name. True when the name changed.
+bool MultiTap(char* name, MultiTapState& state, int32_t virtualKey, uint32_t now,
+              const std::function<bool(const char* name)>& fits);
 
 }  // namespace name_entry

@@ -1,11 +1,18 @@
 // The profiles page: choosing a profile, naming it with the on-screen keyboard or multi-tap keys,
 // renaming and deleting it. The name is edited in the profile itself.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "engine/core/quoted_value_reader.h"
+#include "engine/core/scoped_block.h"
+#include "engine/core/strings.h"
+#include "engine/graphics2d/font.h"
 #include "engine/graphics2d/sprite.h"
 #include "engine/graphics2d/sprite_layer.h"
+#include "engine/screens/cut_script.h"
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
 #include "game/game_app.h"
@@ -16,7 +23,12 @@
 namespace {
 
 constexpr int32_t kModeChoosing = 0, kModeHandingOver = 1, kModeEditButtons = -1, kModeConfirmDelete = -2;
-constexpr int32_t kTapNameWidth = 74;
+// The name field lies this far right of and below the profile button it names.
+constexpr int32_t kNameFieldDX = 10, kNameFieldDY = 6;
+constexpr char16_t kNameFieldFile[] = u"menu/char_field.spr";
+// The typing cursor stands this far right of the field's left edge and the name's width.
+constexpr int32_t kCursorDX = 6, kCursorDY = 4;
+constexpr char16_t kCursorFile[] = u"menu\\cursor.spr";
 constexpr char kCheatName[] = "ZUMBOK";
 
 Profile& Current() { return TheGame->profiles[TheGame->currentProfile]; }
@@ -48,6 +60,58 @@ void MenuScreen::SelectProfile(int32_t index) {
     game.currentProfile = index;
 }
 
+bool MenuScreen::NameFieldSize(int32_t& fieldWidth, int32_t& cursorWidth) {
+    // A tap on the keyboard types before the rename puts the field and the cursor up, and other
+    // pages have neither: they are measured as they will stand.
+    auto widthOf = [](const Sprite* shown, const char16_t* file) -> int32_t {
+        if (shown) return shown->width;
+        Sprite probe;
+        return probe.LoadW(file, false) ? probe.width : -1;
+    };
+    fieldWidth = widthOf(profiles.nameFieldSprite, kNameFieldFile);
+    cursorWidth = std::max(0, widthOf(profiles.cursorSprite, kCursorFile));
+    return fieldWidth >= 0;
+}
+
+bool MenuScreen::NameFitsField(const char* name) {
+    const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
+    int32_t fieldWidth, cursorWidth;
+    if (!button || !button->sprite || !NameFieldSize(fieldWidth, cursorWidth)) return true;
+    const int64_t fieldX = profiles.nameFieldSprite ? profiles.nameFieldSprite->x : static_cast<int64_t>(button->sprite->x) + kNameFieldDX;
+    ScopedBlock wide(NarrowToWideAlloc(name));
+    const int32_t width = button->TextWidth(wide.Get(), nullptr);
+    const int64_t textRight = static_cast<int64_t>(button->x.Integer()) + button->textOffsetX + width;
+    // The cursor follows the name.
+    const int64_t cursorRight = fieldX + kCursorDX + width + cursorWidth;
+    return std::max(textRight, cursorRight) <= fieldX + fieldWidth;
+}
+
+std::string MenuScreen::ShownPilotName(const char* name) {
+    std::string shown(name ? name : "", name ? strnlen(name, sizeof Current().name) : 0);
+    int32_t fieldWidth, cursorWidth;
+    if (!fontLarge || !NameFieldSize(fieldWidth, cursorWidth)) return shown;
+    auto render = [this](const char* text) {
+        ScopedBlock wide(NarrowToWideAlloc(text));
+        return std::unique_ptr<Sprite>(
+            fontLarge->RenderText(wide.Get(), kScriptTextWrap, 0, 0, Font::kOutlineNone, Font::kAlignLeft, -1));
+    };
+    const std::unique_ptr<Sprite> oneLine = render("W");
+    auto fits = [&](const std::string& text) {
+        const std::unique_ptr<Sprite> s = render(text.c_str());
+        return !s || !oneLine || (kCursorDX + static_cast<int64_t>(s->width) <= fieldWidth && s->height <= oneLine->height);
+    };
+    while (!shown.empty() && !fits(shown)) shown.pop_back();
+    return shown;
+}
+
+bool MenuScreen::AppendNameChar(char c) {
+    char longer[sizeof Current().name];
+    std::snprintf(longer, sizeof longer, "%s", CurrentProfileName());
+    if (!name_entry::AppendChar(longer, c) || !NameFitsField(longer)) return false;
+    std::strcpy(CurrentProfileName(), longer);
+    return true;
+}
+
 int32_t MenuScreen::RenderedNameWidth() {
     const ScriptActor* button = FindObject(profiles.profileElementNames[TheGame->currentProfile]);
     return button && button->textSprite ? button->textSprite->width : 0;
@@ -63,9 +127,10 @@ void MenuScreen::PlaceProfileEditButtons() {
 
 void MenuScreen::ShowProfileNameField() {
     const char* button = profiles.profileElementNames[TheGame->currentProfile];
-    SetObjectText(button, CurrentProfileName(), 0xFFFFFF, nullptr);
+    SetObjectText(button, ShownPilotName(CurrentProfileName()).c_str(), 0xFFFFFF, nullptr);
     if (profiles.cursorSprite && profiles.nameFieldSprite)
-        profiles.cursorSprite->SetPosition(RenderedNameWidth() + profiles.nameFieldSprite->x + 6, profiles.nameFieldSprite->y + 4, 60);
+        profiles.cursorSprite->SetPosition(RenderedNameWidth() + profiles.nameFieldSprite->x + kCursorDX,
+                                           profiles.nameFieldSprite->y + kCursorDY, 60);
 }
 
 void MenuScreen::SetProfileButtonsFocusable(bool focusable, int32_t except) {
@@ -106,15 +171,15 @@ void MenuScreen::BeginRename() {
     GameApp& game = *TheGame;
     game.saveNeeded = 1;
     if (profiles.renaming) return;
-    if (!profiles.nameFieldSprite) profiles.nameFieldSprite = scriptLayer->CreateSprite(u"menu/char_field.spr", 0, 0, -20, 0, 0, 0);
+    if (!profiles.nameFieldSprite) profiles.nameFieldSprite = scriptLayer->CreateSprite(kNameFieldFile, 0, 0, -20, 0, 0, 0);
     SetWidgetFrame("BUTTONREN", 1);
     SetWidgetFrame("BUTTONDEL", 0);
     frameCounter = 0;
     profiles.renaming = 1;
     profiles.multiTap.Forget();
-    profiles.cursorSprite = scriptLayer->CreateSprite(u"menu\\cursor.spr", 0, 0, 60, 1, 0, 0);
+    profiles.cursorSprite = scriptLayer->CreateSprite(kCursorFile, 0, 0, 60, 1, 0, 0);
     if (const ScriptActor* button = FindObject(profiles.profileElementNames[game.currentProfile]); button && button->sprite)
-        profiles.nameFieldSprite->SetPosition(button->sprite->x + 10, button->sprite->y + 6, 40);
+        profiles.nameFieldSprite->SetPosition(button->sprite->x + kNameFieldDX, button->sprite->y + kNameFieldDY, 40);
     if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(32);
     if (!profiles.keySelectSprite) profiles.keySelectSprite = scriptLayer->CreateSprite(u"menu\\char_select.spr", 0, 0, -10, 0, 0, 0);
     if (profiles.keyIndex < 0) profiles.keyIndex = name_entry::kDeleteKey;
@@ -205,7 +270,7 @@ void MenuScreen::UpdateProfiles() {
     for (int32_t i = 0; i < ProfileSlots(); ++i) {
         if (!TakeEvent(profiles.profileElementNames[4 + i])) continue;
         const Profile& profile = game.profiles[i];
-        SetObjectText(profiles.profileElementNames[i], profile.name, 0xFFFFFF, nullptr);
+        SetObjectText(profiles.profileElementNames[i], ShownPilotName(profile.name).c_str(), 0xFFFFFF, nullptr);
         SetMoneyText(profiles.profileElementNames[8 + i], profile.money, 255);
         SetPageCountText(profiles.profileElementNames[12 + i], profile.year, profile.season, fontText, 255);
         if (i == game.currentProfile && scriptRunning) {
@@ -231,7 +296,7 @@ void MenuScreen::UpdateProfiles() {
     }
 }
 
-void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
+void MenuScreen::TypeKeyboardKey(int32_t key) {
     if (key < 0 || key >= name_entry::kKeyCount) return;
     const char c = name_entry::kKeyboard[key];
     profiles.multiTap.Forget();
@@ -241,8 +306,8 @@ void MenuScreen::TypeKeyboardKey(int32_t key, int32_t widthLimit) {
     }
     if (c == '<')
         name_entry::RemoveLastChar(CurrentProfileName());
-    else if (RenderedNameWidth() < widthLimit)
-        name_entry::AppendChar(CurrentProfileName(), c);
+    else
+        AppendNameChar(c);
     ShowProfileNameField();
 }
 
@@ -264,8 +329,6 @@ int32_t MenuScreen::OnProfilesKey(int32_t type, int32_t key, int32_t virtualKey)
     return 1;
 }
 
-int32_t MenuScreen::NameFieldWidth() const { return profiles.nameFieldSprite ? profiles.nameFieldSprite->width : 0; }
-
 // The arrows and return move over and type on the on-screen keyboard while it is shown.
 bool MenuScreen::OnKeyboardKey(int32_t key) {
     if (!profiles.keySelectSprite) return false;
@@ -275,7 +338,7 @@ bool MenuScreen::OnKeyboardKey(int32_t key) {
         return true;
     }
     if (key == kGameKeyReturn) {
-        TypeKeyboardKey(profiles.keyIndex, NameFieldWidth() - 20);
+        TypeKeyboardKey(profiles.keyIndex);
         return true;
     }
     return false;
@@ -350,8 +413,8 @@ void MenuScreen::OnRenameKey(int32_t key, int32_t virtualKey) {
         name_entry::RemoveLastChar(CurrentProfileName());
         ShowProfileNameField();
     } else {
-        const bool room = RenderedNameWidth() < NameFieldWidth() - 8;
-        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), room))
+        const auto fits = [this](const char* name) { return NameFitsField(name); };
+        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), fits))
             ShowProfileNameField();
     }
 }
@@ -413,7 +476,7 @@ void MenuScreen::OnProfilesPointer(int32_t type, int32_t x, int32_t y) {
             EndRename();
             return;
         }
-        TypeKeyboardKey(key, kTapNameWidth);
+        TypeKeyboardKey(key);
         profiles.keyIndex = key;
         PlaceKeyboardCursor(key);
         if (!profiles.renaming) StartScript("ONBUTTONREN");

@@ -1,6 +1,7 @@
 // The records page: the best time of every track with its holder, a page of rows at a time.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/graphics2d/font.h"
@@ -8,6 +9,7 @@
 #include "engine/graphics2d/sprite_layer.h"
 #include "engine/screens/game_key.h"
 #include "game/frontend/menu_screen.h"
+#include "game/frontend/menu_text_format.h"
 #include "game/game_app.h"
 #include "game/layout_position.h"
 #include "game/race_texts.h"
@@ -40,10 +42,23 @@ void MenuScreen::ShowRecordsPage(int32_t page) {
     if (!scriptLayer || !fontText) return;
     const int32_t rows = kTrackCount / PageCount();
     const int32_t first = (page - 1) * rows;
+    auto render = [&](const std::u16string& text) {
+        return fontText->RenderText(text.c_str(), kRowWrapWidth, 0, 0, Font::kOutlineNone, Font::kAlignJustify, 1);
+    };
     auto textRow = [&](const std::u16string& text, int32_t x, int32_t y) {
-        Sprite* s = fontText->RenderText(text.c_str(), kRowWrapWidth, 0, 0, Font::kOutlineNone, Font::kAlignJustify, 1);
+        Sprite* s = render(text);
         if (s) scriptLayer->AddSprite(s, x, y, kRowDepth, 0, 0, 0);
         return s;
+    };
+    const int32_t column = layout.ResultsLogoX - layout.ResultsPlayerX;
+    // Measured as laid out, which a justified text's bitmap (as wide as the wrap) does not show.
+    auto measure = [&](const std::u16string& text) {
+        return std::unique_ptr<Sprite>(fontText->RenderText(text.c_str(), kRowWrapWidth, 0, 0, Font::kOutlineNone, Font::kAlignLeft, 1));
+    };
+    const std::unique_ptr<Sprite> oneLine = measure(u"W");
+    const auto FitsColumn = [&](const std::u16string& text) {
+        const std::unique_ptr<Sprite> s = measure(text);
+        return !s || !oneLine || (s->width <= column && s->height <= oneLine->height);
     };
     for (int32_t r = 0; r < rows; ++r) {
         const int32_t t = first + r;
@@ -51,15 +66,17 @@ void MenuScreen::ShowRecordsPage(int32_t page) {
         const auto y = [&](int32_t top) { return LayoutRow(top, r, layout.ResultsRowDY); };
         records.recordNameSprites[t] =
             textRow(Widen(game.trackInfo[t].name, sizeof game.trackInfo[t].name), layout.ResultsRaceX, y(layout.ResultsRaceY));
-        records.recordHolderSprites[t] = textRow(Widen(game.recordHolders[t], sizeof game.recordHolders[t]), layout.ResultsPlayerX,
-                                         y(layout.ResultsPlayerY));
+        // A holder's name keeps to its column, left of the ship badge, on one line.
+        std::u16string holder = Widen(game.recordHolders[t], sizeof game.recordHolders[t]);
+        while (!holder.empty() && !FitsColumn(holder)) holder.pop_back();
+        records.recordHolderSprites[t] = textRow(holder, layout.ResultsPlayerX, y(layout.ResultsPlayerY));
         // Only the six ships have a logo: any other value would pick a frame at random.
         const int32_t logo = game.recordLogos[t];
         if (logo >= 1 && logo <= kShipCount)
             records.recordLogoSprites[t] =
                 scriptLayer->CreateSprite(u"ui\\logos.spr", layout.ResultsLogoX, y(layout.ResultsLogoY), kRowDepth, logo - 1, 0, 0);
         char time[kRaceTimeTextSize];
-        FormatRaceTime(time, game.recordTimes[t]);
+        FormatRaceTime(time, menu_text::ShownRecordTime(game.recordTimes[t]));
         records.recordTimeSprites[t] = textRow(Widen(time, sizeof time), layout.ResultsTimeX, y(layout.ResultsTimeY));
     }
     char text[32];

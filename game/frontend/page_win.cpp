@@ -30,7 +30,7 @@ void MenuScreen::UpdateWin() {
     if (TakeEvent("INIT3DWIN")) {
         Init3DView(layout.Win3DLeft, layout.Win3DTop, layout.Win3DWidth, layout.Win3DHeight, -50 * 65536);
         const Profile& profile = game.profiles[game.currentProfile];
-        const std::string line = std::string(profile.name, strnlen(profile.name, sizeof profile.name)) + " !";
+        const std::string line = ShownPilotName(profile.name) + " !";
         SetObjectText("WINTEXT2", line.c_str(), 0xFFFFFF, nullptr);
         CentreText(*this, "WINTEXT2");
         // The choice is drawn with or without sound, so the numbers that follow stay the same.

@@ -14,9 +14,8 @@ namespace data::menu {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// The name field: letters typed on the digit or letter keys stop 8 pixels short of its width,
-// which matches what taps on the keyboard allow (74); the keyboard walk stops 20 short. The name is written 16 pixels into its slot, in a font whose
-// widest letter (the last one typed) adds 16 more.
+// The name field, 10 pixels into its slot: a typed name, and the cursor after it, end inside
+// it. What stands right of the name keeps clear of kNameRight, a little beyond the field.
 constexpr int kNameFieldWidth = 82;
 constexpr int kNameRight = 16 + kNameFieldWidth - 8 + 16;
 using style::Colour;

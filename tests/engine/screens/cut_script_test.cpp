@@ -306,9 +306,13 @@ class FaultRecordingScreen : public ScriptScreen {
 public:
     using ScriptScreen::ScriptScreen;
     std::vector<std::u16string> faults;
+    std::vector<ScriptFault> kinds;
 
 protected:
-    void OnScriptFault(const char16_t* path) override { faults.push_back(path); }
+    void OnScriptFault(ScriptFault fault, const char16_t* path) override {
+        kinds.push_back(fault);
+        faults.push_back(path);
+    }
 };
 
 TEST_F(CutScriptTest, ASectionThatKeepsStartingItselfIsHeldToItsLimitAndTheScriptNamed) {
@@ -335,6 +339,7 @@ TEST_F(CutScriptTest, ASectionThatKeepsStartingItselfIsHeldToItsLimitAndTheScrip
     EXPECT_LE(layer->sprites.Count(), ScriptScreen::kMaxActorsOfASection);
     ASSERT_FALSE(recording->faults.empty());
     EXPECT_EQ(recording->faults[0], u"test/t.cut");
+    EXPECT_TRUE(recording->kinds[0] == ScriptScreen::ScriptFault::kRunaway);
     // The oldest events went; the newest, among them the late one, are there.
     ASSERT_EQ(screen->events.Count(), ScriptScreen::kMaxEvents);
     EXPECT_EQ(screen->TakeEvent("LATE"), 1);

@@ -59,7 +59,7 @@ testing::AssertionResult BreakArchiveMember(const std::string& member) {
 struct FaultCase {
     const char* file;     // as the generated set names it
     Damage damage;
-    const char* report;   // the name the report gives: as the program asked for the file
+    const char* report;   // what the report says of it
     std::function<void(Script&)> reach;
 };
 
@@ -88,12 +88,16 @@ void ToRecords(Script& s) {
 }
 
 TEST(MenuScriptFaults, APageWhoseScriptCannotBeReadEndsInTheReportNamingIt) {
+    // A file that cannot be read fails to open; a garbled one opens but starts nothing. Either
+    // way the report names it as the data set does, whichever separator the script used.
+    const char* const kFailed = "Failed to open file";
+    const char* const kNoInput = "The page script never takes input";
     const FaultCase cases[] = {
-        {"menu\\login.cut", Damage::Missing, "menu\\login.cut", ToPilots},
-        {"menu\\login.cut", Damage::Garbled, "menu\\login.cut", ToPilots},
-        {"menu\\main.cut", Damage::BrokenMember, "menu/main.cut", ToMain},
-        {"menu\\freetrack.cut", Damage::Garbled, "menu/freetrack.cut", ToTrackPage},
-        {"menu\\records.cut", Damage::Missing, "menu/records.cut", ToRecords},
+        {"menu\\login.cut", Damage::Missing, kFailed, ToPilots},
+        {"menu\\login.cut", Damage::Garbled, kNoInput, ToPilots},
+        {"menu\\main.cut", Damage::BrokenMember, kFailed, ToMain},
+        {"menu\\freetrack.cut", Damage::Garbled, kNoInput, ToTrackPage},
+        {"menu\\records.cut", Damage::Missing, kFailed, ToRecords},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -118,8 +122,8 @@ TEST(MenuScriptFaults, APageWhoseScriptCannotBeReadEndsInTheReportNamingIt) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(hl::Exits(), std::vector<int>{0});
         ASSERT_EQ(hl::Boxes().size(), 1u);
-        const std::u16string name(c.report, c.report + std::char_traits<char>::length(c.report));
-        EXPECT_EQ(hl::Boxes()[0].text, u"Failed to open file:\n" + name + u"\nexiting application.");
+        const std::string text = std::string(c.report) + ":\n" + c.file + "\nexiting application.";
+        EXPECT_EQ(hl::Boxes()[0].text, std::u16string(text.begin(), text.end()));
         // The fatal report ends the program without its teardown, as a process exit does.
         testing_support::DestroyEngineGlobals();
     }

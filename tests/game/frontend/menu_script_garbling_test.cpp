@@ -165,6 +165,17 @@ std::string Slashed(std::string s) {
     return s;
 }
 
+// A name as the data set writes it.
+std::string Backslashed(std::string s) {
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+std::string ErrorFileText() {
+    std::ifstream in(hl::ProgramFolderPath() + "quillon_error.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class MenuScriptGarbling : public menu_pages_test::SampleDataPagesFixture {
 protected:
     void SetUp() override {
@@ -284,14 +295,27 @@ TEST_F(MenuScriptGarbling, EveryPageTakesInputOrTheProgramEndsNamingItsScript) {
                 EXPECT_GE(o.inputAt, 1) << "the page never took input";
                 EXPECT_LE(o.inputAt, kInputWait + 1);
             } else if (o.ended) {
-                // The report names the script, or a file it asked for that cannot be read.
-                const std::string prefix = "Failed to open file:\n", suffix = "\nexiting application.";
-                ASSERT_EQ(o.report.compare(0, prefix.size(), prefix), 0) << o.report;
-                ASSERT_GE(o.report.size(), prefix.size() + suffix.size());
-                const std::string named = o.report.substr(prefix.size(), o.report.size() - prefix.size() - suffix.size());
-                const bool theScript = Slashed(named) == Slashed(p.asked);
+                // The report says what went wrong and names the script, as the data set names
+                // it, or a file it asked for that cannot be read.
+                const std::string suffix = "\nexiting application.";
+                const size_t colon = o.report.find(":\n");
+                ASSERT_NE(colon, std::string::npos) << o.report;
+                ASSERT_GE(o.report.size(), colon + 2 + suffix.size()) << o.report;
+                const std::string what = o.report.substr(0, colon);
+                const std::string named = o.report.substr(colon + 2, o.report.size() - colon - 2 - suffix.size());
+                EXPECT_EQ(o.report.substr(o.report.size() - suffix.size()), suffix);
+                const bool theScript = named == Backslashed(p.asked);
                 const bool askedByIt = !named.empty() && Slashed(g.text).find(Slashed(named)) != std::string::npos;
-                EXPECT_TRUE(theScript || askedByIt) << o.report;
+                if (what == "Failed to open file") {
+                    EXPECT_TRUE(askedByIt) << o.report;
+                    // The script itself opened: a report of it says what else went wrong.
+                    EXPECT_FALSE(theScript) << o.report;
+                } else if (what == "The page script never takes input" || what == "The page script runs away" ||
+                           what == "The page script asks for a file without a name") {
+                    EXPECT_TRUE(theScript) << o.report;
+                } else {
+                    ADD_FAILURE() << o.report;
+                }
             }
             EXPECT_LE(o.mostOfASection, ScriptScreen::kMaxActorsOfASection);
             EXPECT_LE(o.mostEvents, ScriptScreen::kMaxEvents);
@@ -327,7 +351,29 @@ TEST_F(MenuScriptGarbling, ADeadPageEndsTheProgramAfterItsWait) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(updates, 500) << "the update that ended it";
     ASSERT_FALSE(hl::Boxes().empty());
-    EXPECT_EQ(hl::Boxes().back().text, u"Failed to open file:\nmenu\\main.cut\nexiting application.");
+    EXPECT_EQ(hl::Boxes().back().text, u"The page script never takes input:\nmenu\\main.cut\nexiting application.");
+    EXPECT_EQ(ErrorFileText(), "The page script never takes input:\nmenu\\main.cut\nexiting application.");
+    EXPECT_EQ(hl::Exits(), std::vector<int>{0});
+    AppSuspended = 0;
+}
+
+// A main menu whose section starts itself outgrows the limits: the report says the script runs
+// away, and names it as the data set does.
+TEST_F(MenuScriptGarbling, ARunawayPageEndsTheProgramSayingSo) {
+    const std::string runaway = Finding("main_self_start.cut");
+    ASSERT_FALSE(runaway.empty());
+    script_test::WriteProgramFile("menu/main.cut", runaway);
+    EnterMenu(kPageMainMenu);
+    bool ended = false;
+    try {
+        for (int32_t updates = 0; updates < 400; ++updates) menu->Update();
+    } catch (const hl::ProcessExit&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_FALSE(hl::Boxes().empty());
+    EXPECT_EQ(hl::Boxes().back().text, u"The page script runs away:\nmenu\\main.cut\nexiting application.");
+    EXPECT_EQ(ErrorFileText(), "The page script runs away:\nmenu\\main.cut\nexiting application.");
     EXPECT_EQ(hl::Exits(), std::vector<int>{0});
     AppSuspended = 0;
 }

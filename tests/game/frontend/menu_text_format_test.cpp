@@ -36,6 +36,18 @@ TEST(MenuTextFormat, CareerNameCarriesTheMoney) {
     EXPECT_EQ(CareerName(full, 0, 240), std::string(32, 'A') + " ($_0)");
 }
 
+TEST(MenuTextFormat, ADamagedSavesMoneyAndTimesShowAsThePagesCanHoldThem) {
+    // Money: held to the menu's cap, and below zero to a digit fewer.
+    for (const auto& [money, shown] : {std::pair{INT_MIN, -999999}, {-1000000, -999999}, {-999999, -999999}, {-1234, -1234},
+                                       {9999999, 9999999}, {10000000, 9999999}, {INT_MAX, 9999999}})
+        EXPECT_EQ(ShownMoney(money), shown) << money;
+    EXPECT_EQ(CareerName("ADA", INT_MIN, 240), "ADA ($_-999.999)");
+    EXPECT_EQ(CareerName("ADA", INT_MAX, 239), "$_9.999.999");
+    // Times: below zero or an hour and more is no record.
+    for (const auto& [time, shown] : {std::pair{INT_MIN, 0}, {-1, 0}, {0, 0}, {1936, 1936}, {115199, 115199}, {115200, 0}, {INT_MAX, 0}})
+        EXPECT_EQ(ShownRecordTime(time), shown) << time;
+}
+
 TEST(MenuTextFormat, MoneyAfterAFeeStaysInRange) {
     EXPECT_EQ(MoneyAfter(5000, 1200), 3800);
     EXPECT_EQ(MoneyAfter(100, 1200), -1100);

@@ -77,7 +77,7 @@ struct Typist {
     uint32_t now = 5000;
     void Press(int32_t vk, uint32_t after = 200) {
         now += after;
-        MultiTap(name, state, vk, now, true);
+        MultiTap(name, state, vk, now, [](const char*) { return true; });
     }
 };
 
@@ -127,14 +127,28 @@ TEST(NameEntryMultiTap, AnOtherEditEndsTheTappedLetter) {
     EXPECT_STREQ(t.name, "CA");
 }
 
-TEST(NameEntryMultiTap, NoRoomStopsNewLettersButNotSteps) {
+TEST(NameEntryMultiTap, OnlyANameThatFitsIsTaken) {
+    // Room for two letters, and no room for a B anywhere.
+    const auto fits = [](const char* n) { return std::strlen(n) <= 2 && !std::strchr(n, 'B'); };
     char name[32] = "";
     MultiTapState state;
-    MultiTap(name, state, '2', 100, true);
-    EXPECT_TRUE(MultiTap(name, state, '2', 300, false));
-    EXPECT_STREQ(name, "B");
-    EXPECT_FALSE(MultiTap(name, state, '5', 400, false));
-    EXPECT_STREQ(name, "B");
+    EXPECT_TRUE(MultiTap(name, state, '2', 100, fits));
+    EXPECT_STREQ(name, "A");
+    EXPECT_TRUE(MultiTap(name, state, '2', 300, fits));
+    EXPECT_STREQ(name, "C") << "a step passes over a letter that does not fit";
+    EXPECT_TRUE(MultiTap(name, state, '2', 500, fits));
+    EXPECT_STREQ(name, "A");
+    EXPECT_TRUE(MultiTap(name, state, '5', 600, fits));
+    EXPECT_STREQ(name, "AJ");
+    EXPECT_TRUE(MultiTap(name, state, '5', 700, fits));
+    EXPECT_STREQ(name, "AK") << "a step with room for its letter";
+    EXPECT_FALSE(MultiTap(name, state, '6', 800, fits));
+    EXPECT_STREQ(name, "AK");
+    // A key of one letter that does not fit changes nothing.
+    std::strcpy(name, "A");
+    state.Forget();
+    EXPECT_FALSE(MultiTap(name, state, 'b', 900, fits));
+    EXPECT_STREQ(name, "A");
 }
 
 TEST(NameEntryNames, LengthLimitHoldsOnEveryEdit) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/rect.h"
@@ -24,6 +25,7 @@
 #include "engine/graphics2d/view.h"
 #include "engine/screens/cut_script.h"
 #include "engine/screens/game_key.h"
+#include "game/frontend/name_entry.h"
 #include "game/race_texts.h"
 #include "host/headless/headless.h"
 #include "tests/game/frontend/menu_pages_support.h"
@@ -221,6 +223,18 @@ protected:
         return b.x1 - b.x0;
     }
 
+    // Whether a records row shows the text as the page renders it.
+    bool ShowsText(const Sprite* shown, const std::string& text) const {
+        const std::u16string wide(text.begin(), text.end());
+        std::unique_ptr<Sprite> expected(menu->fontText->RenderText(wide.c_str(), 210, 0, 0, Font::kOutlineNone, Font::kAlignJustify, 1));
+        const Bitmap* a = shown && shown->data ? shown->data->bitmap : nullptr;
+        const Bitmap* b = expected && expected->data ? expected->data->bitmap : nullptr;
+        if (!a || !b || a->width != b->width || a->height != b->height || !a->pixels || !b->pixels) return false;
+        const size_t n = static_cast<size_t>(a->width) * static_cast<size_t>(a->height);
+        return std::memcmp(a->pixels, b->pixels, n * sizeof *a->pixels) == 0 &&
+               (!a->alpha || !b->alpha || std::memcmp(a->alpha, b->alpha, n) == 0);
+    }
+
     // The widest name a record can carry, in the records' font: a pilot's name typed on the
     // pilots page with one letter over and over until the name field takes no more, or a
     // computer pilot's.
@@ -317,6 +331,196 @@ TEST_F(PagesFit, RecordColumnsKeepApartWithTheLongestNames) {
             }
         }
     }
+}
+
+// A pilot's name typed with the widest letters on each of the three ways of typing: letters are
+// taken while the name still fits, and the name drawn ends inside its field.
+TEST_F(PagesFit, ANameOfTheWidestLettersStaysInsideItsFieldOnEveryWayOfTyping) {
+    Leave();
+    EnterMenu(kPageProfiles);
+    Settle(10);
+    // The free slots' names show whole.
+    for (int32_t slot = 2; slot <= ProfileSlotCount; ++slot)
+        EXPECT_EQ(menu->FindObject(("BUTTON" + std::to_string(slot)).c_str())->shownText, u"<EMPTY") << slot;
+    // Taps before the rename has begun type all the same, with no field shown yet.
+    enum Way { kLetterKeys, kKeyboardTaps, kKeyboardArrows, kTapsBeforeTheRename };
+    const char* const kWays[] = {"letter keys", "taps on the keyboard", "the keyboard's arrows and return",
+                                 "taps before the rename"};
+    for (Way way : {kLetterKeys, kKeyboardTaps, kKeyboardArrows, kTapsBeforeTheRename}) {
+        for (char letter : {'W', 'M'}) {
+            SCOPED_TRACE(std::string(kWays[way]) + ", " + letter);
+            if (way == kTapsBeforeTheRename) {
+                std::strcpy(TheGame->profiles[0].name, "<EMPTY");
+            } else {
+                std::strcpy(TheGame->profiles[0].name, "A");
+                menu->StartScript("ONBUTTONREN");
+                Ticks(2);
+                ASSERT_EQ(menu->profiles.renaming, 1);
+                Press(kGameKeyEscape, 0x1B);
+                ASSERT_STREQ(TheGame->profiles[0].name, "");
+            }
+            const int32_t key = static_cast<int32_t>(std::strchr(name_entry::kKeyboard, letter) - name_entry::kKeyboard);
+            const Sprite* keyboard = menu->FindObject("KEYBOARD")->sprite;
+            for (int i = 0; i < 40; ++i) {
+                if (way == kLetterKeys) {
+                    hl::Advance(1100);
+                    Press(20, letter);
+                } else if (way == kKeyboardTaps || way == kTapsBeforeTheRename) {
+                    const name_entry::KeyPlace place = name_entry::KeyPlacement(key);
+                    Tap(keyboard->x + place.x + 12, keyboard->y + place.y + 12);
+                } else {
+                    menu->profiles.keyIndex = key;
+                    Press(kGameKeyReturn);
+                }
+            }
+            if (way == kTapsBeforeTheRename) {
+                ASSERT_EQ(menu->profiles.renaming, 0);
+                Ticks(3);
+                ASSERT_EQ(menu->profiles.renaming, 1);
+            }
+            Settle(1);
+            const std::string name = TheGame->profiles[0].name;
+            ASSERT_FALSE(name.empty());
+            EXPECT_EQ(name, std::string(name.size(), letter));
+            EXPECT_LT(name.size(), name_entry::kMaxNameLength) << "the length stopped it, not the field";
+            // The name and the cursor after it, drawn, against the field's drawn pixels.
+            const ScriptActor* button = menu->FindObject("BUTTON1");
+            auto drawn = [&] {
+                Rect cursor;
+                menu->profiles.cursorSprite->GetRect(cursor, 0, 0);
+                return std::make_pair(Ink(button->textSprite), Box{cursor.left, cursor.top, cursor.right, cursor.bottom});
+            };
+            ASSERT_NE(menu->profiles.nameFieldSprite, nullptr);
+            ASSERT_NE(menu->profiles.cursorSprite, nullptr);
+            ASSERT_NE(button->textSprite, nullptr);
+            const Box box = Ink(menu->profiles.nameFieldSprite);
+            const auto [text, cursor] = drawn();
+            Shot(std::string("pilot_name_") + letter + std::to_string(way));
+            EXPECT_GE(text.x0, box.x0) << name << " at " << text << ", field at " << box;
+            EXPECT_LE(text.x1, box.x1) << name << " at " << text << ", field at " << box;
+            EXPECT_LE(cursor.x1, box.x1) << "cursor after " << name << " at " << cursor << ", field at " << box;
+            // One more letter would have run out of the field: the name, and the cursor after it,
+            // grow by what the letter adds.
+            const std::u16string now(name.begin(), name.end()), longer = now + static_cast<char16_t>(letter);
+            const int32_t grows = button->TextWidth(longer.c_str(), nullptr) - button->TextWidth(now.c_str(), nullptr);
+            EXPECT_GT(std::max(text.x1, cursor.x1) + grows, box.x1) << name << letter;
+            Press(kGameKeyApp4, 0xC4);
+            ASSERT_EQ(menu->profiles.renaming, 0);
+        }
+    }
+}
+
+// A damaged save's values where the pages show them: the widest names the save can hold, the
+// lowest and highest money, record times below zero and beyond what minutes and seconds hold.
+// Each stays inside its box; a time the records cannot show reads as no record; the values
+// themselves stay as the save has them.
+TEST_F(PagesFit, AHostileSavesValuesStayInsideTheirBoxes) {
+    GameApp& game = *TheGame;
+    const int32_t moneys[4] = {INT_MIN, INT_MAX, -10000000, 10000000};
+    for (int32_t p = 0; p < kProfileCount; ++p) {
+        std::memset(game.profiles[p].name, 'W', 30);
+        game.profiles[p].name[30] = '\0';
+        game.profiles[p].money = moneys[p];
+    }
+    // (time, what the records show)
+    const std::pair<int32_t, const char*> times[] = {{-100000, "00:00:00"}, {INT_MAX, "00:00:00"}, {INT_MIN, "00:00:00"},
+                                                     {60 * 60 * 32, "00:00:00"}, {60 * 60 * 32 - 1, "59:59:96"}, {1936, "01:00:50"}};
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        std::memset(game.recordHolders[t], 'W', 32);
+        game.recordLogos[t] = t % kShipCount + 1;
+        game.recordTimes[t] = times[t % 6].first;
+    }
+    auto oneLine = [&](Font* font) {
+        std::unique_ptr<Sprite> s(font->RenderText(u"W", 1000, 0, 0, Font::kOutlineNone, Font::kAlignLeft, -1));
+        return s->height;
+    };
+
+    // The pilots: each name inside the name field's room, each amount on its card left of the date.
+    EnterMenu(kPageProfiles);
+    Settle();
+    ExpectPageFits("hostile_pilots");
+    Sprite field;
+    ASSERT_TRUE(field.LoadW(u"menu/char_field.spr", false));
+    for (int32_t slot = 1; slot <= ProfileSlotCount; ++slot) {
+        SCOPED_TRACE("pilot " + std::to_string(slot));
+        auto actor = [&](const std::string& name) { return menu->FindObject((name).c_str()); };
+        const ScriptActor* card = actor("BUTTON" + std::to_string(slot));
+        const ScriptActor* money = actor("PLAYER" + std::to_string(slot) + "MONEY");
+        const ScriptActor* date = actor("PLAYER" + std::to_string(slot) + "DATE");
+        ASSERT_TRUE(card && money && date && card->textSprite && money->textSprite && date->textSprite);
+        const Box name = Ink(card->textSprite), cardBox = Ink(card->sprite), amount = Ink(money->textSprite),
+                  when = Ink(date->textSprite);
+        EXPECT_LE(name.x1, card->sprite->x + 10 + field.width) << "name at " << name;
+        EXPECT_LE(card->textSprite->height, oneLine(menu->fontLarge)) << "name on one line";
+        EXPECT_TRUE(amount.x0 >= cardBox.x0 && amount.x1 <= cardBox.x1 && amount.y1 <= cardBox.y1) << "money at " << amount << ", card at " << cardBox;
+        EXPECT_LT(amount.x1, when.x0) << "money at " << amount << ", date at " << when;
+        EXPECT_NE(money->shownText.find(u"999.999"), std::u16string::npos) << "held to the highest or lowest shown";
+    }
+    Leave();
+
+    // The name and money line of the main menu and of the title rows.
+    for (int32_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE("money " + std::to_string(moneys[p]));
+        game.currentProfile = p;
+        EnterMenu(kPageMainMenu);
+        Settle();
+        ExpectPageFits("hostile_main_" + std::to_string(p));
+        const ScriptActor* line = menu->FindObject("CAREERNAME");
+        ASSERT_TRUE(line && line->textSprite);
+        EXPECT_LE(line->textSprite->height, oneLine(menu->fontSmall)) << "one line";
+        EXPECT_TRUE(Ink(line->textSprite).Inside(display->width, display->height)) << Ink(line->textSprite);
+        Leave();
+        for (int32_t mode = 0; mode < 3; ++mode) {
+            EnterShipPage(mode);
+            Settle();
+            ExpectPageFits("hostile_ship_" + std::to_string(mode));
+            const Sprite* title = menu->titleSprites[2];
+            ASSERT_NE(title, nullptr);
+            EXPECT_LE(title->height, oneLine(menu->fontSmall)) << "one line";
+            EXPECT_TRUE(Ink(title).Inside(display->width, display->height)) << Ink(title);
+            Leave();
+        }
+    }
+    game.currentProfile = 0;
+    EnterMenu(kPageWin);
+    Settle(200);
+    ExpectPageFits("hostile_win");
+    const ScriptActor* winner = menu->FindObject("WINTEXT2");
+    ASSERT_TRUE(winner && winner->textSprite);
+    EXPECT_LE(winner->textSprite->height, oneLine(menu->fontLarge)) << "one line";
+    Leave();
+
+    // The records: each holder in its column left of the badge, each time as it can be shown.
+    FromMainMenu("ONBUTTON4", kPageRecords);
+    const int32_t rows = kTrackCount / RecordsPageCount;
+    for (int32_t page = 1; page <= RecordsPageCount; ++page) {
+        menu->ClearRecordRows();
+        menu->ShowRecordsPage(page);
+        RenderFrame();
+        ExpectPageFits("hostile_records_" + std::to_string(page));
+        for (int32_t t = (page - 1) * rows; t < page * rows; ++t) {
+            SCOPED_TRACE("track " + std::to_string(t + 1));
+            const Sprite* holder = menu->records.recordHolderSprites[t];
+            const Sprite* logo = menu->records.recordLogoSprites[t];
+            const Sprite* time = menu->records.recordTimeSprites[t];
+            ASSERT_TRUE(holder && logo && time);
+            EXPECT_GT(Ink(holder).x1 - Ink(holder).x0, 0) << "the holder's name shows";
+            EXPECT_LE(Ink(holder).x1, menu->layout.ResultsLogoX) << Ink(holder);
+            EXPECT_FALSE(Ink(holder).Overlaps(Ink(logo))) << Ink(holder) << ", badge at " << Ink(logo);
+            EXPECT_LE(Ink(holder).y1 - Ink(holder).y0, oneLine(menu->fontText)) << "one line";
+            EXPECT_TRUE(ShowsText(time, times[t % 6].second)) << "time " << times[t % 6].first;
+        }
+    }
+    // Shown, not changed; but for the menu's own cap on the money of the profile it was entered
+    // with (the second's).
+    EXPECT_EQ(game.profiles[0].money, INT_MIN);
+    EXPECT_EQ(game.profiles[1].money, 9999999);
+    for (int32_t p = 2; p < kProfileCount; ++p) EXPECT_EQ(game.profiles[p].money, moneys[p]);
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        EXPECT_EQ(game.recordTimes[t], times[t % 6].first);
+        EXPECT_EQ(std::string(game.recordHolders[t], 32), std::string(32, 'W'));
+    }
+    EXPECT_EQ(std::string(game.profiles[2].name), std::string(30, 'W'));
 }
 
 TEST_F(PagesFit, EveryPageKeepsItsTextsAndButtonsInTheFrameAndUncovered) {
