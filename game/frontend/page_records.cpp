@@ -50,7 +50,8 @@ void MenuScreen::ShowRecordsPage(int32_t page) {
         if (s) scriptLayer->AddSprite(s, x, y, kRowDepth, 0, 0, 0);
         return s;
     };
-    const int32_t column = layout.ResultsLogoX - layout.ResultsPlayerX;
+    // 64 bits: the layout's values come from a data file and may lie far apart.
+    const int64_t column = int64_t{layout.ResultsLogoX} - layout.ResultsPlayerX;
     // Measured as laid out, which a justified text's bitmap (as wide as the wrap) does not show.
     auto measure = [&](const std::u16string& text) {
         return std::unique_ptr<Sprite>(fontText->RenderText(text.c_str(), kRowWrapWidth, 0, 0, Font::kOutlineNone, Font::kAlignLeft, 1));
