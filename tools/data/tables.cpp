@@ -30,7 +30,7 @@ std::string SetupFile() {
     // small; in the race it keeps about the middle one. The pitch bias is spent before the start;
     // after the finish it lifts the circling camera above the stopped ship, which rests low in
     // the tube, so the camera is not pressed against its hull by the tube's wall.
-    t.Fixed(-2.75, 2).Fixed(-2.25, 2).Fixed(0.45, 2).Break("near, far, pitch bias");
+    t.Fixed(-2.75, 2).Fixed(-2.5, 2).Fixed(0.45, 2).Break("near, far, pitch bias");
     t.Fixed(0.9, 2).Break("computer pilots' speed limit (fraction of top speed)");
     t.Fixed(0.5, 2).Break("wall contact slows above this fraction of top speed");
     t.Fixed(0.6, 2).Fixed(0.6, 2).Break("tube radius fractions");
