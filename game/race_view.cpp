@@ -165,7 +165,11 @@ void RaceScreen::SwayOrbit(bool done) {
             c.orbitPhase = WrapPhase(c.orbitPhase + 32);
             c.orbitPitch = SineTable[(c.orbitPhase * 3 / 2) & 4095] >> 25;
             c.cameraPitch = c.cameraPitch * 95 / 100;
-            c.orbitYaw = c.orbitYaw * 9 / 10;
+            // Straight behind the ship at once, level: swinging back round it from the side or the
+            // front, or tilted by what is left of the pitch bias, carries the eye past a
+            // neighbour's hull, which then fills the view.
+            c.orbitYaw = 0;
+            setup.cameraRow[2] = 0;
         }
     } else if (std::abs(c.orbitPitch) < 64 && std::abs(c.orbitYaw) < 64) {
         c.orbitPhase = WrapPhase(c.orbitPhase + 32);

@@ -254,7 +254,9 @@ void Ship::MovePlayer() {
         --boostTime;
         boostSpeedBonus = WrapMul(boostTime, 19661);
     }
-    velocity = Vec3{MulShift16(speed, forward.x) / 100, MulShift16(speed, forward.y) / 100, MulShift16(speed, forward.z) / 100};
+    // A running boost carries the ship as fast as the slider and the engine say it goes.
+    const int32_t moving = WrapAdd(speed, boostSpeedBonus);
+    velocity = Vec3{MulShift16(moving, forward.x) / 100, MulShift16(moving, forward.y) / 100, MulShift16(moving, forward.z) / 100};
 
     CountLapLine(true);
     position = Add(position, velocity);

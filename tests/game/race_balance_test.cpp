@@ -28,7 +28,8 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {1, 1, false, Goal::kInThePack},
+    // The pick-ups a player takes without steering win nothing: the free ship still trails.
+    {1, 1, false, Goal::kTrails},
     {1, 6, false, Goal::kInThePack},
     {1, 1, true, Goal::kWins},
     {2, 1, false, Goal::kInThePack},

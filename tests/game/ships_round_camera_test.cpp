@@ -14,12 +14,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/graphics2d/sprite.h"
 #include "engine/render3d/camera.h"
+#include "engine/render3d/star_field.h"
+#include "game/game_scene.h"
 #include "engine/render3d/model_instance.h"
 #include "engine/screens/game_key.h"
 #include "support/pilot.h"
@@ -243,6 +247,228 @@ TEST_F(ShipsRoundTheCamera, NoShipDrawnThroughTheCamera) {
         if (Racing()) TheGame->ChangeScreen("Menu", 0);
     }
     EXPECT_GT(atHull, 0) << "no frame had the camera at another hull: the race part showed nothing";
+}
+
+// What the player sees of the ships: how much of the 3D view a ship covers (the pixels that
+// change when it leaves the frame) and whether the near plane cuts a hull open.
+class CameraClearView : public ShipsRoundTheCamera {
+protected:
+    // The scene alone (no HUD) drawn into `out`, rows 0 to the view's bottom.
+    void DrawScene(std::vector<uint16_t>& out) {
+        const int32_t w = display->width, bottom = race->layout.CameraBottom;
+        out.assign(static_cast<size_t>(w) * (bottom + 1), 0);
+        DrawTarget target;
+        target.pixels = out.data();
+        target.yPitch = w * 2;
+        target.clip = Rect{0, 0, w, bottom};
+        BeginSceneFrame(nullptr, nullptr, out.data(), race->scene, race->camera);
+        race->scene->Render(target, nullptr);
+    }
+    // The hull box's corners in camera space (x right, y down, z ahead).
+    std::array<std::array<double, 3>, 8> Corners(const Ship& ship) {
+        const Camera& c = *race->camera;
+        const Hull h = HullOf(ship, boxes);
+        const std::array<double, 3> eye = Eye();
+        std::array<std::array<double, 3>, 8> out{};
+        for (int k = 0; k < 8; ++k) {
+            std::array<double, 3> p = h.centre;
+            for (int a = 0; a < 3; ++a)
+                for (int r = 0; r < 3; ++r) p[r] += h.axes[a][r] * h.half[a] * ((k >> a & 1) ? 1 : -1);
+            for (int r = 0; r < 3; ++r) {
+                out[k][r] = 0;
+                for (int j = 0; j < 3; ++j) out[k][r] += c.view.m[r][j] / 1073741824.0 * (p[j] - eye[j]);
+            }
+        }
+        return out;
+    }
+    // The share of the rows `top` to `bottom` (exclusive) that `ship` covers. A hull whose box
+    // projects onto less than `least` of those rows is not drawn, to keep the test short.
+    double Cover(Ship& ship, int32_t top, int32_t bottom, double least) {
+        if (!ship.attached || bottom <= top) return 0;
+        const Camera& c = *race->camera;
+        const int32_t w = display->width;
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        bool behind = false;
+        for (const auto& p : Corners(ship)) {
+            if (p[2] < 0.2) behind = true;
+            if (behind) break;
+            const double sx = c.cx + p[0] * c.focal * 10 / p[2], sy = c.cy + p[1] * c.focal * 10 / p[2];
+            x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        }
+        if (!behind) {
+            const double cw = std::max(0.0, std::min<double>(x1, w) - std::max(x0, 0.0));
+            const double ch = std::max(0.0, std::min<double>(y1, bottom) - std::max<double>(y0, top));
+            if (cw * ch < least * w * (bottom - top)) return 0;
+        }
+        DrawScene(with);
+        race->scene->RemoveObject(&ship);
+        DrawScene(without);
+        race->scene->AddObject(&ship);
+        int64_t changed = 0;
+        for (size_t i = static_cast<size_t>(top) * w; i < static_cast<size_t>(bottom) * w; ++i) changed += with[i] != without[i];
+        return static_cast<double>(changed) / (static_cast<double>(w) * (bottom - top));
+    }
+    // Whether the near plane, inside the view, crosses the ship's hull box.
+    bool NearPlaneCuts(const Ship& ship) {
+        const Camera& c = *race->camera;
+        const Hull h = HullOf(ship, boxes);
+        const double nearZ = ship.nearZ / kUnit, kH = c.kH / kUnit, kV = c.kV / kUnit;
+        const std::array<double, 3> eye = Eye();
+        for (int u = -4; u <= 4; ++u)
+            for (int v = -4; v <= 4; ++v) {
+                const double local[3] = {u / 4.0 * kH * nearZ, v / 4.0 * kV * nearZ, nearZ};
+                std::array<double, 3> p = eye;
+                for (int k = 0; k < 3; ++k)
+                    for (int r = 0; r < 3; ++r) p[k] += c.view.m[r][k] / 1073741824.0 * local[r];
+                if (DistanceTo(h, p) == 0) return true;
+            }
+        return false;
+    }
+    // How far the near plane's corners lie from the eye when `ship` is drawn: a hull farther off
+    // cannot be cut.
+    double NearPlaneReach(const Ship& ship) const {
+        const Camera& c = *race->camera;
+        const double kH = c.kH / kUnit, kV = c.kV / kUnit;
+        return ship.nearZ / kUnit * std::sqrt(1 + kH * kH + kV * kV);
+    }
+    // Grid updates of the fly-in in which the near plane cuts another ship's hull; `clearance`
+    // becomes the least distance from the eye to another hull beyond the near plane's reach.
+    int FlyInCuts(int32_t track, int updates, double& clearance) {
+        TheGame->currentTrack = track;
+        boxes.clear();
+        EnterRace();
+        int cuts = 0;
+        clearance = 1e9;
+        for (int n = 0; n < updates && Racing(); ++n) {
+            race->Update();
+            bool cut = false;
+            for (int32_t i = 1; i < race->shipCount; ++i) {
+                const Ship& other = *race->ships[i];
+                clearance = std::min(clearance, DistanceTo(HullOf(other, boxes), Eye()) - NearPlaneReach(other));
+                cut = cut || (other.attached && NearPlaneCuts(other));
+            }
+            cuts += cut;
+        }
+        if (Racing()) TheGame->ChangeScreen("Menu", 0);
+        return cuts;
+    }
+    // The most of the 3D view another ship covers from the countdown to `after` updates past the
+    // start, the countdown started after `wait` updates on the grid.
+    double CountdownCover(int32_t track, int wait, int after) {
+        TheGame->currentTrack = track;
+        boxes.clear();
+        EnterRace();
+        if (!Racing()) return 1;
+        Updates(wait);
+        KeyUp(kGameKeySpace);
+        double worst = 0;
+        for (int n = 0; n < 64 + after && Racing(); ++n) {
+            race->Update();
+            for (int32_t i = 1; i < race->shipCount; ++i)
+                worst = std::max(worst, Cover(*race->ships[i], race->layout.CameraTop, race->layout.CameraBottom, std::max(worst, least)));
+            if (n == 2 && wait == 1) Shot("countdown");
+        }
+        if (Racing()) TheGame->ChangeScreen("Menu", 0);
+        return worst;
+    }
+    // The most of the view's rows under the result card that the player's ship covers in the first
+    // `seconds` after its finish (every other update).
+    double FinishCover(int32_t track, uint32_t seed, int seconds) {
+        TheGame->currentTrack = track;
+        SeedRandom(seed);
+        boxes.clear();
+        EnterRace();
+        if (!Racing()) return 1;
+        StartTheRace();
+        RunToPlayerFinish();
+        double worst = 0;
+        for (int n = 0; n < seconds * kUpdatesPerSecond && Racing(); ++n) {
+            race->Update();
+            if (n == 3 * kUpdatesPerSecond) Shot("finish");
+            if (n % 2) continue;
+            const Sprite* card = race->hud.resultPanel;
+            const int32_t bottom = race->layout.CameraBottom;
+            const int32_t top = std::clamp(card ? card->y + (card->height + 1) / 2 : race->layout.CameraTop, race->layout.CameraTop, bottom);
+            worst = std::max(worst, Cover(*race->ships[0], top, bottom, std::max(worst, least)));
+        }
+        if (Racing()) TheGame->ChangeScreen("Menu", 0);
+        return worst;
+    }
+
+    std::vector<uint16_t> with, without;
+    // Covers below this are not looked at closely (the tests' limits lie well above it).
+    double least = 0.05;
+};
+
+// Start moments across a whole fly-in orbit (32 s): the countdown cuts the camera straight behind
+// the player's ship, so no neighbour's hull sweeps across the view on the way.
+constexpr int kStartMoments[] = {1, 130, 260, 390, 520, 650, 780, 910};
+
+// From the countdown to 2 s after the start no other ship covers a tenth of the 3D view, whenever
+// the player starts the countdown.
+TEST_F(CameraClearView, CountdownKeepsTheNeighboursSmall) {
+    for (size_t k = 0; k < std::size(kStartMoments); ++k) {
+        // The tracks take turns: their grids lie alike.
+        const int32_t track = k % 2 ? 5 : 1;
+        const int wait = kStartMoments[k];
+        SCOPED_TRACE("track " + std::to_string(track) + ", countdown after " + std::to_string(wait) + " updates");
+        SeedRandom(7);
+        EXPECT_LT(CountdownCover(track, wait, 2 * kUpdatesPerSecond), 0.10);
+    }
+}
+
+// A whole fly-in orbit on the grid (the yaw's and the pitch's cycles both, 64 s) keeps the eye
+// farther from every neighbour's hull than the near plane reaches, so none is cut open.
+TEST_F(CameraClearView, FlyInCutsNoHullOpen) {
+    for (int32_t track : {1, 8}) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        SeedRandom(7);
+        double clearance = 0;
+        EXPECT_EQ(FlyInCuts(track, 2048, clearance), 0);
+        EXPECT_GT(clearance, 0.0);
+    }
+}
+
+// The first 20 s after the finish: the camera circling the stopped ship keeps it out of most of
+// the view's rows under the result card, wherever in the tube the race leaves it.
+TEST_F(CameraClearView, FinishedShipLeavesTheRowsUnderTheCard) {
+    for (int32_t track : {1, 5, 6})
+        for (uint32_t seed : {7u, 11u}) {
+            SCOPED_TRACE("track " + std::to_string(track) + ", seed " + std::to_string(seed));
+            EXPECT_LE(FinishCover(track, seed, 20), 0.35);
+        }
+}
+
+// The figures of the three tests above, printed (and with VORN_CAMERA_SHOTS the frames saved):
+//   vorn_tests --gtest_also_run_disabled_tests --gtest_filter='*CameraClearView.DISABLED_Measure'
+TEST_F(CameraClearView, DISABLED_Measure) {
+    least = 0;
+    for (int32_t track : {1, 3, 5, 6, 8}) {
+        SeedRandom(7);
+        double clearance = 0;
+        const int cuts = FlyInCuts(track, 2048, clearance);
+        std::string line;
+        int over = 0, moments = 0;
+        for (int wait = 1; wait < 1024; wait += 47) {
+            SeedRandom(7);
+            shotPrefix = wait == 1 && (track == 1 || track == 5) ? "track" + std::to_string(track) + "_" : "";
+            const double c = CountdownCover(track, wait, 2 * kUpdatesPerSecond);
+            char b[16];
+            std::snprintf(b, sizeof b, " %.0f", c * 100);
+            line += b;
+            over += c >= 0.10;
+            ++moments;
+        }
+        std::printf("track %d: fly-in: near plane cuts a hull in %d of 2048 updates, hulls %.3f beyond its reach;"
+                    " countdown: most of the view another ship covers (%%, %d start moments):%s; %d at 10 %% or more\n",
+                    track, cuts, clearance, moments, line.c_str(), over);
+    }
+    for (int32_t track : {1, 5, 6})
+        for (uint32_t seed : {7u, 11u, 23u}) {
+            shotPrefix = seed == 7 ? "track" + std::to_string(track) + "_" : "";
+            std::printf("track %d seed %u: after the finish the player's ship covers up to %.0f %% of the rows under the card\n", track,
+                        seed, FinishCover(track, seed, 20) * 100);
+        }
 }
 
 TEST_F(ShipsRoundTheCamera, DISABLED_MeasureTracksOneThreeEight) {

@@ -99,6 +99,25 @@ inline Hand Steer(const Ship& ship) {
     return Toward(ship, dx, dz, 96);
 }
 
+// A player who goes for the pick-ups: on a level piece with walls, toward a pick-up that shows in
+// the next piece or the one after on the way taken, while it lies ahead; else as `Steer`.
+inline Hand SteerForPickups(const Ship& ship) {
+    const TrackNode* n = ship.currentNode;
+    if (!n || ship.Finished() || ship.collisionsOff != 0 || n->climbKind != 0) return Steer(ship);
+    const double fx = std::sin(ship.yaw * 2 * kPi / 4096), fz = std::cos(ship.yaw * 2 * kPi / 4096);
+    const TrackNode* ahead = n;
+    for (int k = 0; k < 2; ++k) {
+        ahead = TakesBranch(*ahead) ? ahead->branch : ahead->next;
+        if (!ahead || ahead->climbKind != 0) break;
+        const GameSceneObject* pickup = ahead->nodeObject;
+        if (ahead->nodeObjectType != kNodeObjectPickup || !pickup || pickup->hideCounter != 0) continue;
+        const double dx = pickup->position.x - static_cast<double>(ship.position.x);
+        const double dz = pickup->position.z - static_cast<double>(ship.position.z);
+        if (dx * fx + dz * fz > 0 && std::hypot(dx, dz) < 16.0 * 65536) return Toward(ship, dx, dz, 24);
+    }
+    return Steer(ship);
+}
+
 // The game key for a hand: the pitch keys follow the player's choice of inverted keys.
 inline int32_t KeyFor(Hand hand) {
     const bool inverted = TheGame && TheGame->upDownKeyMode == 1;
@@ -112,15 +131,20 @@ inline int32_t KeyFor(Hand hand) {
     return -1;
 }
 
-// Keeps the keys held as `Steer` asks: `hold` (game key, down) presses or releases one of the
-// four arrow keys.
+// Keeps the keys held as a hand asks: `hold` (game key, down) presses or releases one of the four
+// arrow keys.
 template <typename HoldKey>
-void Drive(const Ship& ship, Hand& held, HoldKey hold) {
-    const Hand want = Steer(ship);
+void Hold(Hand want, Hand& held, HoldKey hold) {
     if (want == held) return;
     if (held != Hand::kNone) hold(KeyFor(held), false);
     if (want != Hand::kNone) hold(KeyFor(want), true);
     held = want;
+}
+
+// Keeps the keys held as `Steer` asks.
+template <typename HoldKey>
+void Drive(const Ship& ship, Hand& held, HoldKey hold) {
+    Hold(Steer(ship), held, hold);
 }
 
 }  // namespace pilot

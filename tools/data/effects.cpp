@@ -251,7 +251,9 @@ void AddSoundEffects(DataFiles& files, const Variant&) {
     PutEffect(files, "_speedup.wav", SpeedUp(330, 990, 29));
     PutEffect(files, "_speedup2.wav", SpeedUp(392, 1175, 30));
     PutEffect(files, "_slow.wav", Slow());
-    PutEffect(files, "_pickup.wav", Arpeggio({15, 22, 27, 34}, 0.035, 0.35, 0.08, true), 0.75);
+    // The race plays it every update a ship touches a pick-up, half a dozen voices 32 ms apart: notes
+    // 50 ms apart and quick to fade do not pile up into a clipped mix.
+    PutEffect(files, "_pickup.wav", Arpeggio({15, 22, 27, 34}, 0.05, 0.35, 0.05, true), 0.6);
     PutEffect(files, "boost.wav", Boost(), 0.9);
     PutEffect(files, "_checkbeep.wav", Beep(1046, 1, 0.12, 0), 0.6);
     PutEffect(files, "_dirbeep.wav", Beep(1568, 2, 0.06, 0.04), 0.6);

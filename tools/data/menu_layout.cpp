@@ -35,7 +35,7 @@ const HelpTopic kHelp[6] = {
       "last lap wins.\nSteer with the arrows or the pen.",
       "Fly through a pick-up, a magenta diamond in a cyan ring, to win a boost. The chevrons above "
       "the BOOST button show the boosts you hold, seven at most. Tap BOOST, or press application "
-      "key 1 (F1), to use one.",
+      "key 1 (F1), to use one: a burst of speed that fades over three seconds.",
       "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
       "of your best run. Career is the season: fees, prizes and ships to rent."}},
     {"The Birth of Vorn",

@@ -25,14 +25,19 @@ std::string SetupFile() {
     t.Int(1).Int(0).Break("career year and season of a new profile");
     t.Int(1).Break("throttle always open");
     t.Int(1).Break("camera rows:");
-    // Before the start the camera swings round the player's ship at the far distance, clear of
-    // the hulls one grid place to each side; in the race it keeps about the middle one.
-    t.Fixed(-2.25, 2).Fixed(-1.75, 2).Fixed(0.0, 1).Break("near, far, pitch bias");
+    // Before the start the camera swings round the player's ship at the far distance and from
+    // the countdown on stays behind it, far enough that the neighbours one grid place away stay
+    // small; in the race it keeps about the middle one. The pitch bias is spent before the start;
+    // after the finish it lifts the circling camera above the stopped ship, which rests low in
+    // the tube, so the camera is not pressed against its hull by the tube's wall.
+    t.Fixed(-2.75, 2).Fixed(-2.5, 2).Fixed(0.45, 2).Break("near, far, pitch bias");
     t.Fixed(0.9, 2).Break("computer pilots' speed limit (fraction of top speed)");
     t.Fixed(0.5, 2).Break("wall contact slows above this fraction of top speed");
     t.Fixed(0.6, 2).Fixed(0.6, 2).Break("tube radius fractions");
     t.Int(1).Break("camera kept inside the tube");
-    t.Fixed(0.8, 2).Break("camera held within this fraction of the tube");
+    // Room for the swing before the start to pass the side neighbours' hulls beyond the near
+    // plane's reach.
+    t.Fixed(0.9, 2).Break("camera held within this fraction of the tube");
     return t.Text();
 }
 

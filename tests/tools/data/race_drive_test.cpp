@@ -174,3 +174,46 @@ TEST_F(RaceDrive, SameSeedSameRace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field's mean updates per lap on each track, four races of five computer ships each, as
+// they were before the tracks had pick-ups on every lap and objects from track 4 on.
+constexpr int32_t kLapRaces = 4;
+constexpr double kBareTrackLap[24] = {538, 635, 542, 713, 876, 690, 773, 797, 964, 956, 753, 849,
+                                      865, 750, 770, 775, 1036, 666, 702, 763, 1294, 1258, 1521, 2472};
+
+// The pick-ups, boosters, brake fields and obstacles leave the computer pilots' pace as it was,
+// within 5 %: a lone race moves more than that with any change, so the mean of four is kept.
+TEST_F(RaceDrive, TrackObjectsKeepTheFieldsLapTimes) {
+    std::string figures;
+    for (int32_t t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << track->error;
+        const int32_t laps = track->raceLaps, bound = laps * kUpdatesPerLap;
+        double sum = 0;
+        for (int32_t seed = 0; seed < kLapRaces; ++seed) {
+            SeedRandom(5000 + 97 * seed + t);
+            GridRace race;
+            ASSERT_TRUE(race.Start(*track));
+            std::vector<int32_t> finishedAt(5, 0);
+            for (int32_t u = 1, left = 5; u <= bound && left > 0; ++u) {
+                race.Update();
+                for (int32_t i = 0; i < 5; ++i)
+                    if (race.order[i]->Finished() && !finishedAt[i]) {
+                        finishedAt[i] = u;
+                        --left;
+                    }
+            }
+            for (int32_t at : finishedAt) sum += at > 0 ? at : bound;
+        }
+        const double lap = sum / (kLapRaces * 5 * laps), before = kBareTrackLap[t - 1];
+        EXPECT_NEAR(lap, before, before * 0.05) << "track " << t;
+        char line[80];
+        std::snprintf(line, sizeof line, "track %2d: %4.0f updates a lap, bare %4.0f (%+.1f %%)\n", t, lap, before,
+                      (lap - before) * 100 / before);
+        figures += line;
+    }
+    std::printf("%s", figures.c_str());
+}
+
+}  // namespace

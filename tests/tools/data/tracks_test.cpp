@@ -65,10 +65,40 @@ TEST_F(GeneratedTracks, GrowFromEasyToHard) {
         objects[t] = track->trackObjectCount - track->trackNodeCount;
     }
     EXPECT_LT(nodes[1], nodes[24]);
-    EXPECT_EQ(objects[1], 1);  // only the sign
+    EXPECT_EQ(objects[1], 3);  // the sign and two pick-ups
     EXPECT_GT(objects[24], 10);
     for (int t = 1; t <= 23; ++t) EXPECT_LE(nodes[t], nodes[24]) << t;
     EXPECT_LT(nodes[24], 500);
+}
+
+// Boosts can be won on every track: a lap passes two pick-ups or more, on the axis, where any line
+// through the tube takes them, or to the side, where a player steers for them, and one at least to
+// the side. The first
+// season of the career (tracks 1, 5, 9, 13, 17 and 21) shows every kind of track object.
+TEST_F(GeneratedTracks, PickupsOnEveryLapAndEveryObjectInTheFirstSeason) {
+    std::set<int32_t> firstSeason;
+    for (int t = 1; t <= 24; ++t) {
+        SCOPED_TRACE("track " + std::to_string(t));
+        ASSERT_TRUE(Load(t)) << track->error;
+        const Track& k = *track;
+        // One lap from the start, straight on at every fork that allows it.
+        int onAxis = 0, aside = 0;
+        const TrackNode* n = k.firstNode;
+        for (int steps = 0; n && steps < k.trackNodeCount; ++steps) {
+            if (n->nodeObjectType == kNodeObjectPickup) {
+                const Vec3 d = shipmath::Sub(n->nodeObject->position, n->pieceModel->position);
+                ++(d.x == 0 && d.y == 0 && d.z == 0 ? onAxis : aside);
+            }
+            n = n->branch && n->branchSide == n->entryOrientation ? n->branch : n->next;
+            if (n == k.firstNode) break;
+        }
+        EXPECT_GE(onAxis + aside, 2);
+        EXPECT_GE(aside, 1);
+        if ((t - 1) % 4 != 0) continue;
+        for (int i = 0; i < k.trackNodeCount; ++i) firstSeason.insert(k.trackNodes[i]->nodeObjectType);
+    }
+    for (int32_t kind : {kNodeObjectObstacle, kNodeObjectBrake, kNodeObjectBooster, kNodeObjectPickup})
+        EXPECT_EQ(firstSeason.count(kind), 1u) << "object type " << kind;
 }
 
 TEST_F(GeneratedTracks, PreviewOfEveryTrackReadsTubeSetZero) {
