@@ -14,38 +14,21 @@ namespace {
 // The free ship's slowest first lap, the cup's, takes about 3,100 updates.
 constexpr int kLapLimit = 6000;
 
-class PickupDrive : public race_test::RaceFixture, public ::testing::WithParamInterface<int32_t> {};
-
-TEST_P(PickupDrive, HoldsABoostByTheEndOfTheFirstLap) {
-    TheGame->currentTrack = GetParam();
-    EnterRace();
-    ASSERT_TRUE(Racing());
-    StartTheRace();
-    const Ship& player = *race->ships[race->playerIndex];
-    pilot::Hand held = pilot::Hand::kNone;
-    int updates = 0;
-    while (Racing() && player.lap == 1 && updates < kLapLimit) {
-        pilot::Hold(pilot::SteerForPickups(player), held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
-        race->Update();
-        ++updates;
-    }
-    ASSERT_EQ(player.lap, 2) << "after " << updates << " updates";
-    EXPECT_GE(player.boosts, 1);
-    std::printf("track %2d: %d boosts after lap 1 (%d updates)\n", GetParam(), player.boosts, updates);
-}
-
-// The pick-up driver's race time, spending each boost as soon as the last one has run out, or
-// never.
-class BoostedRace : public race_test::RaceFixture, public ::testing::WithParamInterface<int32_t> {
+// A player who steers for the pick-ups on track GetParam(), from the start until the first lap or
+// the whole race is behind it, spending each boost as soon as the last one has run out, or never. Returns the
+// updates it took.
+class PickupDriver : public race_test::RaceFixture, public ::testing::WithParamInterface<int32_t> {
 protected:
-    int32_t PickupRaceTime(bool useBoosts) {
+    int Drive(bool wholeRace, bool useBoosts) {
         TheGame->currentTrack = GetParam();
         EnterRace();
         EXPECT_TRUE(Racing());
         StartTheRace();
-        const Ship& player = *race->ships[race->playerIndex];
+        const Ship& player = Player();
+        const int32_t laps = wholeRace ? player.laps : 1;
         pilot::Hand held = pilot::Hand::kNone;
-        for (int updates = 0; Racing() && !player.Finished() && updates < 3 * kLapLimit; ++updates) {
+        int updates = 0;
+        for (; Racing() && player.lap <= laps && updates < laps * kLapLimit; ++updates) {
             pilot::Hold(pilot::SteerForPickups(player), held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
             if (useBoosts && player.boosts > 0 && player.boostTime == 0) {
                 KeyDown(8);
@@ -53,17 +36,30 @@ protected:
             }
             race->Update();
         }
-        EXPECT_TRUE(player.Finished());
-        return player.raceTime;
+        EXPECT_EQ(player.lap, laps + 1) << "after " << updates << " updates";
+        return updates;
     }
+    const Ship& Player() const { return *race->ships[race->playerIndex]; }
 };
 
+using PickupDrive = PickupDriver;
+
+TEST_P(PickupDrive, HoldsABoostByTheEndOfTheFirstLap) {
+    const int updates = Drive(false, false);
+    EXPECT_GE(Player().boosts, 1);
+    std::printf("track %2d: %d boosts after lap 1 (%d updates)\n", GetParam(), Player().boosts, updates);
+}
+
+using BoostedRace = PickupDriver;
+
 TEST_P(BoostedRace, UsingTheBoostsFinishesSooner) {
-    const int32_t plain = PickupRaceTime(false);
+    Drive(true, false);
+    const int32_t plain = Player().raceTime;
     // The same race again from the same seed, the boosts spent.
     TearDown();
     SetUp();
-    const int32_t boosted = PickupRaceTime(true);
+    Drive(true, true);
+    const int32_t boosted = Player().raceTime;
     EXPECT_LT(boosted, plain);
     std::printf("track %d: %d updates without boosts, %d using them\n", GetParam(), plain, boosted);
 }
