@@ -253,6 +253,14 @@ TEST_F(ShipsRoundTheCamera, NoShipDrawnThroughTheCamera) {
 // change when it leaves the frame) and whether the near plane cuts a hull open.
 class CameraClearView : public ShipsRoundTheCamera {
 protected:
+    void SetUp() override {
+        ShipsRoundTheCamera::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        // Figures of what the view shows, the same in every build; they draw hundreds of frames,
+        // too slow for the sanitizer build, whose other race tests draw the same code.
+        GTEST_SKIP() << "measured in the release builds";
+#endif
+    }
     // The scene alone (no HUD) drawn into `out`, rows 0 to the view's bottom.
     void DrawScene(std::vector<uint16_t>& out) {
         const int32_t w = display->width, bottom = race->layout.CameraBottom;

@@ -186,6 +186,10 @@ constexpr double kBareTrackLap[24] = {538, 635, 542, 713, 876, 690, 773, 797, 96
 // The pick-ups, boosters, brake fields and obstacles leave the computer pilots' pace as it was,
 // within 5 %: a lone race moves more than that with any change, so the mean of four is kept.
 TEST_F(RaceDrive, TrackObjectsKeepTheFieldsLapTimes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A figure of the data, the same in every build; 96 races are too slow for the sanitizer build.
+    GTEST_SKIP() << "measured in the release builds";
+#endif
     std::string figures;
     for (int32_t t = 1; t <= 24; ++t) {
         ASSERT_TRUE(Load(t)) << track->error;
