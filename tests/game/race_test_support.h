@@ -19,9 +19,11 @@
 #include "engine/graphics2d/sprite_data.h"
 #include "engine/render3d/model_cache.h"
 #include "engine/render3d/model_instance.h"
+#include "engine/render3d/star_field.h"
 #include "engine/render3d/texture_cache.h"
 #include "engine/screens/screen.h"
 #include "game/game_app.h"
+#include "game/game_scene.h"
 #include "game/race_screen.h"
 #include "game/random.h"
 #include "host/headless/headless.h"
@@ -230,6 +232,17 @@ protected:
         // The next view step notes the finish.
         Updates(1);
         return n;
+    }
+    // The scene alone (no HUD) drawn into `out`, rows 0 to the view's bottom.
+    void DrawScene(std::vector<uint16_t>& out) {
+        const int32_t w = display->width, bottom = race->layout.CameraBottom;
+        out.assign(static_cast<size_t>(w) * (bottom + 1), 0);
+        DrawTarget target;
+        target.pixels = out.data();
+        target.yPitch = w * 2;
+        target.clip = Rect{0, 0, w, bottom};
+        BeginSceneFrame(nullptr, nullptr, out.data(), race->scene, race->camera);
+        race->scene->Render(target, nullptr);
     }
     std::string ProgramFile(const std::string& name) const { return host::headless::ProgramFolderPath() + name; }
     void SaveFrame(const std::string& name) {

@@ -261,17 +261,6 @@ protected:
         GTEST_SKIP() << "measured in the release builds";
 #endif
     }
-    // The scene alone (no HUD) drawn into `out`, rows 0 to the view's bottom.
-    void DrawScene(std::vector<uint16_t>& out) {
-        const int32_t w = display->width, bottom = race->layout.CameraBottom;
-        out.assign(static_cast<size_t>(w) * (bottom + 1), 0);
-        DrawTarget target;
-        target.pixels = out.data();
-        target.yPitch = w * 2;
-        target.clip = Rect{0, 0, w, bottom};
-        BeginSceneFrame(nullptr, nullptr, out.data(), race->scene, race->camera);
-        race->scene->Render(target, nullptr);
-    }
     // The hull box's corners in camera space (x right, y down, z ahead).
     std::array<std::array<double, 3>, 8> Corners(const Ship& ship) {
         const Camera& c = *race->camera;

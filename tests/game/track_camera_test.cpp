@@ -21,13 +21,7 @@ protected:
     // The share of the 3D view that the scene leaves as background (black).
     double BackgroundShare() {
         const int32_t w = display->width, top = race->layout.CameraTop, bottom = race->layout.CameraBottom;
-        frame.assign(static_cast<size_t>(w) * (bottom + 1), 0);
-        DrawTarget target;
-        target.pixels = frame.data();
-        target.yPitch = w * 2;
-        target.clip = Rect{0, 0, w, bottom};
-        BeginSceneFrame(nullptr, nullptr, frame.data(), race->scene, race->camera);
-        race->scene->Render(target, nullptr);
+        DrawScene(frame);
         int64_t black = 0;
         for (int32_t y = top; y < bottom; ++y)
             for (int32_t x = 0; x < w; ++x) black += frame[static_cast<size_t>(y) * w + x] == 0;
