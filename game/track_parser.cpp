@@ -116,7 +116,7 @@ bool TrackParser::ParsePieceString(const std::string& s) {
 }
 
 bool TrackParser::ParsePieces(const std::string& s, const TrackNode* start, Vec3& position) {
-    // Only the tokens of the Part's order are read before a piece, each at most once.
+    // Tokens before a piece come in this fixed order, each at most once; any other is a piece.
     static const char* const kTokenOrder[] = {"xyz", "P", "S", "GHIM", "$", "^"};
     const int32_t len = static_cast<int32_t>(s.size());
     int32_t i = 4;
