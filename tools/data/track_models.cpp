@@ -155,15 +155,19 @@ std::string Texture(int side, const Palette& palette, const std::function<int(in
     return texbmp::Bmp8(side, side, palette, pixels);
 }
 
-// The look of one tube set: its panels and its accent light.
+// The look of one group of tracks: its panels and its accent light, on the navy of the menus.
 struct TubeLook {
     texbmp::Rgb seam, panel, bevel, floor, dim, accent, glow;
 };
 
-TubeLook LookOf(int set) {
-    switch (set) {
+// Easy to hard: cyan, magenta, green, silver, red and, for the cup, gold.
+TubeLook LookOf(int look) {
+    switch (look) {
         case 1: return {{14, 8, 22}, {40, 22, 56}, {60, 36, 80}, {22, 13, 32}, {96, 30, 110}, {224, 64, 251}, {244, 178, 252}};
-        case 2: return {{16, 12, 6}, {46, 36, 22}, {66, 52, 30}, {26, 20, 11}, {120, 84, 8}, {255, 179, 0}, {255, 224, 150}};
+        case 2: return {{6, 16, 12}, {18, 46, 36}, {30, 70, 54}, {10, 26, 20}, {16, 100, 60}, {57, 229, 140}, {190, 250, 214}};
+        case 3: return {{10, 14, 22}, {42, 52, 70}, {72, 86, 110}, {18, 23, 34}, {92, 108, 136}, {214, 228, 246}, {255, 255, 255}};
+        case 4: return {{18, 6, 10}, {56, 18, 28}, {86, 30, 42}, {30, 9, 15}, {128, 32, 30}, {255, 84, 60}, {255, 192, 172}};
+        case 5: return {{16, 10, 5}, {52, 34, 16}, {80, 54, 24}, {28, 18, 8}, {124, 82, 8}, {255, 179, 0}, {255, 224, 150}};
         default: return {{8, 12, 24}, {22, 33, 58}, {36, 52, 86}, {13, 19, 36}, {14, 88, 108}, {34, 211, 238}, {150, 232, 246}};
     }
 }
@@ -243,6 +247,14 @@ std::string LampImage(int size) {
 
 }  // namespace
 
+std::string TubePanelMaterial(int look) { return "panel" + std::to_string(look) + ".bmp"; }
+std::string TubeStripMaterial(int look) { return "strip" + std::to_string(look) + ".bmp"; }
+std::string RingMaterial(int set) { return "ring0" + std::to_string(set) + ".bmp"; }
+
+void AddRingMaterial(DataFiles& files, int set, int look) {
+    Put(files, "materials/" + RingMaterial(set), SolidTexture(LookOf(look).accent, {232, 241, 255}));
+}
+
 void AddTrackModels(DataFiles& files) {
     // Pieces: straights of 4, 12 and 24 units, the half straight that 'b' stretches, bends of
     // radius 8 and 16 in the four turns, forks (a bend with a straight way beside it).
@@ -276,12 +288,9 @@ void AddTrackModels(DataFiles& files) {
         Put(files, "models/objects\\object" + std::to_string(k) + ".g3d",
             Box({1.9 - 0.1 * k, 0.1, 0.1}, "ring00.bmp", {0, 1.9 - 0.1 * k, 0}));
 
-    const texbmp::Rgb accents[3] = {{34, 211, 238}, {224, 64, 251}, {255, 179, 0}};
-    for (int set = 0; set < 3; ++set) {
-        const std::string n = std::to_string(set);
-        Put(files, "materials/panel" + n + ".bmp", TubeTexture(LookOf(set), false));
-        Put(files, "materials/strip" + n + ".bmp", TubeTexture(LookOf(set), true));
-        Put(files, "materials/ring0" + n + ".bmp", SolidTexture(accents[set], {232, 241, 255}));
+    for (int look = 0; look < kTrackLooks; ++look) {
+        Put(files, "materials/" + TubePanelMaterial(look), TubeTexture(LookOf(look), false));
+        Put(files, "materials/" + TubeStripMaterial(look), TubeTexture(LookOf(look), true));
     }
     Put(files, "materials/start.bmp", CheckerTexture());
     Put(files, "materials/brake.bmp", SolidTexture({255, 64, 64}, {255, 200, 200}));
@@ -295,7 +304,7 @@ void AddTrackModels(DataFiles& files) {
     for (int t = 1; t <= 24; ++t) {
         char name[40];
         std::snprintf(name, sizeof name, "materials/names\\track%02d.bmp", t);
-        Put(files, name, SignTexture(t, accents[((t - 1) / 4) % 2]));
+        Put(files, name, SignTexture(t, LookOf((t - 1) / 4).accent));
     }
     for (int size : {64, 32, 16}) {
         const std::string base = "gamescreen\\lamp" + std::to_string(size);

@@ -1,6 +1,9 @@
 // The 24 tracks of the sample data: race\raceNN.txt with the menu's values and the piece
-// strings, and the tube sets they are built from (0 and 1, and 2 without wall contact).
+// strings, and the tube sets they are built from. Each group of four tracks wears a look of its
+// own (track_models.h), so a player sees where in the season they are.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,25 +59,9 @@ const std::vector<PieceType>& PieceTypes() {
     return types;
 }
 
-std::string TubeSet(int set) {
-    std::string s = "collisions off, tube size\n" + Q(set == 2 ? 1 : 0) + " " + Q("4.0") + "\n";
-    s += Q(static_cast<int>(PieceTypes().size())) + "\n";
-    for (const PieceType& p : PieceTypes()) {
-        s += Q(p.letter) + " " + Q(p.model) + " " + Q(p.second) + " " + Q(1) + " " + Q(1);
-        for (int v : p.points) s += " " + Q(v);
-        s += "\n";
-    }
-    const std::string n = std::to_string(set);
-    s += "materials\n" + Q(4) + " " + Q("panel" + n + ".bmp") + " " + Q("strip" + n + ".bmp") + " " + Q("start.bmp") +
-         " " + Q("ring0" + n + ".bmp") + "\nships\n";
-    // Set 0 names its own files: race\shipN.txt are the menu's.
-    for (int k = 1; k <= 6; ++k) s += Q("ship" + std::to_string(k) + (set == 0 ? "_0.txt" : "_x.txt")) + " ";
-    return s + "\n";
-}
-
 struct TrackDef {
     const char* name;
-    int tubeSet;
+    int tubeSet;  // 0: the training set and its ship files; any other: the higher-grade ones
     int laps;
     std::vector<std::string> strings;
     std::vector<std::string> checkpoints;  // two lines each
@@ -112,11 +99,104 @@ const TrackDef kTracks[24] = {
     {"Vorn Cup", 1, 2, {"0923B3A3g3l30", "2933h3y1g3y3h2h3", "2953g3P4g3P5g3", "3543a3S1h4h3c3h5h3h0h3h2h3", "4963A3j3z4m3x4i35", "6973h3g3h4h3", "6983g3G4g3H5g3", "7803h4h3h5h3u0u3u2u3e3f3F3q3", "0923A3k3n3C3D3b3", "2913h2g2g2h1s1s1P3h5h1g1h4h1s1A1s1s1s1s1s1s1s1s1s1s1s1s1s1g1g1h0g0g0h3M2"}, {"Gate One", "Arrows", "Gate Two", "Drop", "Gate Three", "Twister", "Gate Four", "Final Run"}},
 };
 
+// Tube sets. A track's set also chooses its ships' files: set 0 loads race\shipN_0.txt, which keep
+// every nose down over the training tubes, every other set race\shipN_1.txt. So the tracks that
+// race on set 0 stay there, whatever their group, and set 0 carries the looks of those groups;
+// every group whose tracks race on the higher-grade files has a set of its own, numbered in
+// group order from 1. All sets share the tube size, the wall contact and the piece types.
+constexpr int kGroups = 6;
+int GroupOf(int number) { return (number - 1) / 4; }
+
+struct SetPlan {
+    int higherSet[kGroups] = {};  // the set of a group's higher-grade tracks, 0 when it has none
+    int setCount = 1;
+    int setLook[10] = {};         // the look whose panels a set builds with (material 0)
+    int zeroLooks[kGroups] = {};  // the looks set 0 carries, its own first
+    int zeroLookCount = 0;
+};
+
+const SetPlan& Plan() {
+    static const SetPlan plan = [] {
+        SetPlan p;
+        bool higher[kGroups] = {}, zero[kGroups] = {};
+        for (int t = 1; t <= 24; ++t) (kTracks[t - 1].tubeSet == 0 ? zero : higher)[GroupOf(t)] = true;
+        for (int g = 0; g < kGroups; ++g) {
+            if (higher[g]) {
+                p.setLook[p.setCount] = g;
+                p.higherSet[g] = p.setCount++;
+            }
+            if (zero[g]) p.zeroLooks[p.zeroLookCount++] = g;
+        }
+        if (p.zeroLookCount > 4 || p.setCount > 10) {
+            std::fprintf(stderr, "tracks: %d looks on tube set 0 and %d sets do not fit\n", p.zeroLookCount, p.setCount);
+            std::abort();
+        }
+        p.setLook[0] = p.zeroLooks[0];
+        return p;
+    }();
+    return plan;
+}
+
+// Set 0's materials: its own look's panels and strips, the start, its ring, then panels and strips
+// of each further look. '^' takes one digit, so set 0 holds four looks at most.
+int ZeroPanelMaterial(int look) {
+    const SetPlan& plan = Plan();
+    for (int k = 0; k < plan.zeroLookCount; ++k)
+        if (plan.zeroLooks[k] == look) return k == 0 ? 0 : 2 + 2 * k;
+    return 0;
+}
+
+int TubeSetOf(int number) { return kTracks[number - 1].tubeSet == 0 ? 0 : Plan().higherSet[GroupOf(number)]; }
+
+std::string TubeSet(int set) {
+    std::string s = "collisions off, tube size\n" + Q(0) + " " + Q("4.0") + "\n";
+    s += Q(static_cast<int>(PieceTypes().size())) + "\n";
+    for (const PieceType& p : PieceTypes()) {
+        s += Q(p.letter) + " " + Q(p.model) + " " + Q(p.second) + " " + Q(1) + " " + Q(1);
+        for (int v : p.points) s += " " + Q(v);
+        s += "\n";
+    }
+    const int look = Plan().setLook[set];
+    std::vector<std::string> materials = {TubePanelMaterial(look), TubeStripMaterial(look), "start.bmp", RingMaterial(set)};
+    if (set == 0)
+        for (int k = 1; k < Plan().zeroLookCount; ++k) {
+            materials.push_back(TubePanelMaterial(Plan().zeroLooks[k]));
+            materials.push_back(TubeStripMaterial(Plan().zeroLooks[k]));
+        }
+    s += "materials\n" + Q(static_cast<int>(materials.size()));
+    for (const std::string& m : materials) s += " " + Q(m);
+    s += "\nships\n";
+    // Set 0 names its own files: race\shipN.txt are the menu's.
+    for (int k = 1; k <= 6; ++k) s += Q("ship" + std::to_string(k) + (set == 0 ? "_0.txt" : "_x.txt")) + " ";
+    return s + "\n";
+}
+
+// A track of a further look on set 0 builds with that look's materials: its '^' panel and strip
+// digits move to the look's, and a '^' after its first piece (and that piece's tokens) gives the
+// start piece and all after it the look's panels. Materials change nothing but textures.
+std::string WithLook(const std::string& piece, int panel, bool first) {
+    std::string s = piece;
+    for (size_t k = 4; k + 1 < s.size(); ++k)
+        if (s[k] == '^' && (s[k + 1] == '0' || s[k + 1] == '1')) s[k + 1] = static_cast<char>('0' + panel + (s[k + 1] - '0'));
+    if (!first || s.size() < 6) return s;
+    auto digit = [&](size_t p) { return p < s.size() && s[p] >= '0' && s[p] <= '9'; };
+    size_t i = 5;  // after the first piece's letter: its one digit, or two
+    i += digit(i + 1) ? 2 : 1;
+    static const char* const kTokenOrder[] = {"xyz", "P", "S", "GHIM", "$", "^"};
+    for (const char* group : kTokenOrder) {
+        if (i < s.size() && std::strchr(group, s[i]) && digit(i + 1)) {
+            if (s[i] == '^') return s;
+            i += 2;
+        }
+    }
+    return s.insert(i, "^" + std::to_string(panel));
+}
+
 // The menu's values, then the race's: tube set, music, laps, an unused value, the opponent
 // class, the piece strings, the closing label and the checkpoint names. The first groups race
 // the second ship's class, which mixes in first ships: a pack the free ship can keep up with.
 std::string RaceFile(int number, const TrackDef& t) {
-    const int group = (number - 1) / 4;
+    const int group = GroupOf(number);
     const int opponentClass = group < 1 ? 2 : group + 1;
     std::string s = Q(t.name) + " " + Q(group + 1) + " " + Q(0) + "\nseasons\n";
     for (int season = 0; season < 4; ++season) {
@@ -124,9 +204,11 @@ std::string RaceFile(int number, const TrackDef& t) {
         const bool offered = (number >= 17 && number <= 20) || (number - 1) % 4 == season;
         s += Q(offered ? 1 : 0) + " ";
     }
-    s += "\ntube set, music, laps, unused, opponent class\n" + Q(t.tubeSet) + " " + Q(1 + (number - 1) % 4) + " " +
+    s += "\ntube set, music, laps, unused, opponent class\n" + Q(TubeSetOf(number)) + " " + Q(1 + (number - 1) % 4) + " " +
          Q(t.laps) + " " + Q(0) + " " + Q(opponentClass) + "\npieces\n" + Q(static_cast<int>(t.strings.size())) + "\n";
-    for (const std::string& piece : t.strings) s += Q(piece) + "\n";
+    const int panel = TubeSetOf(number) == 0 ? ZeroPanelMaterial(GroupOf(number)) : 0;
+    for (size_t k = 0; k < t.strings.size(); ++k)
+        s += Q(panel == 0 ? t.strings[k] : WithLook(t.strings[k], panel, k == 0)) + "\n";
     s += "closing label\n" + Q(1) + "\ncheckpoints\n" + Q(static_cast<int>(t.checkpoints.size() / 2)) + "\n";
     for (const std::string& line : t.checkpoints) s += Q(line) + " ";
     return s + "\n";
@@ -136,7 +218,8 @@ std::string RaceFile(int number, const TrackDef& t) {
 
 void AddTrackData(DataFiles& files, const Variant& /*variant*/) {
     AddTrackModels(files);
-    for (int set = 0; set < 3; ++set) Put(files, "race\\tubeset" + std::to_string(set) + ".txt", TubeSet(set));
+    for (int set = 0; set < Plan().setCount; ++set) Put(files, "race\\tubeset" + std::to_string(set) + ".txt", TubeSet(set));
+    for (int set = 0; set < Plan().setCount; ++set) AddRingMaterial(files, set, Plan().setLook[set]);
     for (int t = 1; t <= 24; ++t) {
         char name[32];
         std::snprintf(name, sizeof name, "race\\race%02d.txt", t);

@@ -116,7 +116,7 @@ TEST_F(GeneratedTracks, SeasonTracksAndTubeSets) {
     // The track of long straights has walls too: without them ships and the chase camera
     // leave the tube on its bends.
     ASSERT_TRUE(Load(16));
-    EXPECT_EQ(track->tubeSet, 1);
+    EXPECT_EQ(track->tubeSet, 2);
     EXPECT_EQ(track->collisionsOffSetting, 0);
     EXPECT_STREQ(track->shipFileNames[0], "ship1_x.txt");
     ASSERT_TRUE(Load(5));
