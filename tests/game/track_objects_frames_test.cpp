@@ -73,13 +73,13 @@ TEST_P(TrackObjectsLap, NoKeyColourInTheView) {
 }
 
 // Ship centres keep within 0.6 of the tube's half size (1.2) of the centre line; the hulls reach
-// a little further.
-constexpr double kRacingRoom = 1.45;
+// a little further. The tube's corners lie 2.0 from it.
+constexpr double kRacingRoom = 1.45, kTubeCorner = 2.0;
 
-// Every decoration of the track as the race builds it: no edge of its model, and no sprite's
-// anchor, lies within the room the ships race in. (Pick-ups stand in it to be taken; boosters,
-// brake fields and obstacles to be met.)
-TEST_P(TrackObjectsLap, DecorationsKeepOutOfTheRacingRoom) {
+// Every decoration of the track as the race builds it stands on the wall: no edge of its model,
+// and no sprite's anchor, lies within the room the ships race in or beyond the tube, where nobody
+// sees it. (Pick-ups stand in that room to be taken; boosters, brake fields and obstacles to be met.)
+TEST_P(TrackObjectsLap, DecorationsStandOnTheWalls) {
     TheGame->currentTrack = GetParam();
     EnterRace();
     ASSERT_TRUE(Racing());
@@ -113,8 +113,14 @@ TEST_P(TrackObjectsLap, DecorationsKeepOutOfTheRacingRoom) {
         } else {
             continue;
         }
-        double nearest = 1e300;
-        for (const track_geometry::P& p : points) nearest = std::min(nearest, DistanceFromTrack(track, p));
+        double nearest = 1e300, farthest = 0;
+        for (const track_geometry::P& p : points) {
+            const double d = DistanceFromTrack(track, p);
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+        }
+        EXPECT_LE(farthest, kTubeCorner + 0.01) << "node " << i << " (sequence " << n.nodeSequence << "), object type "
+                                               << n.nodeObjectType;
         EXPECT_GE(nearest, kRacingRoom) << "node " << i << " (sequence " << n.nodeSequence << "), object type "
                                         << n.nodeObjectType;
     }

@@ -134,16 +134,6 @@ std::string Box(P3 half, const std::string& material, P3 centre = {0, 0, 0}) {
     return mesh.Bytes(material);
 }
 
-// A flat card facing -z (toward a ship coming along +z), both sides.
-std::string Card(double w, double h, const std::string& material) {
-    Mesh mesh;
-    std::array<P3, 4> c = {P3{-w, -h, 0}, P3{-w, h, 0}, P3{w, h, 0}, P3{w, -h, 0}};
-    const std::array<std::array<uint16_t, 2>, 4> uv = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
-    mesh.Quad(c, uv, P3{0, 0, -1});
-    mesh.Quad(c, uv, P3{0, 0, 1});
-    return mesh.Bytes(material);
-}
-
 // ---- Objects on the walls ------------------------------------------------------------------
 // The game stands a decoration on its piece's centre line and shrinks its model (a gate by 0.96,
 // the others by 0.8). These models reach the walls themselves: they are laid out in tube units
@@ -170,7 +160,7 @@ struct WallModel {
     P3 Grown(P3 p) const { return {p[0] * grow, p[1] * grow, p[2] * grow}; }
     // A flat quad over the wall, seen from the axis.
     void Flat(std::array<P3, 4> c, std::array<std::array<uint16_t, 2>, 4> uv = kWholeTexture) {
-        P3 middle = {0, 0, (c[0][2] + c[2][2]) / 2};
+        P3 middle = Add(axis, P3{0, 0, (c[0][2] + c[2][2]) / 2});
         for (P3& p : c) p = Grown(p);
         mesh.Quad(c, uv, Grown(middle));
     }
@@ -196,6 +186,7 @@ struct WallModel {
     std::string Bytes(const std::string& material) const { return mesh.Bytes(material); }
 
     double grow;
+    P3 axis{};  // where the tube's axis runs in the model, for a model the game places off it
     Mesh mesh;
 };
 
@@ -213,22 +204,24 @@ std::string Gate() {
 std::string Ring(int kind) {
     WallModel m(kDecorationShrink);
     switch (kind) {
-        case 1: m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.04, -0.2, 0.2); break;
-        case 2: m.Band({0, 2, 4, 6}, 0.04, -0.3, 0.3); break;
-        case 3: m.Band({4, 5, 6, 7}, 0.04, -0.25, 0.25); break;
+        case 1: m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, -0.2, 0.2); break;
+        case 2: m.Band({0, 2, 4, 6}, 0.06, -0.3, 0.3); break;
+        case 3: m.Band({4, 5, 6, 7}, 0.06, -0.25, 0.25); break;
         default:
-            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.04, -0.5, -0.35);
-            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.04, 0.35, 0.5);
+            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, -0.5, -0.35);
+            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, 0.35, 0.5);
             break;
     }
     return m.Bytes("ring00.bmp");
 }
 
 // The rails of the 'b' piece: strips along the four side faces, so that they lie on the walls
-// however the piece is turned.
+// however the piece is turned. The game tints them, which needs them a little off the wall.
 std::string Rails() {
     WallModel m(kDecorationShrink);
-    m.Band({0, 3, 4, 7}, 0.04, -4.4, 4.4);
+    const double in = 0.12, across = 0.25, z = 4.4;
+    for (int f : {0, 3, 4, 7})
+        m.Flat({OverFace(f, in, -across, -z), OverFace(f, in, across, -z), OverFace(f, in, across, z), OverFace(f, in, -across, z)});
     return m.Bytes("rail.bmp");
 }
 
@@ -237,17 +230,31 @@ std::string Rails() {
 std::string ForkArrows() {
     WallModel m(kDecorationShrink);
     const std::array<std::array<uint16_t, 2>, 4> lit = {{{92, 124}, {92, 132}, {100, 132}, {100, 124}}};
-    const double w = 0.6, length = 0.45, thick = 0.3;
+    const double w = 0.6, length = 0.45, thick = 0.3, in = 0.06;
     for (int face : {0, 3, 4, 7})
         for (double z0 : {-2.6, -1.6, -0.6}) {
-            m.Flat({OverFace(face, 0.04, -w, z0), OverFace(face, 0.04, 0, z0 + length), OverFace(face, 0.04, 0, z0 + length + thick),
-                    OverFace(face, 0.04, -w, z0 + thick)},
+            m.Flat({OverFace(face, in, -w, z0), OverFace(face, in, 0, z0 + length), OverFace(face, in, 0, z0 + length + thick),
+                    OverFace(face, in, -w, z0 + thick)},
                    lit);
-            m.Flat({OverFace(face, 0.04, 0, z0 + length), OverFace(face, 0.04, w, z0), OverFace(face, 0.04, w, z0 + thick),
-                    OverFace(face, 0.04, 0, z0 + length + thick)},
+            m.Flat({OverFace(face, in, 0, z0 + length), OverFace(face, in, w, z0), OverFace(face, in, w, z0 + thick),
+                    OverFace(face, in, 0, z0 + length + thick)},
                    lit);
         }
     return m.Bytes("arrow_on.bmp");
+}
+
+// The track's sign over the start: a panel on each upper side wall, reading along the tube.
+// The game hangs it 7 units over the second piece and 2.8 back, the second piece of every track
+// running level along +z: the model brings it down to the walls.
+std::string Sign() {
+    WallModel m(kDecorationShrink);
+    const double in = 0.03, h = FaceHalfWidth(in) * 0.9, drop = 7.0, half = 1.4;
+    m.axis = {0, drop, 0};
+    auto at = [&](int face, double across, double z) { return Add(OverFace(face, in, across, z), P3{0, drop, 0}); };
+    // Face 4 is the upper left wall (across grows upward), face 7 the upper right (across grows downward).
+    m.Flat({at(4, h, -half), at(4, -h, -half), at(4, -h, half), at(4, h, half)}, {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}});
+    m.Flat({at(7, -h, -half), at(7, h, -half), at(7, h, half), at(7, -h, half)}, {{{256, 0}, {256, 256}, {0, 256}, {0, 0}}});
+    return m.Bytes("deco.bmp");
 }
 
 // Decorations 'G', 'H' and 'I': posts along the side faces, fins standing out of every other
@@ -397,7 +404,7 @@ void AddTrackModels(DataFiles& files) {
     Put(files, "models/objects\\beacon.g3d", Studs());
     Put(files, "models/objects\\fin.g3d", Fins());
     Put(files, "models/objects\\gate.g3d", Gate());
-    Put(files, "models/objects\\gamename.g3d", Card(3.0, 3.0, "deco.bmp"));
+    Put(files, "models/objects\\gamename.g3d", Sign());
     Put(files, "models/objects\\borda1.g3d", Rails());
     Put(files, "models/objects\\arrows.g3d", ForkArrows());
     for (int k = 1; k <= 4; ++k) Put(files, "models/objects\\object" + std::to_string(k) + ".g3d", Ring(k));
