@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render3d/camera.h"
-#include "engine/render3d/fixed_ops.h"
 #include "engine/render3d/mat3_ops.h"
 #include "engine/render3d/model.h"
 #include "engine/render3d/model_instance.h"
-#include "game/game_scene.h"
 #include "game/track_node.h"
 #include "tests/game/race_test_support.h"
 #include "tests/game/track_geometry.h"
