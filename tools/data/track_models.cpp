@@ -134,14 +134,147 @@ std::string Box(P3 half, const std::string& material, P3 centre = {0, 0, 0}) {
     return mesh.Bytes(material);
 }
 
-// A flat card facing -z (toward a ship coming along +z), both sides.
-std::string Card(double w, double h, const std::string& material) {
+// ---- Objects on the walls ------------------------------------------------------------------
+// The game stands a decoration on its piece's centre line and shrinks its model (a gate by 0.96,
+// the others by 0.8). These models reach the walls themselves: they are laid out in tube units
+// and grown by the shrinking, so that nothing of them stands in the middle of the tube, where the
+// ships and the camera fly. Rolled by quarter turns with their piece, a face lands on a face.
+
+// How far the middle of a wall face lies from the axis.
+const double kWallFace = kTubeRadius * std::cos(kPi / kSides);
+const std::array<std::array<uint16_t, 2>, 4> kWholeTexture = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
+
+// A point over wall face `face` (0 to 7 round the tube from +x toward +y, the floor being faces 1
+// and 2), `in` from the face toward the axis, `across` from the face's middle, `z` along.
+P3 OverFace(int face, double in, double across, double z) {
+    const double a = 2 * kPi * (face + 0.5) / kSides, d = kWallFace - in;
+    return {d * std::cos(a) - across * std::sin(a), d * std::sin(a) + across * std::cos(a), z};
+}
+
+// Half the width of a face seen `in` from it.
+double FaceHalfWidth(double in) { return (kWallFace - in) * std::tan(kPi / kSides); }
+
+struct WallModel {
+    explicit WallModel(double shrink) : grow(1 / shrink) {}
+
+    P3 Grown(P3 p) const { return {p[0] * grow, p[1] * grow, p[2] * grow}; }
+    // A flat quad over the wall, seen from the axis.
+    void Flat(std::array<P3, 4> c, std::array<std::array<uint16_t, 2>, 4> uv = kWholeTexture) {
+        P3 middle = Add(axis, P3{0, 0, (c[0][2] + c[2][2]) / 2});
+        for (P3& p : c) p = Grown(p);
+        mesh.Quad(c, uv, Grown(middle));
+    }
+    // A band across faces of the tube, from z0 to z1.
+    void Band(std::initializer_list<int> faces, double in, double z0, double z1) {
+        const double h = FaceHalfWidth(in);
+        for (int f : faces) Flat({OverFace(f, in, -h, z0), OverFace(f, in, h, z0), OverFace(f, in, h, z1), OverFace(f, in, -h, z1)});
+    }
+    // A block standing on a face: `height` out of it, `across` wide, from z0 to z1.
+    void Block(int face, double height, double across, double z0, double z1) {
+        std::array<P3, 8> c;
+        for (int k = 0; k < 8; ++k)
+            c[k] = Grown(OverFace(face, (k & 4) ? height : 0.02, (k & 1) ? across / 2 : -across / 2, (k & 2) ? z1 : z0));
+        P3 centre{};
+        for (const P3& p : c) centre = Add(centre, p, 1.0 / 8);
+        const int sides[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& s : sides) {
+            P3 mid{};
+            for (int k : s) mid = Add(mid, c[k], 0.25);
+            mesh.Quad({c[s[0]], c[s[1]], c[s[2]], c[s[3]]}, kWholeTexture, Add(mid, Add(mid, centre, -1)));
+        }
+    }
+    std::string Bytes(const std::string& material) const { return mesh.Bytes(material); }
+
+    double grow;
+    P3 axis{};  // where the tube's axis runs in the model, for a model the game places off it
     Mesh mesh;
-    std::array<P3, 4> c = {P3{-w, -h, 0}, P3{-w, h, 0}, P3{w, h, 0}, P3{w, -h, 0}};
-    const std::array<std::array<uint16_t, 2>, 4> uv = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
-    mesh.Quad(c, uv, P3{0, 0, -1});
-    mesh.Quad(c, uv, P3{0, 0, 1});
-    return mesh.Bytes(material);
+};
+
+constexpr double kDecorationShrink = 0.8, kGateShrink = 0.96;
+
+// The checkpoint gate: a band round the walls, which the game tints.
+std::string Gate() {
+    WallModel m(kGateShrink);
+    m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.12, -0.3, 0.3);
+    return m.Bytes("gate.bmp");
+}
+
+// The rings of pieces 'c' to 'f', one pattern each: a whole ring, every other face, the upper
+// half, and two thin rings.
+std::string Ring(int kind) {
+    WallModel m(kDecorationShrink);
+    switch (kind) {
+        case 1: m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, -0.2, 0.2); break;
+        case 2: m.Band({0, 2, 4, 6}, 0.06, -0.3, 0.3); break;
+        case 3: m.Band({4, 5, 6, 7}, 0.06, -0.25, 0.25); break;
+        default:
+            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, -0.5, -0.35);
+            m.Band({0, 1, 2, 3, 4, 5, 6, 7}, 0.06, 0.35, 0.5);
+            break;
+    }
+    return m.Bytes("ring00.bmp");
+}
+
+// The rails of the 'b' piece: strips along the four side faces, so that they lie on the walls
+// however the piece is turned. The game tints them, which needs them a little off the wall.
+std::string Rails() {
+    WallModel m(kDecorationShrink);
+    const double in = 0.12, across = 0.25, z = 4.4;
+    for (int f : {0, 3, 4, 7})
+        m.Flat({OverFace(f, in, -across, -z), OverFace(f, in, across, -z), OverFace(f, in, across, z), OverFace(f, in, -across, z)});
+    return m.Bytes("rail.bmp");
+}
+
+// The fork's sign: chevrons pointing on along the tube on the four side faces, before the fork.
+// Every corner maps to the lit middle of the arrow texture, so the chevrons blink as it does.
+std::string ForkArrows() {
+    WallModel m(kDecorationShrink);
+    const std::array<std::array<uint16_t, 2>, 4> lit = {{{92, 124}, {92, 132}, {100, 132}, {100, 124}}};
+    const double w = 0.6, length = 0.45, thick = 0.3, in = 0.06;
+    for (int face : {0, 3, 4, 7})
+        for (double z0 : {-2.6, -1.6, -0.6}) {
+            m.Flat({OverFace(face, in, -w, z0), OverFace(face, in, 0, z0 + length), OverFace(face, in, 0, z0 + length + thick),
+                    OverFace(face, in, -w, z0 + thick)},
+                   lit);
+            m.Flat({OverFace(face, in, 0, z0 + length), OverFace(face, in, w, z0), OverFace(face, in, w, z0 + thick),
+                    OverFace(face, in, 0, z0 + length + thick)},
+                   lit);
+        }
+    return m.Bytes("arrow_on.bmp");
+}
+
+// The track's sign over the start: a panel on each upper side wall, reading along the tube.
+// The game hangs it 7 units over the second piece and 2.8 back, the second piece of every track
+// running level along +z: the model brings it down to the walls.
+std::string Sign() {
+    WallModel m(kDecorationShrink);
+    const double in = 0.03, h = FaceHalfWidth(in) * 0.9, drop = 7.0, half = 1.4;
+    m.axis = {0, drop, 0};
+    auto at = [&](int face, double across, double z) { return Add(OverFace(face, in, across, z), P3{0, drop, 0}); };
+    // Face 4 is the upper left wall (across grows upward), face 7 the upper right (across grows downward).
+    m.Flat({at(4, h, -half), at(4, -h, -half), at(4, -h, half), at(4, h, half)}, {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}});
+    m.Flat({at(7, -h, -half), at(7, h, -half), at(7, h, half), at(7, -h, half)}, {{{256, 0}, {256, 256}, {0, 256}, {0, 0}}});
+    return m.Bytes("deco.bmp");
+}
+
+// Decorations 'G', 'H' and 'I': posts along the side faces, fins standing out of every other
+// face, and studs on every face.
+std::string Posts() {
+    WallModel m(kDecorationShrink);
+    for (int face : {0, 3, 4, 7}) m.Block(face, 0.16, 0.3, -0.7, 0.7);
+    return m.Bytes("deco.bmp");
+}
+
+std::string Fins() {
+    WallModel m(kDecorationShrink);
+    for (int face : {0, 2, 4, 6}) m.Block(face, 0.3, 0.08, -0.6, 0.6);
+    return m.Bytes("deco.bmp");
+}
+
+std::string Studs() {
+    WallModel m(kDecorationShrink);
+    for (int face = 0; face < kSides; ++face) m.Block(face, 0.18, 0.3, -0.15, 0.15);
+    return m.Bytes("deco.bmp");
 }
 
 // ---- Textures ----------------------------------------------------------------------------
@@ -232,15 +365,17 @@ std::string SignTexture(int track, texbmp::Rgb accent) {
     });
 }
 
+// The lamp of 'S' objects, a billboard over the wall: a lit disc on the key colour, which the
+// sprite leaves out.
 std::string LampImage(int size) {
     std::vector<uint32_t> px(static_cast<size_t>(size) * size, 0xFF00FF);
     const double c = (size - 1) / 2.0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             double d = std::hypot(x - c, y - c) / c;
-            if (d < 0.45) px[static_cast<size_t>(y) * size + x] = 0xE8F1FF;
-            else if (d < 0.75) px[static_cast<size_t>(y) * size + x] = 0x22D3EE;
-            else if (d < 0.95) px[static_cast<size_t>(y) * size + x] = 0x0E5A70;
+            if (d < 0.25) px[static_cast<size_t>(y) * size + x] = 0xE8F1FF;
+            else if (d < 0.42) px[static_cast<size_t>(y) * size + x] = 0x22D3EE;
+            else if (d < 0.55) px[static_cast<size_t>(y) * size + x] = 0x0E5A70;
         }
     return bmpwriter::Rgb24(size, size, px);
 }
@@ -277,16 +412,14 @@ void AddTrackModels(DataFiles& files) {
     Put(files, "models/objects\\brake.g3d", Box({1.2, 1.2, 0.1}, "brake.bmp"));
     Put(files, "models/objects\\block.g3d", Box({0.5, 0.5, 0.5}, "obstacle.bmp"));
     Put(files, "models/objects\\booster.g3d", Box({1.2, 1.2, 0.1}, "booster.bmp"));
-    Put(files, "models/objects\\pylon.g3d", Box({0.2, 0.6, 0.2}, "deco.bmp"));
-    Put(files, "models/objects\\beacon.g3d", Box({0.3, 0.3, 0.3}, "deco.bmp"));
-    Put(files, "models/objects\\fin.g3d", Box({0.1, 0.5, 0.6}, "deco.bmp"));
-    Put(files, "models/objects\\gate.g3d", Box({1.6, 0.15, 0.15}, "gate.bmp", {0, -1.6, 0}));
-    Put(files, "models/objects\\gamename.g3d", Card(3.0, 3.0, "deco.bmp"));
-    Put(files, "models/objects\\borda1.g3d", Box({0.1, 0.1, 5.5}, "rail.bmp", {1.7, 0, 0}));
-    Put(files, "models/objects\\arrows.g3d", Card(0.8, 0.8, "arrow_on.bmp"));
-    for (int k = 1; k <= 4; ++k)
-        Put(files, "models/objects\\object" + std::to_string(k) + ".g3d",
-            Box({1.9 - 0.1 * k, 0.1, 0.1}, "ring00.bmp", {0, 1.9 - 0.1 * k, 0}));
+    Put(files, "models/objects\\pylon.g3d", Posts());
+    Put(files, "models/objects\\beacon.g3d", Studs());
+    Put(files, "models/objects\\fin.g3d", Fins());
+    Put(files, "models/objects\\gate.g3d", Gate());
+    Put(files, "models/objects\\gamename.g3d", Sign());
+    Put(files, "models/objects\\borda1.g3d", Rails());
+    Put(files, "models/objects\\arrows.g3d", ForkArrows());
+    for (int k = 1; k <= 4; ++k) Put(files, "models/objects\\object" + std::to_string(k) + ".g3d", Ring(k));
 
     for (int look = 0; look < kTrackLooks; ++look) {
         Put(files, "materials/" + TubePanelMaterial(look), TubeTexture(LookOf(look), false));
@@ -309,7 +442,8 @@ void AddTrackModels(DataFiles& files) {
     for (int size : {64, 32, 16}) {
         const std::string base = "gamescreen\\lamp" + std::to_string(size);
         Put(files, base + ".bmp", LampImage(size));
-        Put(files, base + ".spr", "bmp = \"gamescreen/lamp" + std::to_string(size) + ".bmp\"\n");
+        Put(files, base + ".spr",
+            "bmp = \"gamescreen/lamp" + std::to_string(size) + ".bmp\"\nDefFlags = TRANS_COLOR | GRAB_CENTER | RZ_ZOOMED\n");
     }
 }
 

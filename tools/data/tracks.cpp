@@ -88,15 +88,15 @@ const TrackDef kTracks[24] = {
     {"Razor", 1, 3, {"0913B3g3h0h3h0h3h2h3h2h3g3P0h0g0g0y3h1s1P5s1x0s1s1r1h2g2z0g2h3^0", "117"}, {}},
     {"Hairpin", 1, 3, {"0913B3g3g3P0h0h1g1g1z0g1h0h3g3g3P5g3h0h1g1g1y3g1g1h2g2g2P0r2r2h3g3^0"}, {}},
     {"Gravity", 1, 3, {"0913B3g3h5g5h3g3P0h4g4h3g3h5h3h4h3h0h1s1s1P4s1x0s1g1r1h2h3^0"}, {}},
-    {"Long Haul", 1, 3, {"0913B3s3z3s3I1s3$3s3z3s3S3h0g0P0h1s1z1s1S3s1P5s1S3s1g1h2g2h3^0"}, {}},
+    {"Long Haul", 1, 3, {"0913B3s3z3s3I2s3$3s3z3s3S3h0g0P0h1s1z1s1S3s1P5s1S3s1g1h2g2h3^0"}, {}},
     {"Mirage", 1, 3, {"0913B3g3h0h4h0h1h2h5h2h3g3y3h2h4h2h1h0h5h0h3g3P0h0g0z0g0h1s1s1P4h2g2x0g2h3^0"}, {}},
     {"Trident", 0, 3, {"0923B3g3i30", "2933h3o30", "3943h3g3g3h2h3", "3953g3g3x0g3g3", "4563h2h3", "2973r3r3g3P0g3g3g3g3g3", "6713h2h1s1s1P5s1z0s1g1r1h0h3^0"}, {}},
-    {"Blitz", 0, 3, {"0913B3z3h0h3h2h3h0z5h3h2h3h0r0P0r0h1s1P4s1y3s1r1h2r2x0r2h3^0"}, {}},
+    {"Blitz", 0, 3, {"0913B3z3r3h0h3h2h3h0z5h3h2h3h0r0P0r0h1s1P4s1y3s1r1r1h2r2x0r2h3^0"}, {}},
     {"Compass", 0, 3, {"0913B3g3h0h3h2h3h4h3h5h3g3P0h0g0y3r0h1s1s1P5s1z0s1r1h2g2x0r2h3^0"}, {}},
     {"Deceiver", 1, 2, {"0923B3A3g3o30", "2933h3y1g3y3h2h3", "2953g3x4g3z5g3", "3543h4h3c3h5h3h0h3h2h3h4h3h5h3A3", "4913h2g2g2h1s1s1P1h5h1g1h4h1A1s1s1s1g1d1h0g0P0g0h3^1"}, {"Gate One", "Split", "Gate Two", "Corkscrew", "Gate Three", "Home"}},
     {"Twister", 1, 2, {"0913B3g3h4h3h5h3u0u3u2u3h4h3h5h3b3C3g3h2g2P0g2h1s1z0s1h5h1g1h4h1h4h1g1h5h1C1s1P5r1r1x0r1r1h0g0y3g0h3^0"}, {}},
     {"Pro Circuit", 1, 1, {"0923B3g3i34", "2933h3g3h5h3", "2953g3P0g3g3", "3543g3o30", "4963h3g3h2h3", "4973g3g3g3", "6783h0h3h2h3h2h3h0h3D3q3k3n3", "8913h2g2P0g2h1s1z0s1h5h1g1h4h1s1s1P4s1y3s1x0s1g1r1r1r1h0g0g0h3^0"}, {}},
-    {"Vorn Cup", 1, 2, {"0923B3A3g3l30", "2933h3y1g3y3h2h3", "2953g3P4g3P5g3", "3543a3S1h4h3c3h5h3h0h3h2h3", "4963A3j3z4m3x4i35", "6973h3g3h4h3", "6983g3G4g3H5g3", "7803h4h3h5h3u0u3u2u3e3f3F3q3", "0923A3k3n3C3D3b3", "2913h2g2g2h1s1s1P3h5h1g1h4h1s1A1s1s1s1s1s1s1s1s1s1s1s1s1s1g1g1h0g0g0h3M2"}, {"Gate One", "Arrows", "Gate Two", "Drop", "Gate Three", "Twister", "Gate Four", "Final Run"}},
+    {"Vorn Cup", 1, 2, {"0923B3A3g3l30", "2933h3y1g3y3h2h3", "2953g3P4g3P5g3", "3543a3S4h4h3c3h5h3h0h3h2h3", "4963A3j3z4m3x4i35", "6973h3g3h4h3", "6983g3G2g3H2g3", "7803h4h3h5h3u0u3u2u3e3f3F3q3", "0923A3k3n3C3D3b3", "2913h2g2g2h1s1s1P3h5h1g1h4h1s1A1s1s1s1s1s1s1s1s1s1s1s1s1s1g1g1h0g0M2g0h3"}, {"Gate One", "Arrows", "Gate Two", "Drop", "Gate Three", "Twister", "Gate Four", "Final Run"}},
 };
 
 // Tube sets. A track's set also chooses its ships' files: set 0 loads race\shipN_0.txt, which keep
