@@ -1,6 +1,6 @@
-// The program closed during a career race, by its window or by a stop from outside: with the
-// results card up the save holds what leaving the card would have saved; before the player's
-// finish it holds what it held before the race.
+// The program closed during a race, by its window or by a stop from outside: with the results
+// card up, the save game and the ghost files hold what leaving the card would have left there;
+// before the player's finish the save is what it was before the race.
 #include <gtest/gtest.h>
 
 #include <memory>
