@@ -22,6 +22,7 @@ inline constexpr int32_t kDescriptionCount = kTrackCount + kShipCount;
 inline constexpr int32_t kMusicPathCount = 20;
 inline constexpr int32_t kEffectPathCount = 100;
 inline constexpr int32_t kSoundPathSize = 64;
+inline constexpr int32_t kMoneyCap = 9999999;
 
 struct TrackCareer {
     int32_t entryFee = 0;
@@ -80,6 +81,9 @@ public:
     // savegame.vrn in the program's folder.
     void WriteSaveGame();
     void ReadSaveGame();
+    // What every menu entry saves: the current pilot's money held to what the game can show, and
+    // the save written when something in it changed.
+    void CapMoneyAndSave();
 
     // Sound.
     void StartSound();

@@ -285,6 +285,22 @@ void RaceScreen::LeaveRace() {
         if (raceView) raceView->InvalidateAll();
         RenderFrame();
     }
+    KeepRaceOutcome();
+    SilenceEngines();
+    if (game.soundMode != 0 && game.soundManager) {
+        SoundManager& sound = *game.soundManager;
+        const int32_t volume = sound.GetMusicVolume();
+        FadeMusicOut(&sound, volume, kFadeStepMs);
+        sound.SetMusicVolume(volume);
+    }
+}
+
+void RaceScreen::KeepRaceOutcome() {
+    GameApp& game = *TheGame;
+    outcomeKept = 1;
+    const bool career = game.raceMode == kRaceCareer;
+    Ship* player = ships[playerIndex];
+    const bool finished = player && player->finished;
     // A run is kept when it beat the recorded ghost, or when there was none to beat.
     const Ship* opponent = shipCount > 1 ? ships[1] : nullptr;
     if (game.raceMode == kRaceTimeTrial && finished && (playerWon || !opponent || !opponent->isGhost)) {
@@ -293,16 +309,9 @@ void RaceScreen::LeaveRace() {
         GhostPath(game.currentProfile, game.trackSoundPaths[track - 1], track, path, sizeof path);
         player->WriteGhostFile(Widen(path), game.profiles[game.currentProfile].name);
     }
-    SilenceEngines();
     const bool win = career && game.currentTrack == kFinalTrack && playerWon;
     // Only the page: the one before it still picks the menu's page-opening scripts.
     game.menuPage = win ? kPageWin : kPageTrackChoice;
-    if (game.soundMode != 0 && game.soundManager) {
-        SoundManager& sound = *game.soundManager;
-        const int32_t volume = sound.GetMusicVolume();
-        FadeMusicOut(&sound, volume, kFadeStepMs);
-        sound.SetMusicVolume(volume);
-    }
     // The season's first track; a damaged save's season is held to the nearest one.
     if (career) game.careerTrack = game.currentTrack = CheckedSeason(game.profiles[game.currentProfile].season) + 1;
 }

@@ -68,6 +68,7 @@ bool RaceScreen::SwitchTo(const char* name) {
 }
 
 void RaceScreen::Enter(int32_t argument) {
+    outcomeKept = 0;
     LoadLayout();
     if (!TheGame) return;
     GameApp& g = *TheGame;
@@ -501,6 +502,10 @@ void RaceScreen::GetGhostPath(char* out) const {
 
 void RaceScreen::Leave() {
     GameApp* g = TheGame;
+    // Left with the results card up, not by its way out: the program is closing, and no menu
+    // entry follows to save. The result is kept and saved as leaving the card would have.
+    const bool closedOnCard = g && raceBuilt && ResultsShown() && !outcomeKept;
+    if (closedOnCard) KeepRaceOutcome();
     if (g && g->soundManager) {
         g->soundManager->StopMusic();
         g->soundManager->SetMusicVolume(0);
@@ -518,6 +523,7 @@ void RaceScreen::Leave() {
     ++raceGeneration;
     FreeRace();
     ScriptScreen::Leave();
+    if (closedOnCard) g->CapMoneyAndSave();
 }
 
 void RaceScreen::DeleteShips() {

@@ -183,6 +183,11 @@ public:
     void FadeResultTable(bool end);
     void ShowCareerMessage();
     void LeaveRace();
+    // What leaving the race keeps past it: the time trial's ghost, the menu's next page and the
+    // career's next track.
+    void KeepRaceOutcome();
+    // The first results step has settled the player's place and money.
+    bool ResultsShown() const { return results.resultPanelStep > 0; }
     void FlashRecordTime();
 
     // The in-race settings overlay (race_settings.cpp).
@@ -250,6 +255,8 @@ public:
     int32_t ghostWasMissing = 0;
     // Enter built a race that Leave must free.
     int32_t raceBuilt = 0;
+    // KeepRaceOutcome has run for this race.
+    int32_t outcomeKept = 0;
     // Counts the races left; a handler that sees it change stops touching the race.
     int32_t raceGeneration = 0;
     ShipEnvironment shipEnvironment;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kMoneyCap = 9999999;
 constexpr const char16_t* kNeverTakesInput = u"The page script never takes input";
 
 const char* PageScript(int32_t page, int32_t raceMode) {
@@ -105,9 +104,7 @@ void MenuScreen::Enter(int32_t argument) {
     ReadLayout();
     FillProfileElementNames();
 
-    Profile& profile = game.profiles[game.currentProfile];
-    if (profile.money > kMoneyCap) profile.money = kMoneyCap;
-    if (game.saveNeeded) game.WriteSaveGame();
+    game.CapMoneyAndSave();
 
     if (game.raceAgain) {
         application->ChangeScreen("Race", 0);
