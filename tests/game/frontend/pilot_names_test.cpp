@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -71,6 +72,14 @@ protected:
         CurrentScreen = nullptr;
     }
     const char* Name() const { return TheGame->profiles[TheGame->currentProfile].name; }
+    // With VORN_MENU_SHOTS set, the frame as a PNG in that folder.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("VORN_MENU_SHOTS");
+        if (!folder || !*folder) return;
+        RenderFrame();
+        EXPECT_TRUE(hl::SavePng(std::string(folder) + "/" + (display->width > display->height ? "landscape_" : "portrait_") +
+                                name + ".png"));
+    }
 
     // The pilots page renaming the first pilot, the name emptied.
     void StartRename() {
@@ -189,6 +198,7 @@ TEST_F(PilotNames, NamesOfTenLettersAreTypedWholeInsideTheFieldByEveryWay) {
             Settle(1);
             EXPECT_STREQ(Name(), name);
             ExpectNameInsideTheField();
+            if (way == kKeyboardTaps) Shot(std::string("name_typed_") + name);
             Press(kGameKeyApp4, 0xC4);
             ASSERT_EQ(menu->profiles.renaming, 0);
             EXPECT_EQ(menu->FindObject("BUTTON1")->shownText, std::u16string(name, name + std::strlen(name)));
@@ -285,6 +295,7 @@ TEST_F(PilotNames, EveryPageShowsANameOfTenLettersWhole) {
         const Box onCard = Ink(card->textSprite);
         EXPECT_LE(onCard.x1, card->sprite->x + 10 + login.nameFieldWidth) << onCard;
         EXPECT_TRUE(onCard.Inside(Ink(card->sprite))) << onCard;
+        Shot(std::string("name_pilots_") + name);
         Leave();
 
         EnterMenu(kPageMainMenu);
@@ -300,6 +311,7 @@ TEST_F(PilotNames, EveryPageShowsANameOfTenLettersWhole) {
         } else {
             EXPECT_TRUE(onMain.Inside(Frame())) << onMain;
         }
+        Shot(std::string("name_main_") + name);
         Leave();
 
         EnterShipPage(2);
@@ -308,6 +320,7 @@ TEST_F(PilotNames, EveryPageShowsANameOfTenLettersWhole) {
         ASSERT_NE(title, nullptr);
         EXPECT_LE(title->height, LineHeight(menu->fontSmall));
         EXPECT_TRUE(Ink(title).Inside(Frame())) << Ink(title);
+        Shot(std::string("name_ship_") + name);
         Leave();
 
         for (int32_t t = 0; t < kTrackCount; ++t) {
@@ -324,6 +337,7 @@ TEST_F(PilotNames, EveryPageShowsANameOfTenLettersWhole) {
         for (int32_t page = 1; page <= RecordsPageCount; ++page) {
             menu->ClearRecordRows();
             menu->ShowRecordsPage(page);
+            if (page == 1) Shot(std::string("name_records_") + name);
             for (int32_t t = (page - 1) * rows; t < page * rows; ++t) {
                 const Sprite* holder = menu->records.recordHolderSprites[t];
                 ASSERT_NE(holder, nullptr);
@@ -342,6 +356,7 @@ TEST_F(PilotNames, EveryPageShowsANameOfTenLettersWhole) {
         EXPECT_EQ(winner->shownText, wide + u" !");
         EXPECT_LE(winner->textSprite->height, LineHeight(menu->fontLarge));
         EXPECT_TRUE(Ink(winner->textSprite).Inside(Frame())) << Ink(winner->textSprite);
+        Shot(std::string("name_win_") + name);
         Leave();
     }
 }
