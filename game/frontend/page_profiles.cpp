@@ -220,6 +220,7 @@ void MenuScreen::EndRename() {
     if (profiles.renaming) {
         DeleteScriptLayerSprite(profiles.nameFieldSprite);
         profiles.renaming = 0;
+        profiles.refusedLength = -1;
         profiles.keyIndex = -1;
         DeleteScriptLayerSprite(profiles.cursorSprite);
         if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(16);
