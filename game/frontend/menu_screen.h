@@ -245,6 +245,11 @@ public:
         Sprite* keySelectSprite = nullptr;
         int32_t keyIndex = -1;
         name_entry::MultiTapState multiTap;
+        // The length the name had when a letter was refused, and whose name it was: no later
+        // letter is taken until one is deleted, so a narrower one cannot slip in after the
+        // refused one. -1: none refused.
+        int32_t refusedLength = -1;
+        int32_t refusedProfile = -1;
     };
     struct TrackPage {
         int32_t careerSlotTrack[7] = {};
@@ -395,8 +400,14 @@ private:
     // The width of the name field and of the cursor after the name; false when the field has no
     // image to measure.
     bool NameFieldSize(int32_t& fieldWidth, int32_t& cursorWidth);
-    // Appends a letter to the current profile's name when the longer name fits.
+    // Appends a letter to the current profile's name when the longer name fits and no letter
+    // was refused since the last deletion.
     bool AppendNameChar(char c);
+    // Whether a letter was refused at the name's length and nothing was deleted since.
+    bool NameRefusedLetters();
+    void RefuseNameLetters();
+    // Deletes the name's last letter: later letters are taken again.
+    void DeleteNameChar();
     // The profiles page's keys by what the page is doing.
     bool OnKeyboardKey(int32_t key);
     void OnChoosingKey(int32_t type, int32_t key, int32_t virtualKey);

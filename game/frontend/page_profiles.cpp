@@ -104,10 +104,30 @@ std::string MenuScreen::ShownPilotName(const char* name) {
     return shown;
 }
 
+bool MenuScreen::NameRefusedLetters() {
+    return profiles.refusedLength >= 0 && profiles.refusedProfile == TheGame->currentProfile &&
+           std::strlen(CurrentProfileName()) == static_cast<size_t>(profiles.refusedLength);
+}
+
+void MenuScreen::RefuseNameLetters() {
+    profiles.refusedLength = static_cast<int32_t>(std::strlen(CurrentProfileName()));
+    profiles.refusedProfile = TheGame->currentProfile;
+}
+
+void MenuScreen::DeleteNameChar() {
+    profiles.multiTap.Forget();
+    profiles.refusedLength = -1;
+    name_entry::RemoveLastChar(CurrentProfileName());
+}
+
 bool MenuScreen::AppendNameChar(char c) {
     char longer[sizeof Current().name];
     std::snprintf(longer, sizeof longer, "%s", CurrentProfileName());
-    if (!name_entry::AppendChar(longer, c) || !NameFitsField(longer)) return false;
+    if (NameRefusedLetters()) return false;
+    if (!name_entry::AppendChar(longer, c) || !NameFitsField(longer)) {
+        RefuseNameLetters();
+        return false;
+    }
     std::strcpy(CurrentProfileName(), longer);
     return true;
 }
@@ -177,6 +197,7 @@ void MenuScreen::BeginRename() {
     frameCounter = 0;
     profiles.renaming = 1;
     profiles.multiTap.Forget();
+    profiles.refusedLength = -1;
     profiles.cursorSprite = scriptLayer->CreateSprite(kCursorFile, 0, 0, 60, 1, 0, 0);
     if (const ScriptActor* button = FindObject(profiles.profileElementNames[game.currentProfile]); button && button->sprite)
         profiles.nameFieldSprite->SetPosition(button->sprite->x + kNameFieldDX, button->sprite->y + kNameFieldDY, 40);
@@ -199,6 +220,7 @@ void MenuScreen::EndRename() {
     if (profiles.renaming) {
         DeleteScriptLayerSprite(profiles.nameFieldSprite);
         profiles.renaming = 0;
+        profiles.refusedLength = -1;
         profiles.keyIndex = -1;
         DeleteScriptLayerSprite(profiles.cursorSprite);
         if (ScriptActor* keyboard = FindObject("KEYBOARD")) keyboard->SetAlpha(16);
@@ -305,7 +327,7 @@ void MenuScreen::TypeKeyboardKey(int32_t key) {
         return;
     }
     if (c == '<')
-        name_entry::RemoveLastChar(CurrentProfileName());
+        DeleteNameChar();
     else
         AppendNameChar(c);
     ShowProfileNameField();
@@ -409,13 +431,22 @@ void MenuScreen::OnRenameKey(int32_t key, int32_t virtualKey) {
     if (key == kGameKeyReturn || key == kGameKeyApp4) {
         EndRename();
     } else if (key == kGameKeyEscape || key == kGameKeyBackspace || key == kGameKeyApp3) {
-        profiles.multiTap.Forget();
-        name_entry::RemoveLastChar(CurrentProfileName());
+        DeleteNameChar();
         ShowProfileNameField();
     } else {
-        const auto fits = [this](const char* name) { return NameFitsField(name); };
-        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), fits))
+        // Stepping the tapped letter on still passes over letters that do not fit; a new letter
+        // is a later one.
+        const size_t length = std::strlen(CurrentProfileName());
+        const auto fits = [this, length](const char* name) {
+            return !(std::strlen(name) > length && NameRefusedLetters()) && NameFitsField(name);
+        };
+        if (name_entry::MultiTap(CurrentProfileName(), profiles.multiTap, virtualKey, host::TickCount(), fits)) {
             ShowProfileNameField();
+        } else if (name_entry::MultiTapLetters(virtualKey)) {
+            // A letter refused: the next press of the key starts a new letter, refused as well.
+            RefuseNameLetters();
+            profiles.multiTap.Forget();
+        }
     }
 }
 

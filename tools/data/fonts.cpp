@@ -33,11 +33,15 @@ struct FontSpec {
 // holds an arena, a pilot, a badge and a time across the portrait frame's 240 pixels. So is the
 // race's message face, a pixel smaller, so that the longest career line keeps clear of the result
 // card's rounded border on the portrait frame.
+// A glyph's strip width is its inked width, slant included, so slanted letters set without a
+// gap already stand a pixel or two apart: the faces that show pilots' names (the pilot cards,
+// the records and main menu lines, the race's cards) set them so, and a name of ten letters
+// fits where a pilot's name shows.
 const FontSpec kFonts[] = {
     {"version", style::Face::Bold, 10, 0x22D3EE, 1},
-    {"arialbki11pt", style::Face::BoldOblique, 15, 0xE8F1FF, 1},
-    {"arialbki9pt_a", style::Face::CondensedBoldOblique, 12, 0xE8F1FF, 1},
-    {"arialbki9pt", style::Face::BoldOblique, 12, 0xE8F1FF, 1},
+    {"arialbki11pt", style::Face::BoldOblique, 15, 0xE8F1FF, 0},
+    {"arialbki9pt_a", style::Face::CondensedBoldOblique, 12, 0xE8F1FF, 0},
+    {"arialbki9pt", style::Face::BoldOblique, 12, 0xE8F1FF, 0},
     {"arialbk12pt", style::Face::CondensedBoldOblique, 15, 0xE8F1FF, 1},
 };
 

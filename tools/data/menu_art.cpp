@@ -14,10 +14,10 @@ namespace data::menu {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// The name field, 10 pixels into its slot: a typed name, and the cursor after it, end inside
-// it. What stands right of the name keeps clear of kNameRight, a little beyond the field.
-constexpr int kNameFieldWidth = 82;
-constexpr int kNameRight = 16 + kNameFieldWidth - 8 + 16;
+// The name field stands this far into its card.
+constexpr int kNameFieldX = 10;
+// The caption of the cards' career dates: the page writes a date as "year / season".
+constexpr char kDateCaption[] = "YEAR / SEASON";
 using style::Colour;
 using style::Face;
 
@@ -59,6 +59,13 @@ void LoginArt(DataFiles& files, const Variant& v) {
         // A tray under the keyboard.
         const Box& k = g.keyboard;
         Panel(c, k.x - 4, k.y - 4, k.w + 8, k.h + 6, 6, style::kBackground, 0.75, style::kSteel, 0.5);
+        if (g.dateCaptionAbove) {
+            // Over the first card's date, between the header and the card.
+            const Box& s = g.slot;
+            const double size = 8;
+            c.SetColour(style::kCyan, 0.8);
+            c.Text(kDateCaption, s.x + s.w - 10 - c.TextWidth(kDateCaption, size, Face::Bold), s.y - 4, size, Face::Bold);
+        }
         PutSprite(files, "bg_login", c, 0, "", true);
     }
     {
@@ -72,14 +79,13 @@ void LoginArt(DataFiles& files, const Variant& v) {
             c.SetColour(style::kSteel, 0.45);
             cairo_set_line_width(c.cr(), 1.0);
             cairo_stroke(c.cr());
-            // What the career date under it counts: the page writes it as "year / season". It
-            // keeps right of the longest name a pilot can type.
-            const char* const caption = "YEAR / SEASON";
-            const double room = s.w - 10 - (kNameRight + 2);
+            // What the career date under it counts, right of the name field.
+            if (g.dateCaptionAbove) continue;
+            const double room = s.w - 10 - (kNameFieldX + g.nameFieldWidth + 3);
             double size = 8;
-            while (size > 6 && c.TextWidth(caption, size, Face::Bold) > room) size -= 0.5;
+            while (size > 6 && c.TextWidth(kDateCaption, size, Face::Bold) > room) size -= 0.5;
             c.SetColour(style::kCyan, 0.8);
-            c.Text(caption, s.w - 10 - c.TextWidth(caption, size, Face::Bold), top + 21, size, Face::Bold);
+            c.Text(kDateCaption, s.w - 10 - c.TextWidth(kDateCaption, size, Face::Bold), top + 21, size, Face::Bold);
         }
         PutSprite(files, "login_slot", c, s.h, "");
     }
@@ -149,8 +155,8 @@ void LoginArt(DataFiles& files, const Variant& v) {
         PutSprite(files, "cursor", c, 16, "");
     }
     {
-        // Clear of the slot's date caption at the right.
-        const int w = kNameFieldWidth, h = 22;
+        // Clear of the card's date caption at the right.
+        const int w = g.nameFieldWidth, h = 22;
         Canvas c(w, h);
         Panel(c, 0, 0, w, h, 4, style::kBackground, 0.92, style::kAmber, 0.9);
         PutSprite(files, "char_field", c, 0, "");
@@ -165,10 +171,10 @@ void MainArt(DataFiles& files, const Variant& v) {
         Header(c, g.title, "VORN", "MAIN MENU");
         if (v.landscape) {
             // The pilot's line sits in a card above the 3D panel.
-            Panel(c, g.view.x, g.title.y + g.title.h + 4, g.view.w, g.view.y - g.title.h - 10, 6, style::kPanel, 0.7,
-                  style::kSteel, 0.6);
+            const Box& k = g.card;
+            Panel(c, k.x, k.y, k.w, k.h, 6, style::kPanel, 0.7, style::kSteel, 0.6);
             c.SetColour(style::kSteel);
-            c.CentredText("PILOT", g.view.x + g.view.w / 2.0, g.title.h + 17, 9, Face::Bold);
+            c.CentredText("PILOT", k.x + k.w / 2.0, g.title.h + 17, 9, Face::Bold);
         }
         // The 3D icon's panel: a dark window with a soft light in its middle.
         const Box& p = g.view;

@@ -36,6 +36,9 @@ const HelpTopic kHelp[6] = {
       "Fly through a pick-up, a magenta diamond in a cyan ring, to win a boost. The chevrons above "
       "the BOOST button show the boosts you hold, seven at most. Tap BOOST, or press application "
       "key 1 (F1), to use one: a burst of speed that fades over three seconds.",
+      "From arena 4 on the tubes hold more.\nA green field is a booster: fly through it and your "
+      "speed jumps.\nA red field is a brake field: inside it your ship slows hard.\nAn obstacle "
+      "throws a ship that hits it over or under it and slows it.",
       "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
       "of your best run. Career is the season: fees, prizes and ships to rent."}},
     {"The Birth of Vorn",
@@ -61,7 +64,8 @@ const HelpTopic kHelp[6] = {
       "grid, or with the digit keys as on a phone.",
       "Tap the Pilots tab at the bottom of the main menu to change pilot."}},
     {"Hints",
-     {"Keep to the middle of the tube in fast bends: the walls slow you down.",
+     {"Keep to the middle of the tube in fast bends: the walls slow you down. Take the green "
+      "fields; fly over or under the red fields and the obstacles.",
       "A pick-up off the racing line can be worth the detour. Learn an arena in Time Trial before "
       "you pay to race it in your career."}},
 };

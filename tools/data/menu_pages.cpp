@@ -17,22 +17,27 @@ LoginGeometry Login(const Variant& v) {
         g.slots = 4;
         g.title = {0, 0, 240, 30};
         g.next = {172, 4, 62, 22};
-        g.slot = {6, 38, 176, 42};
+        // Under the dates' caption.
+        g.slot = {6, 44, 176, 42};
         g.slotPitch = 46;
-        g.edit = {186, 38, 50, 18};
+        g.edit = {186, 44, 50, 18};
+        g.dateCaptionAbove = true;
         g.keyboard = {0, 238, 240, 74};
         g.confirm = {8, 226, 224, 90};
     } else {
         g.slots = 3;
         g.title = {0, 0, 320, 26};
         g.next = {252, 3, 62, 20};
-        // The third card ends clear of the keyboard's tray.
-        g.slot = {34, 30, 196, 40};
+        // The third card ends clear of the keyboard's tray; the cards reach left for the dates'
+        // caption beside the name field.
+        g.slot = {18, 30, 212, 40};
         g.slotPitch = 42;
         g.edit = {234, 30, 52, 18};
+        g.dateCaptionAbove = false;
         g.keyboard = {40, 164, 240, 74};
         g.confirm = {36, 158, 248, 80};
     }
+    g.nameFieldWidth = 128;
     const Box& c = g.confirm;
     g.yes = {c.x + c.w / 2 - 84, c.y + c.h - 34, 76, 24};
     g.no = {c.x + c.w / 2 + 8, c.y + c.h - 34, 76, 24};
@@ -40,9 +45,9 @@ LoginGeometry Login(const Variant& v) {
 }
 
 RecordColumns RecordsColumns(const Variant& v) {
-    // Portrait: the widest arena (81 pixels), pilot (71), badge (18) and time (63, "00:00:00")
-    // leave 7 of the 240 pixels to share out.
-    if (!v.landscape) return {2, 84, 156, 176, 50, 17};
+    // Portrait: the widest arena (68 pixels), a pilot of ten letters (MAXIMILIAN, 77), the badge
+    // (18) and the time (56, "00:00:00") leave 21 of the 240 pixels to share out.
+    if (!v.landscape) return {2, 74, 158, 180, 50, 17};
     return {6, 100, 226, 251, 44, 24};
 }
 
@@ -64,9 +69,12 @@ MainGeometry Main(const Variant& v) {
     } else {
         g.title = {0, 0, 320, 28};
         g.view = {4, 92, 140, 88};
-        g.button = {152, 32, 162, 19};
+        // The pilot's card is wider than the 3D panel under it: it holds a name of ten letters
+        // and the highest amount.
+        g.card = {4, 32, 172, 54};
+        g.button = {180, 32, 134, 19};
         g.buttonPitch = 21;
-        g.nameX = 74;
+        g.nameX = g.card.x + g.card.w / 2;
         g.nameY = 60;
         g.bottomBar = {0, 217, 320, 23};
         g.exit = {4, 219, 60, 19};

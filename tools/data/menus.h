@@ -25,6 +25,12 @@ struct LoginGeometry {
     Box slot;         // the first profile button
     int slotPitch;
     Box edit;         // BUTTONREN at the first slot (the code moves it; y is the slot's)
+    // The name field, from 10 pixels into the slot: a name of ten letters of ordinary width, and
+    // the cursor after it, end inside it.
+    int nameFieldWidth;
+    // Where the caption of the cards' career dates stands: in each card right of the name field,
+    // or, where a card has no room there, once above the first card.
+    bool dateCaptionAbove;
     Box keyboard;     // KEYBOARD
     Box confirm;      // the delete question
     Box yes, no;
@@ -36,6 +42,7 @@ struct MainGeometry {
     Box button;       // BUTTON1; BUTTON2..6 and BUTTONSETTINGS follow by buttonPitch
     int buttonPitch;
     int nameX, nameY;  // CAREERNAME, centred
+    Box card;          // landscape: the pilot's card round CAREERNAME
     Box bottomBar;
     Box exit, next, back;  // BUTTONEXIT, BUTTONNEXT and the return tab drawn in the background
     int hintY;

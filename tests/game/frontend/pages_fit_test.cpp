@@ -587,6 +587,19 @@ TEST_F(PagesFit, EveryPageKeepsItsTextsAndButtonsInTheFrameAndUncovered) {
         TapElement(button.c_str(), 20, 8);
         Settle(80);
         ExpectPageFits("help_" + std::to_string(topic));
+        // Every page of the topic: back to the first, then forward to the last.
+        for (int32_t turns = 0; turns < 8 && menu->pageNumber > 1; ++turns) {
+            TapElement("BUTTONBACK", 10, 10);
+            Settle(80);
+        }
+        ExpectPageFits("help_" + std::to_string(topic) + "_" + std::to_string(menu->pageNumber));
+        for (int32_t turns = 0; turns < 8; ++turns) {
+            const int32_t page = menu->pageNumber;
+            TapElement("HELPTEXTBG", 20, 20);
+            Settle(80);
+            if (menu->pageNumber != page + 1) break;
+            ExpectPageFits("help_" + std::to_string(topic) + "_" + std::to_string(menu->pageNumber));
+        }
         FromMainMenu("ONBUTTON5", kPageHelp);
     }
     FromMainMenu("ONBUTTON6", kPageCredits);

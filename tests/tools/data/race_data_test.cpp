@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/graphics2d/bitmap.h"
 #include "engine/graphics2d/font.h"
@@ -296,10 +297,16 @@ TEST_P(RaceData, ResultTableFitsItsPanelInsideTheLargeView) {
     // Logo, name, time from left to right inside the stripe.
     EXPECT_GE(Common("ResultCarX"), (w_ - stripe.width) / 2);
     EXPECT_GE(Common("ResultNameX"), Common("ResultCarX") + logo.width);
-    // Every pilot's name ends before the time.
+    // Every pilot's name ends before the time: the computer pilots', and a player's of ten
+    // letters, also as a time trial's ghost.
     Font list;
     ASSERT_EQ(list.Load(u"arialbki9pt", 0), 1);
-    for (const std::string& pilot : data::PilotNames()) {
+    std::vector<std::string> pilots = data::PilotNames();
+    for (const char* player : {"ALEXANDER", "KATHERINE", "MAXIMILIAN", "ZUMBOK"}) {
+        pilots.push_back(player);
+        pilots.push_back(std::string(player) + " (G)");
+    }
+    for (const std::string& pilot : pilots) {
         int32_t width = 0;
         for (char c : pilot) width += list.Advance(static_cast<char16_t>(c));
         EXPECT_LT(Common("ResultNameX") + width, Common("ResultTimeX")) << pilot;

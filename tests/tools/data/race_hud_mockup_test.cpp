@@ -201,7 +201,7 @@ TEST_P(RaceHudMockup, StartPanelAndCountdown) {
         Picture p(w, variant_.height);
         p.Paste(TrackView(bottom - top), top);
         p.Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, 16);
-        const char* names[5] = {"Player", "Mira Kovan", "Dex Ortega", "Petra Lindqvist", "Juno Pike"};
+        const char* names[5] = {"MAXIMILIAN", "Mira Kovan", "Dex Ortega", "Petra Lindqvist", "MAXIMILIAN (G)"};
         const int ships[5] = {1, 1, 2, 1, 3};
         const int line = Common("ResultTimeLine");
         for (int i = 0; i < 5; ++i) {
@@ -351,7 +351,7 @@ TEST_P(RaceHudMockup, ResultsWithRecordAndCareerMessage) {
     Picture p(w, variant_.height);
     p.Paste(TrackView(bottom - top), top);
     p.Put("ui/result_back.spr", w / 2, Common("ResultBackY"), 0, Common("ResultBackAlpha"));
-    const char* names[5] = {"Player", "Mira Kovan", "Dex Ortega", "Petra Lindqvist", "Juno Pike"};
+    const char* names[5] = {"MAXIMILIAN", "Mira Kovan", "Dex Ortega", "Petra Lindqvist", "MAXIMILIAN (G)"};
     const char* times[5] = {"01:12.40", "01:13.06", "01:15.90", "01:16.03", "01:21.53"};
     const int line = Common("ResultTimeLine");
     for (int i = 0; i < 5; ++i) {

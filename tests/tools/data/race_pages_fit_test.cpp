@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/race_texts.h"
 #include "tests/tools/data/race_data_support.h"
 #include "tools/data/game_tables.h"
+#include "tools/data/menus.h"
 #include "tools/data/race_pages.h"
 #include "tools/data/tracks.h"
 
@@ -29,6 +31,12 @@ std::string FormattedMoney(int amount) {
 }
 
 Box Wider(const Box& a, const Box& b) { return b.x1 - b.x0 > a.x1 - a.x0 ? b : a; }
+
+// An integer of ui/layout_menu.ini's text.
+int LayoutInt(const std::string& ini, const std::string& key) {
+    const size_t at = ini.find("\n" + key + " = ");
+    return at == std::string::npos ? -1 : std::atoi(ini.c_str() + at + key.size() + 4);
+}
 
 // The first quoted value of a race file: the track's name.
 std::string TrackName(const data::DataFiles& files, int track) {
@@ -120,6 +128,19 @@ TEST_P(RacePagesFit, CaptionsRentAndInfoKeepClearOfTheListAndTheRoundButtons) {
         if (p.what != "rent") {
             EXPECT_FALSE(p.box.Overlaps(band)) << p.what;
         }
+    }
+    // The title row's career date, in the large font, stands clear of the rent, the fee and the
+    // prize.
+    Font large;
+    ASSERT_EQ(large.Load(u"arialbki11pt", 0), 1);
+    const std::string ini = data::menu::LayoutIni(variant_);
+    const int dateX = LayoutInt(ini, "MenuDateX"), dateY = LayoutInt(ini, "MenuDateY");
+    for (const char* season : {"Spring", "Summer", "Autumn", "Winter"}) {
+        const std::string date = "2030 " + std::string(season);
+        std::unique_ptr<Sprite> s(large.RenderTextA(date.c_str(), 1000, 0, 0, 0, 0, -1));
+        ASSERT_NE(s, nullptr);
+        const Box line{dateX, dateY, dateX + s->width, dateY + s->height};
+        for (const Piece& p : pieces) EXPECT_FALSE(p.box.Overlaps(line)) << p.what << ", " << date;
     }
     EXPECT_FALSE(pieces[0].box.Overlaps(ring));
     EXPECT_FALSE(pieces[1].box.Overlaps(ring));
