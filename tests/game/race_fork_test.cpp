@@ -1,9 +1,10 @@
 // Ships keep to the way they fly through at a fork: no ship moves further in one update than its
-// speed takes it, and the chase camera stays inside the tube, on the tracks with forks, however
-// the player drives.
+// speed takes it, and the chase camera stays inside the tube and never snaps from one tube to
+// another, on the tracks with forks, however the player drives.
 //
 // DISABLED_MeasureEveryTrack prints, for every track and four ways of driving, the largest step
-// of any ship in one update and how many steps were longer than the limit:
+// of any ship in one update, how many steps were longer than the limit, and the camera's
+// greatest distance from the track's centre line and largest step:
 //   vorn_tests --gtest_also_run_disabled_tests --gtest_filter='*ForkStep*Measure*'
 #include <gtest/gtest.h>
 
@@ -44,24 +45,26 @@ struct Steps {
     bool flown = false;  // the player's ship flew the laps asked for
     double camera = 0;   // the camera's greatest distance from the track's centre line
     std::string cameraAt;
+    double cameraStep = 0;  // the camera's largest move in one update
     std::string first;   // where the first long step was
 };
 
 class ForkStep : public race_test::RaceFixture {
 protected:
-    // Races `track` driven as `driving` from the start until the player's ship has flown `laps`
-    // laps (all of them when 0) and measures every ship's step at every update.
-    Steps Race(int32_t track, Driving driving, int32_t laps = 0) {
+    // Races `track` driven as `driving` from the start until the player's ship has finished and
+    // measures every ship's step and the camera at every update.
+    Steps Race(int32_t track, Driving driving) {
         TheGame->currentTrack = track;
         EnterRace();
         Steps steps;
         if (!Racing()) return steps;
         StartTheRace();
         const Ship& player = *race->ships[race->playerIndex];
-        const int32_t until = laps > 0 ? std::min(laps, player.laps) : player.laps;
+        const int32_t until = player.laps;
         if (driving == Driving::kUpHeld) KeyDown(kGameKeyUp);
         pilot::Hand held = pilot::Hand::kNone;
         auto hold = [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); };
+        track_geometry::P eye = track_geometry::Of(race->camera->position);
         std::vector<Vec3> before(race->shipCount);
         for (int32_t i = 0; i < race->shipCount; ++i) before[i] = race->ships[i]->position;
         while (Racing() && player.lap <= until && steps.updates < 6000 * until) {
@@ -75,14 +78,18 @@ protected:
             }
             race->Update();
             ++steps.updates;
+            // After the finish the camera swings round the ship.
+            const track_geometry::P now = track_geometry::Of(race->camera->position);
             if (!player.Finished()) {
-                const double off = track_geometry::DistanceFromTrack(*race->track, track_geometry::Of(race->camera->position));
+                steps.cameraStep = std::max(steps.cameraStep, track_geometry::Length(track_geometry::Minus(now, eye)));
+                const double off = track_geometry::DistanceFromTrack(*race->track, now);
                 if (off > steps.camera) {
                     steps.camera = off;
                     steps.cameraAt = "update " + std::to_string(steps.updates) + " at node " +
                                      std::to_string(player.currentNode->nodeSequence);
                 }
             }
+            eye = now;
             for (int32_t i = 0; i < race->shipCount; ++i) {
                 const Ship& s = *race->ships[i];
                 const double step = std::sqrt(std::pow((s.position.x - static_cast<double>(before[i].x)) / 65536, 2) +
@@ -115,6 +122,7 @@ TEST_P(ForkedTrackRace, NoShipJumpsAndTheCameraStaysInTheTube) {
     EXPECT_TRUE(s.flown) << "after " << s.updates << " updates";
     EXPECT_LE(s.largest, kLongestStep) << s.over << " long steps, the first: " << s.first;
     EXPECT_LE(s.camera, race->track->trackHalfTubeSize / 65536.0 + 0.1) << s.cameraAt;
+    EXPECT_LE(s.cameraStep, kLongestStep) << "the view snapped";
 }
 
 // Every forked track, and Bumpers, whose obstacles slow the pilots so that one spends long on a
@@ -145,9 +153,9 @@ TEST_F(ForkStep, DISABLED_MeasureEveryTrack) {
         for (Driving driving : {Driving::kUpHeld, Driving::kSteering, Driving::kHandsOff, Driving::kBoosts}) {
             const Steps s = Race(track, driving);
             std::printf("track %2d %-9s: largest step %.3f, %d longer than %.1f (player %d), %d updates%s, camera %.2f off the "
-                        "axis (%s)%s%s\n",
+                        "axis (%s), camera step %.2f%s%s\n",
                         track, NameOf(driving), s.largest, s.over, kLongestStep, s.playerOver, s.updates,
-                        s.flown ? "" : " (not finished)", s.camera, s.cameraAt.c_str(),
+                        s.flown ? "" : " (not finished)", s.camera, s.cameraAt.c_str(), s.cameraStep,
                         s.first.empty() ? "" : "; first: ", s.first.c_str());
             TearDown();
             SetUp();
