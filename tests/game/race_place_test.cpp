@@ -104,10 +104,9 @@ struct Case {
 
 class RacePlaceTest : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {};
 
-// Ships closer than this along the track (a tenth of a unit) may be shown in either order: a ship
-// that leaves a fork's bend across the plane of the other way's exit is taken onto that way by its
-// node step, an update before the tube puts it there.
-constexpr double kTie = 0.025;
+// Ships closer than this along the track may be shown in either order: the game measures where
+// a ship is to 1/4096 of a unit.
+constexpr double kTie = 0.001;
 
 TEST_P(RacePlaceTest, TheShownPlaceIsTheOrderOfDistanceCovered) {
     const Case& c = GetParam();
