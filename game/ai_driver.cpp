@@ -15,25 +15,23 @@ namespace {
 
 bool Within(const Vec3& d, int32_t r) { return VectorLength(d) < r; }
 
-// A ship that has not reached its waypoint for long is moved on to the next node (at a fork,
-// after aiming at the branch's exit for a while, to the branch). False when the step ends.
+// A ship that has not reached its waypoint for long aims at the exit of its piece (at a fork,
+// after aiming at the branch's exit for a while, at that exit still) and waits anew. Its node
+// moves on only when it flies out of the piece: given the next piece while still in this one, the
+// tube would pull it over to the other piece's axis. False when the step ends.
 bool RecoverWhenStuck(Ship& s, int32_t clock) {
-    TrackNode* n = s.currentNode;
-    int32_t waited = WrapSub(clock, s.waypointTime);
-    bool moved = false;
-    if (n->branch) {
+    const TrackNode& n = *s.currentNode;
+    const int32_t waited = WrapSub(clock, s.waypointTime);
+    int32_t exit = -1;
+    if (n.branch) {
         if (waited > 64) s.waypointIndex = 4;
-        if (waited > 96) {
-            n = s.currentNode = n->branch;
-            moved = true;
-        }
-    } else if (waited > 160 && n->next) {
-        n = s.currentNode = n->next;
-        moved = true;
+        if (waited > 96) exit = 4;
+    } else if (waited > 160 && n.next) {
+        exit = 3;
     }
-    if (moved) {
-        s.waypointIndex = 1;
-        s.waypoint = n->nodePoints[1];
+    if (exit >= 0) {
+        s.waypointIndex = exit;
+        s.waypoint = n.nodePoints[exit];
         s.waypointTime = clock;
     } else if (s.waypointIndex >= 5) {
         s.controlBits = 0;

@@ -19,6 +19,7 @@
 #include "game/ship.h"
 #include "game/sound_effects.h"
 #include "game/track.h"
+#include "game/track_progress.h"
 #include "game/tube_side.h"
 
 using namespace SpriteFlags;
@@ -259,16 +260,19 @@ void RaceScreen::UpdateHudStatus() {
     const int64_t w = display->width;
     int64_t race = 0, lap = 0;
     const bool hasLength = RaceLength(hud.track, race, lap);
+    // The spots stand where the places are ranked: the laps counted, then the distance covered in
+    // the lap, spread over the lap's stretch of the bar.
+    const int64_t lapProgress = hud.track ? hud.track->lapProgressLength : 0;
     for (int32_t i = 0; i < shipCount && i < RaceHud::kSpots; ++i) {
         const Ship* ship = ships[i];
         Sprite* spot = hud.progressSpots[i];
         if (!ship || !spot || ship->finished) continue;
         int64_t x = 0;
-        const TrackNode* node = ship->currentNode;
-        if (hasLength && node) {
-            const int64_t half = node->halfLength;
-            x = ((ship->lap - 1) * w * lap) / race + ((node->trackDistance - half) * w) / race +
-                (((half * ship->nodeFraction) >> 16) * w) / race;
+        if (hasLength) {
+            const int64_t covered = lapProgress > 0 ? LapDistance(*hud.track, ship->currentNode, ship->position) : 0;
+            x = static_cast<int64_t>((static_cast<__int128>(ship->lap - 1) * w * lap +
+                                      (lapProgress > 0 ? static_cast<__int128>(covered) * w * lap / lapProgress : 0)) /
+                                     race);
         }
         if (x > w - spot->width) x = w - spot->width;
         if (x < 0) x = 0;

@@ -147,7 +147,11 @@ bool RaceScreen::BoostButtonFades() const {
 
 void RaceScreen::SteerPlayerShip(Ship& s) {
     s.ApplyPlayerControl(PlayerControl());
-    if (!BoostButtonFades()) return;
+    // The boost button is lit while a boost runs; the small layout fades it out with the boost.
+    if (!BoostButtonFades()) {
+        SetFrame(hud.boostButton, s.boostTime > 0 ? 1 : 0);
+        return;
+    }
     if (s.boostTime < 1) {
         hud.boostButton->SetFrame(0);
         hud.boostButton->SetAlpha(32);

@@ -1,6 +1,7 @@
 #include "game/track_progress.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +108,18 @@ int64_t Bounded(int32_t distance) { return std::clamp<int64_t>(distance, -kDista
 
 }  // namespace
 
+bool OnBranch(const TrackNode& n, const Vec3& p) {
+    if (!n.branch || !n.pieceModel) return false;
+    // The contact step's choice of axis: the nearer, the bend's on a tie.
+    const WayFit main = Way(n, p, n.nodePoints[3], n.exitSide), branch = Way(n, p, n.nodePoints[4], n.branchSide);
+    const bool mainBends = n.exitSide != n.entryOrientation;
+    return branch.miss < main.miss || (branch.miss == main.miss && !mainBends);
+}
+
 TrackNode* NodePast(const TrackNode& n, const Vec3& p) {
-    if (n.branch && Beyond(p, n.nodePoints[4], n.branchSide)) return n.branch;
+    // Near the end of a fork the ship on the outer side of the bend is already past the plane of
+    // the straight way's exit: only the exit of its own way counts.
+    if (OnBranch(n, p)) return Beyond(p, n.nodePoints[4], n.branchSide) ? n.branch : nullptr;
     if (n.next && Beyond(p, n.nodePoints[3], n.exitSide)) return n.next;
     return nullptr;
 }
@@ -116,6 +127,13 @@ TrackNode* NodePast(const TrackNode& n, const Vec3& p) {
 TrackNode* NodeBefore(const TrackNode& n, const Vec3& p) {
     TrackNode* back = n.previous;
     if (!back) return nullptr;
+    // Back out of a join: along the way whose last piece runs nearer the ship.
+    auto fit = [&](const TrackNode& b) {
+        const bool branch = b.branch == &n;
+        return b.pieceModel ? Way(b, p, b.nodePoints[branch ? 4 : 3], branch ? b.branchSide : b.exitSide).miss : INT64_MAX;
+    };
+    TrackNode* other = n.joinFrom;
+    if (other && other != back && (other->next == &n || other->branch == &n) && fit(*other) < fit(*back)) back = other;
     const bool across = back->branch == &n ? Behind(p, back->nodePoints[4], back->branchSide)
                                            : Behind(p, back->nodePoints[3], back->exitSide);
     return across ? back : nullptr;
@@ -123,13 +141,7 @@ TrackNode* NodeBefore(const TrackNode& n, const Vec3& p) {
 
 int32_t PieceShare(const TrackNode& n, const Vec3& p) {
     if (!n.pieceModel) return 0;
-    WayFit fit = Way(n, p, n.nodePoints[3], n.exitSide);
-    if (n.branch) {
-        // The contact step's choice of axis: the nearer, the bend's on a tie.
-        const WayFit other = Way(n, p, n.nodePoints[4], n.branchSide);
-        const bool mainBends = n.exitSide != n.entryOrientation;
-        if (other.miss < fit.miss || (other.miss == fit.miss && !mainBends)) fit = other;
-    }
+    const WayFit fit = OnBranch(n, p) ? Way(n, p, n.nodePoints[4], n.branchSide) : Way(n, p, n.nodePoints[3], n.exitSide);
     return static_cast<int32_t>(std::clamp<int64_t>(fit.share, 0, 65536));
 }
 

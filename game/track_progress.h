@@ -11,10 +11,14 @@
 class Track;
 struct TrackNode;
 
-// The node a ship at p in n has moved into across one of n's ends: past the branch's exit, else
-// past the main exit; null while it has crossed neither.
+// True when a ship at p in fork piece n flies through its branch: the way whose axis runs nearer
+// the ship, as the contact step chooses. False for a piece without a branch.
+bool OnBranch(const TrackNode& n, const Vec3& p);
+// The node a ship at p in n has moved into across the exit of the way it flies through; null
+// while it has not crossed it. A ship changes way in a fork only by flying there.
 TrackNode* NodePast(const TrackNode& n, const Vec3& p);
-// n's previous node when a ship at p is back across the end that leads from it into n; else null.
+// The node before n (its previous, or in a join the end of the way the ship flies back along)
+// when a ship at p is back across the end that leads from it into n; else null.
 TrackNode* NodeBefore(const TrackNode& n, const Vec3& p);
 
 // Gives every node of a built, closed track the stretch of the lap its piece covers (`lapStart`,

@@ -170,23 +170,41 @@ TEST_F(RaceHud, ProgressSpotsAndMarksFollowTheRaceDistance) {
     EXPECT_EQ(h.checkLines[0]->x, static_cast<int32_t>((int64_t{50} * kOne - 1) * w / (200 * kOne)));
     EXPECT_EQ(h.checkLines[1]->x, static_cast<int32_t>((int64_t{150} * kOne - 1) * w / (200 * kOne)));
 
-    TrackNode node;
-    node.trackDistance = 60 * kOne;
-    node.halfLength = 20 * kOne;
+    // Two straight pieces 20 units long along +z, covering 40 to 60 and 60 to 80 of the 100 of a
+    // lap as the race measures the distance covered.
+    GameSceneObject pieces[2];
+    TrackNode node, after;
+    for (int32_t k = 0; k < 2; ++k) {
+        TrackNode& n = k == 0 ? node : after;
+        pieces[k].position = Vec3{0, 0, 20 * k * kOne};
+        n.pieceModel = &pieces[k];
+        n.entryOrientation = n.exitSide = 3;
+        n.nodePoints[3] = Vec3{0, 0, 20 * (k + 1) * kOne};
+        n.lapStart = (40 + 20 * k) * kOne;
+        n.lapSpan = 20 * kOne;
+    }
+    node.next = &after;
+    after.previous = &node;
+    track.lapProgressLength = 100 * kOne;
     Ship& a = ShipAt(1);
     a.currentNode = &node;
     a.lap = 2;
-    a.nodeFraction = kOne / 2;  // 10 units into the node: 150 of 200
+    a.position = Vec3{kOne, 0, 10 * kOne};  // 50 of the second lap: 150 of 200
     Ship& b = ShipAt(2);
     b.currentNode = &node;
     b.lap = 3;  // past the end: held inside the frame
     Ship& c = ShipAt(3);
     c.finished = 1;
     c.currentNode = &node;
+    Ship& d = ShipAt(4);
+    d.currentNode = &node;
+    d.lap = 1;
+    d.position = Vec3{0, 0, 25 * kOne};  // past the piece's exit, its node not moved on yet: 65 of 200
     race->UpdateHudStatus();
-    EXPECT_EQ(h.progressSpots[1]->x, w / 2 + (40 * w) / 200 + (10 * w) / 200);
+    EXPECT_EQ(h.progressSpots[1]->x, (150 * w) / 200);
     EXPECT_EQ(h.progressSpots[2]->x, w - 4);
     EXPECT_EQ(h.progressSpots[3]->x, 0) << "a finished ship's spot stays";
+    EXPECT_EQ(h.progressSpots[4]->x, (65 * w) / 200);
     EXPECT_EQ(race->hud.positionDisplay->sprites[0]->frame, ShipAt(0).racePosition);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/graphics2d/sprite.h"
 #include "game/number_sprite.h"
@@ -103,10 +104,9 @@ struct Case {
 
 class RacePlaceTest : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {};
 
-// Ships closer than this along the track (a tenth of a unit) may be shown in either order: a ship
-// that leaves a fork's bend across the plane of the other way's exit is taken onto that way by its
-// node step, an update before the tube puts it there.
-constexpr double kTie = 0.025;
+// Ships closer than this along the track may be shown in either order: the game measures where
+// a ship is to 1/4096 of a unit.
+constexpr double kTie = 0.001;
 
 TEST_P(RacePlaceTest, TheShownPlaceIsTheOrderOfDistanceCovered) {
     const Case& c = GetParam();
@@ -153,5 +153,59 @@ INSTANTIATE_TEST_SUITE_P(Races, RacePlaceTest,
                                            Case{"ForkedUpHeldSteering", 5, Hands::kUpHeldSteering},
                                            Case{"ForkedHandsOff", 5, Hands::kOff}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The progress bar's spots stand in the order of the places at every update of a race on each
+// forked track: a ship placed ahead of another never has its spot behind the other's (but where
+// the bar's end holds the spots, each by its own width).
+class SpotOrderTest : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(SpotOrderTest, TheSpotsStandInTheOrderOfThePlaces) {
+    const Case& c = GetParam();
+    TheGame->currentTrack = c.track;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    StartTheRace();
+    const Ship& player = *race->ships[race->playerIndex];
+    if (c.hands != Hands::kOff) KeyDown(kGameKeyUp);
+    pilot::Hand held = pilot::Hand::kNone;
+    int updates = 0, wrong = 0;
+    std::string first;
+    while (Racing() && !player.Finished() && updates < 12000) {
+        if (c.hands == Hands::kUpHeldSteering)
+            pilot::Drive(player, held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
+        race->Update();
+        ++updates;
+        if (player.Finished()) break;
+        for (int32_t i = 0; i < race->shipCount; ++i)
+            for (int32_t j = 0; j < race->shipCount; ++j) {
+                const Ship &a = *race->ships[i], &b = *race->ships[j];
+                if (a.Finished() || b.Finished() || a.racePosition >= b.racePosition) continue;
+                const Sprite &spotA = *race->hud.progressSpots[i], &spotB = *race->hud.progressSpots[j];
+                const int32_t ahead = spotA.x, behind = spotB.x;
+                // The end of the bar holds each spot by its own width.
+                if (ahead >= behind || ahead == display->width - spotA.width) continue;
+                if (wrong++ == 0)
+                    first = "update " + std::to_string(updates) + ": place " + std::to_string(a.racePosition) + " at x " +
+                            std::to_string(ahead) + ", place " + std::to_string(b.racePosition) + " at x " +
+                            std::to_string(behind);
+            }
+    }
+    EXPECT_TRUE(player.Finished()) << "after " << updates << " updates";
+    EXPECT_EQ(wrong, 0) << "of " << updates << " updates; first at " << first;
+}
+
+std::vector<Case> SpotCases() {
+    std::vector<Case> cases;
+    for (int32_t track : {5, 6, 8, 18, 21, 23, 24}) {
+        cases.push_back(Case{"UpHeld", track, Hands::kUpHeld});
+        cases.push_back(Case{"UpHeldSteering", track, Hands::kUpHeldSteering});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ForkedTracks, SpotOrderTest, ::testing::ValuesIn(SpotCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "Track" + std::to_string(info.param.track) + info.param.name;
+                         });
 
 }  // namespace race_place

@@ -443,6 +443,40 @@ TEST_F(RaceScreenTest, APausedRaceKeepsResumeAndExitThroughTheSizeSwitch) {
     }
 }
 
+// The boost button is lit while a boost runs and only then, in both sizes: dark again once the
+// boost has run out, whether boosts are left or not; the small size fades it out with the boost.
+TEST_F(RaceScreenTest, TheBoostButtonIsLitWhileABoostRuns) {
+    for (const int32_t small : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "small HUD " << small);
+        TheGame->smallScreenLayout = small;
+        EnterRace();
+        StartTheRace();
+        Ship& player = *race->ships[0];
+        const Sprite& button = *race->hud.boostButton;
+        player.boosts = 2;
+        Updates(1);
+        EXPECT_EQ(button.frame, 0) << "boosts held, none running";
+        for (int32_t boost = 0; boost < 2; ++boost) {
+            SCOPED_TRACE(testing::Message() << "boost " << boost + 1);
+            KeyDown(8);
+            KeyUp(8);
+            ASSERT_EQ(player.boostTime, 96);
+            EXPECT_EQ(button.frame, 1);
+            for (int32_t u = 1; u <= 96; ++u) {
+                Updates(1);
+                ASSERT_EQ(button.frame, 1) << "update " << u << " of the boost";
+            }
+            ASSERT_EQ(player.boostTime, 0);
+            for (int32_t u = 1; u <= 40; ++u) {
+                Updates(1);
+                ASSERT_EQ(button.frame, 0) << "update " << u << " after the boost";
+            }
+            EXPECT_EQ(button.alpha, 32);
+        }
+        TheGame->ChangeScreen("Menu", 0);
+    }
+}
+
 // Paused in the middle of a boost, EXIT is drawn as in a pause without one, whatever the boost's
 // fade left of the button; resumed, the fade goes on from where the boost stood.
 TEST_F(RaceScreenTest, PausedMidBoostTheExitButtonShowsSolid) {

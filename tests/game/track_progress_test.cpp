@@ -173,4 +173,55 @@ TEST_F(TrackProgress, ThePieceShareIsMeasuredAlongThePiece) {
     EXPECT_NEAR(PieceShare(fork, OnBend(fork, fork.nodePoints[3], 60, 8.5)) / kOne, 2.0 / 3, 1e-4) << "in the bend";
 }
 
+// A ship leaves a fork through the exit of the way it flies in, and backs out of a join along the
+// way it flies in. Near its end the bend's outer side lies past the plane of the straight way's
+// exit, and the last pieces of both ways end on one plane at the join.
+TEST_F(TrackProgress, AShipChangesWayOnlyByFlyingThere) {
+    const Track& t = RaceOn(5);
+    const TrackNode& fork = Node(t, 2);
+    ASSERT_TRUE(fork.branch);
+    ASSERT_EQ(fork.branchSide, fork.entryOrientation) << "the branch goes straight on";
+    const Vec3& entry = fork.pieceModel->position;
+    auto onFork = [&](double x, double z) { return At(entry.x / kOne + x, entry.y / kOne, entry.z / kOne + z); };
+    // The straight way runs 8 units along +z; the bend turns round (8, 0) to leave along +x.
+    ASSERT_EQ(fork.nodePoints[4].z, onFork(0, 8).z);
+    ASSERT_EQ(fork.nodePoints[3].x, onFork(8, 8).x);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        const TrackNode* past;
+    } forkCases[] = {
+        {"bend, outer side, past the straight way's exit only", OnBend(fork, fork.nodePoints[3], 80, 9.8), nullptr},
+        {"bend, outer side, past both exits", OnBend(fork, fork.nodePoints[3], 95, 8.5), fork.next},
+        {"bend, before both exits", OnBend(fork, fork.nodePoints[3], 60, 8), nullptr},
+        {"straight way, past its exit", onFork(0.5, 8.3), fork.branch},
+        {"straight way, by the wall toward the bend, past its exit", onFork(1.9, 8.2), fork.branch},
+        {"straight way, before its exit", onFork(0, 7.5), nullptr},
+    };
+    for (const Case& c : forkCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NodePast(fork, c.at), c.past);
+        // The distance covered is the one of the piece the ship flies in.
+        const TrackNode& in = c.past ? *c.past : fork;
+        EXPECT_NEAR(LapDistance(t, &fork, c.at), in.lapStart + ((in.lapSpan * PieceShare(in, c.at)) >> 16), 1);
+    }
+
+    // The join: the main way's last bend comes in from +x, the straight way's last piece along +z.
+    const TrackNode* join = fork.branch;
+    while (!join->joinFrom) join = join->next;
+    ASSERT_NE(join->previous, join->joinFrom);
+    const Vec3& in = join->pieceModel->position;
+    auto atJoin = [&](double x, double z) { return At(in.x / kOne + x, in.y / kOne, in.z / kOne + z); };
+    ASSERT_GT(join->previous->nodePoints[0].x, in.x) << "the bend turns round a pivot on the +x side";
+    const Case joinCases[] = {
+        {"back on the straight way", atJoin(-1.5, -2), join->joinFrom},
+        {"back in the bend", atJoin(1.9, -1.5), join->previous},
+        {"still in the join", atJoin(0, 0.5), nullptr},
+    };
+    for (const Case& c : joinCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NodeBefore(*join, c.at), c.past);
+    }
+}
+
 }  // namespace track_progress

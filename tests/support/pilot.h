@@ -100,10 +100,11 @@ inline Hand Steer(const Ship& ship) {
 }
 
 // A player who goes for the pick-ups: on a level piece with walls, toward a pick-up that shows in
-// the next piece or the one after on the way taken, while it lies ahead; else as `Steer`.
+// the next piece or the one after on the way taken, while it lies ahead; else as `Steer`. In a
+// fork it keeps to the way it takes: off that way's line it would fly into the other.
 inline Hand SteerForPickups(const Ship& ship) {
     const TrackNode* n = ship.currentNode;
-    if (!n || ship.Finished() || ship.collisionsOff != 0 || n->climbKind != 0) return Steer(ship);
+    if (!n || ship.Finished() || ship.collisionsOff != 0 || n->climbKind != 0 || n->branch) return Steer(ship);
     const double fx = std::sin(ship.yaw * 2 * kPi / 4096), fz = std::cos(ship.yaw * 2 * kPi / 4096);
     const TrackNode* ahead = n;
     for (int k = 0; k < 2; ++k) {

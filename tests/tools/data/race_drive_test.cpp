@@ -178,10 +178,12 @@ TEST_F(RaceDrive, SameSeedSameRace) {
 namespace {
 
 // The field's mean updates per lap on each track, four races of five computer ships each, as
-// they were before the tracks had pick-ups on every lap and objects from track 4 on.
+// they were before the tracks had pick-ups on every lap and objects from track 4 on (the forked
+// tracks 5, 6, 8, 18, 21, 23 and 24 measured again on those bare tracks once ships kept to the way
+// they fly through a fork: the shortcuts had been taken by ships that jumped over to them).
 constexpr int32_t kLapRaces = 4;
-constexpr double kBareTrackLap[24] = {538, 635, 542, 713, 876, 690, 773, 797, 964, 956, 753, 849,
-                                      865, 750, 770, 775, 1036, 666, 702, 763, 1294, 1258, 1521, 2472};
+constexpr double kBareTrackLap[24] = {538, 635, 542, 713, 877, 755, 773, 816, 964, 956, 753, 849,
+                                      865, 750, 770, 775, 1036, 680, 702, 763, 1312, 1258, 1559, 2487};
 
 // The pick-ups, boosters, brake fields and obstacles leave the computer pilots' pace as it was,
 // within 5 %: a lone race moves more than that with any change, so the mean of four is kept.
