@@ -105,7 +105,7 @@ bool SaveGhostFile(const std::u16string& path, const std::vector<uint8_t>& image
     std::FILE* file = host::CreateNewFile(temporary);
     if (!file) return false;
     bool ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = (std::fclose(file) == 0) && ok;
+    ok = host::CloseNewFile(file) && ok;
     std::vector<uint8_t> back;
     ok = ok && ReadWholeFile(temporary, back) && back == image;
     // The old ghost stays until the new one is whole on disk.

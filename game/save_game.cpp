@@ -42,13 +42,16 @@ void GameApp::WriteSaveGame() {
     const std::u16string temp = MakePath(kSaveGameTempName);
     const std::u16string path = MakePath(kSaveGameName);
     std::FILE* f = host::CreateNewFile(temp);
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
+    if (!f) {
+        // Whatever holds the temporary name is not ours to take away.
+        TellSaveFailed(*this, path);
+        return;
     }
+    bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    ok = host::CloseNewFile(f) && ok;
     if (!ok || !host::ReplaceFile(temp, path)) {
+        const std::string written = host::NativePath(temp);
+        if (!written.empty()) std::remove(written.c_str());
         TellSaveFailed(*this, path);
         return;
     }

@@ -132,8 +132,11 @@ bool CreateDirectory(const std::u16string& devicePath);
 // removed first, a folder only when empty. Null when a folder with files in it holds the name or
 // the file cannot be made.
 std::FILE* CreateNewFile(const std::u16string& devicePath);
-// Puts a closed file's data on disk, then gives it the new name, replacing any file there; a
-// crash at any moment leaves either the old file or the whole new one. False on any failure.
+// Writes out what a file from CreateNewFile holds, puts it on disk and closes it; false when any
+// of that fails (the file is closed all the same).
+bool CloseNewFile(std::FILE* file);
+// Gives a file closed by CloseNewFile the new name, replacing any file there; a crash at any
+// moment leaves either the old file or the whole new one. False on any failure.
 bool ReplaceFile(const std::u16string& from, const std::u16string& to);
 // The real path on disk for a device path; empty when refused.
 std::string NativePath(const std::u16string& devicePath);

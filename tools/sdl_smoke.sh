@@ -10,8 +10,11 @@
 # entered by keys through the track and ship pages and the grid;
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
-# does not fail it. A last run, on a folder where the save cannot be written, finds the notice
-# of it as a window of its own and ends the program by SIGTERM while it is up: within a second.
+# does not fail it. A run on a folder where the save cannot be written finds the notice of it as
+# a window of its own and ends the program by SIGTERM while it is up; a last one starts the
+# program on a folder whose lock another program holds without answering, opens another
+# program's window of the notice's title beside the notice and ends the program by SIGTERM: the
+# notice goes, the other window stays. Both print how long the end took and fail past 5 s.
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,9 +22,11 @@ build=$(cd "$1" && pwd)
 bin=$build/bin
 scratch=$(mktemp -d)
 pid=
+others=()  # helpers of the run: another program's window, a lock holder
 cleanup() {
   # A program that ignores signals must not outlive the run.
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  for other in "${others[@]}"; do kill "$other" 2>/dev/null; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -172,22 +177,28 @@ program_said
 [ $code -eq 0 ] || fail "exit code $code"
 echo "SDL smoke run: pilots page, a pilot named by keys, the main menu as the headless host draws it, closed with exit code 0"
 
-# Sends signal $1 and expects the end a closed window gives: exit code 0 (within $3 ms, else
-# 10 s), and the save in program folder $2 in place (closing writes none of its own: the pages
-# write it).
-stop_with() {
-  local save=$2/savegame.vrn start most=${3:-10000}
+# Sends signal $1 and waits for the program to end with exit code 0, within $2 ms; the time it
+# took in $took.
+end_with() {
+  local start most=$2
   start=$(now_ms)
   kill -"$1" $pid
   while kill -0 $pid 2>/dev/null && [ $(($(now_ms) - start)) -lt "$most" ]; do sleep 0.02; done
+  took=$(($(now_ms) - start))
   kill -0 $pid 2>/dev/null && fail "the program still runs $most ms after SIG$1"
   code=0
   wait $pid || code=$?
   pid=
   program_said
   [ $code -eq 0 ] || fail "exit code $code after SIG$1"
-  [ -s "$save" ] || fail "no save after SIG$1"
-  echo "SDL smoke run: SIG$1 ended it in $(($(now_ms) - start)) ms with exit code 0, the save in place"
+}
+# Sends signal $1 and expects the end a closed window gives: exit code 0 (within $3 ms, else
+# 10 s), and the save in program folder $2 in place (closing writes none of its own: the pages
+# write it).
+stop_with() {
+  end_with "$1" "${3:-10000}"
+  [ -s "$2/savegame.vrn" ] || fail "no save after SIG$1"
+  echo "SDL smoke run: SIG$1 ended it in $took ms with exit code 0, the save in place"
 }
 
 # A fresh pilots page at rest: the loop waits on the window system with nothing coming.
@@ -219,8 +230,9 @@ stop_with INT "$scratch/program"
 
 # The save cannot be written (a folder with a file in it holds its temporary name), so entering
 # the pilots page brings up a notice: it must show as a window of its own, drawn (more than the
-# one colour of an empty window), and SIGTERM while it is up must end the program within a
-# second as closing does, the save of the runs above untouched.
+# one colour of an empty window), and SIGTERM while it is up must end the program as closing
+# does, the save of the runs above untouched. A sound program ends in well under a second; a
+# busy machine may take longer, so only 5 s fail.
 mkdir -p "$scratch/unsaved/savegame.vrn.tmp"
 touch "$scratch/unsaved/savegame.vrn.tmp/kept"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/savegame.vrn" "$scratch/unsaved/"
@@ -240,5 +252,53 @@ done
 [ -n "$shown" ] || fail "no notice of the save within $patience s"
 grep -q 'the game cannot be saved' "$scratch/vorn.err" || fail "the notice is not that of the save"
 echo "SDL smoke run: the notice of a save that cannot be written shows as a window"
-stop_with TERM "$scratch/unsaved" 1000
+stop_with TERM "$scratch/unsaved" 5000
 cmp -s "$scratch/program/savegame.vrn" "$scratch/unsaved/savegame.vrn" || fail "the save changed behind the notice"
+
+# Windows titled $1 (as xwininfo lists them), one id a line.
+windows_named() { xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" 'index($0, t) { print $1 }' || true; }
+# The first line of $2 that is not $1.
+other_than() { awk -v n="$1" '$0 != n { print; exit }' <<<"$2"; }
+# A second start on a folder whose lock another program holds (flock) without answering: its
+# notice has no owner and comes before any window. Another program's window of the same title,
+# opened while the notice is up, is not the program's: SIGTERM must close the notice and end the
+# program with exit code 0, and leave that window be.
+mkdir "$scratch/busy"
+cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/busy/"
+lock="$scratch/busy/.Vorn Vivaviraz.lock"
+flock "$lock" sleep $((patience * 3)) &
+others+=($!)
+end=$((SECONDS + patience))
+while flock -n "$lock" true; do
+  [ $SECONDS -lt $end ] || fail "the lock holder never took the lock"
+  sleep 0.05
+done
+set -m
+XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/busy" --root "$scratch/root" 2>"$scratch/vorn.err" &
+pid=$!
+set +m
+notice=
+end=$((SECONDS + patience))
+while [ -z "$notice" ] && [ $SECONDS -lt $end ]; do
+  notice=$(other_than "" "$(windows_named "Vorn Vivaviraz")")
+  kill -0 $pid 2>/dev/null || fail "the second start ended before its notice showed"
+  [ -n "$notice" ] || sleep 0.1
+done
+[ -n "$notice" ] || fail "no notice of the second start within $patience s"
+grep -q 'The game is already running from this folder.' "$scratch/vorn.err" || fail "the notice is not that of a second start"
+xmessage -title "Vorn Vivaviraz" "another program's window" &
+others+=($!)
+stranger=
+end=$((SECONDS + patience))
+while [ -z "$stranger" ] && [ $SECONDS -lt $end ]; do
+  stranger=$(other_than "$notice" "$(windows_named "Vorn Vivaviraz")")
+  [ -n "$stranger" ] || sleep 0.1
+done
+[ -n "$stranger" ] || fail "the other program's window never showed"
+end_with TERM 5000
+echo "SDL smoke run: a second start's notice without an owner: SIGTERM ended it in $took ms with exit code 0"
+sleep 0.5
+left=$(windows_named "Vorn Vivaviraz")
+grep -qx "$stranger" <<<"$left" || fail "another program's window of the notice's title was closed too"
+! grep -qx "$notice" <<<"$left" || fail "the notice stayed up"
+echo "SDL smoke run: another program's window of the same title stays"

@@ -215,15 +215,21 @@ std::FILE* CreateNewFile(const std::u16string& devicePath) {
     return file;
 }
 
+bool CloseNewFile(std::FILE* file) {
+    if (!file) return false;
+    // Synced through the descriptor that wrote it: a name opened again could by then be another
+    // file, and some systems refuse to sync a file opened only for reading.
+    bool ok = std::fflush(file) == 0;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
 bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
     std::string source = detail::ResolveDevicePath(from);
     std::string target = detail::ResolveDevicePath(to);
     if (source.empty() || target.empty()) return false;
-    int fd = open(source.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    bool synced = fsync(fd) == 0;
-    close(fd);
-    if (!synced || std::rename(source.c_str(), target.c_str()) != 0) return false;
+    if (std::rename(source.c_str(), target.c_str()) != 0) return false;
     // The new name itself lasts once the folder is on disk.
     size_t slash = target.rfind('/');
     int dir = open(slash == std::string::npos ? "." : target.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY);

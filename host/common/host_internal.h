@@ -21,8 +21,10 @@ std::string ExecutableFolder();
 // The single-instance lock of a program folder (with its trailing '/'): a descriptor that holds
 // it until closed, or one of the two answers below.
 constexpr int kFolderLockedElsewhere = -1;  // another program runs on this folder
-constexpr int kFolderNotLockable = -2;      // nothing to take it on (a folder that cannot be read)
+constexpr int kFolderNotLockable = -2;      // nothing to take it on, or the file system has no locks
 int LockProgramFolder(const std::string& folder, const std::string& name);
+// The call that takes the lock (flock); tests put one in its place that fails as a file system can.
+extern int (*TakeFileLock)(int fd, int operation);
 // Names the running instance of a folder to the others (the same folder by any path).
 std::string FolderInstanceKey(const std::string& folder, const std::string& name);
 

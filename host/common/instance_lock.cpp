@@ -1,14 +1,18 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/common/host_internal.h"
 #include "host/host.h"
 
 namespace host::detail {
+
+int (*TakeFileLock)(int fd, int operation) = flock;
 
 // The lock lies in the program folder, beside the save game it guards: two programs on one
 // folder would each write over the other's pilots, whatever else they share or not. A lock
@@ -25,11 +29,19 @@ int LockProgramFolder(const std::string& folder, const std::string& name) {
         DebugOutput(("No lock to be had in " + folder + ": running alone\n").c_str());
         return kFolderNotLockable;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return kFolderLockedElsewhere;
-    }
-    return fd;
+    int taken;
+    do {
+        taken = TakeFileLock(fd, LOCK_EX | LOCK_NB);
+    } while (taken != 0 && errno == EINTR);
+    if (taken == 0) return fd;
+    const int why = errno;
+    close(fd);
+    // Only a lock held by another open file refuses this way. Anything else is the file system's
+    // answer, not another program's: NFS takes no exclusive lock on a read-only descriptor
+    // (EBADF), and some file systems have no locks at all (ENOLCK, EOPNOTSUPP).
+    if (why == EWOULDBLOCK) return kFolderLockedElsewhere;
+    DebugOutput(("No lock to be had in " + folder + " (" + std::strerror(why) + "): running alone\n").c_str());
+    return kFolderNotLockable;
 }
 
 std::string FolderInstanceKey(const std::string& folder, const std::string& name) {

@@ -75,6 +75,8 @@ void WhileBoxShown(std::function<void()> fn);
 const std::vector<BoxRecord>& Boxes();
 const std::vector<int>& Exits();
 std::string DebugLog();
+// Every message box's title and text, as the desktop host writes them to its error output.
+std::u16string ErrorOutput();
 int FullScreenCalls();
 int ForegroundCalls();
 int BeginDrawCalls();

@@ -39,6 +39,7 @@ struct State {
     std::function<void()> whileBox;
     std::vector<int> exits;
     std::string debugLog;
+    std::u16string errorOutput;
     int fullScreenCalls = 0;
     int foregroundCalls = 0;
     int beginDrawCalls = 0;
@@ -141,6 +142,7 @@ void Reset(const DeviceProfile& profile, uint32_t startTime) {
     s.whileBox = nullptr;
     s.exits.clear();
     s.debugLog.clear();
+    s.errorOutput.clear();
     s.fullScreenCalls = s.foregroundCalls = s.beginDrawCalls = s.endDrawCalls = 0;
     s.heapRequests = s.heapFailAt = 0;
     s.heapBytes = 0;
@@ -231,6 +233,7 @@ bool PowerNotificationsOpen() {
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
 const std::vector<int>& Exits() { return S().exits; }
 std::string DebugLog() { return S().debugLog; }
+std::u16string ErrorOutput() { return S().errorOutput; }
 int FullScreenCalls() { return S().fullScreenCalls; }
 int ForegroundCalls() { return S().foregroundCalls; }
 int BeginDrawCalls() { return S().beginDrawCalls; }
@@ -374,6 +377,9 @@ bool BringOtherInstanceToFront(const std::string&, const std::string&) {
 
 void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& title, uint32_t flags) {
     auto& s = S();
+    s.errorOutput += title + u": " + text + u"\n";
+    // As on the desktop: a stop already asked shows no box.
+    if (detail::StopRequested()) return;
     s.boxes.push_back(headless::BoxRecord{owner, text, title, flags, s.now});
     if (s.whileBox) s.whileBox();
 }

@@ -2,12 +2,11 @@
 // device's hardware keys and the mouse as the stylus.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xutil.h>
+#include <X11/Xlib.h>
 #include <sys/epoll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/sysinfo.h>
@@ -30,6 +29,7 @@
 #include "host/common/message_loop.h"
 #include "host/host.h"
 #include "host/virtual_keys.h"
+#include "host/sdl/box_closer.h"
 #include "host/sdl/desktop.h"
 
 namespace {
@@ -485,123 +485,6 @@ void Wake() {
     SDL_PushEvent(&e);
 }
 
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
-
-// Windows named `title`, at any depth below `w` (a window manager puts them in frames of its own).
-// The name is compared as stored, whatever its encoding says (SDL's box gives UTF-8).
-void FindNamed(::Display* d, ::Window w, const std::string& title, std::vector<::Window>& out) {
-    XTextProperty name{};
-    if (XGetWMName(d, w, &name) && name.value) {
-        if (name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems))
-            out.push_back(w);
-        XFree(name.value);
-    }
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
-    const std::vector<::Window> below(children, children + count);
-    if (children) XFree(children);
-    for (::Window child : below) FindNamed(d, child, title, out);
-}
-
-// SDL shows its box on X from a process of its own and waits for it to end, deaf to kill and
-// Ctrl+C. A stop asked while a box is up, or before, closes the box as its frame's close button
-// would, so that what follows the box runs: a notice goes back to the loop, which ends the
-// program as its close does, and a fatal report ends it with its own code.
-class BoxCloser {
-public:
-    // owner: the main window the box belongs to, or 0 for a box of its own; the windows of that
-    // title already shown are then noted, so that only the new one is closed.
-    BoxCloser(const std::string& title, ::Window owner) : title_(title), owner_(owner) {
-        if (stopDoorbell < 0) return;
-        display_ = XOpenDisplay(nullptr);
-        done_ = eventfd(0, EFD_CLOEXEC);
-        if (!display_ || done_ < 0) return;
-        if (!owner_) before_ = Named();
-        watcher_ = std::thread([this] { Watch(); });
-    }
-    ~BoxCloser() {
-        if (watcher_.joinable()) {
-            const uint64_t one = 1;
-            if (write(done_, &one, sizeof one) < 0) {
-                // Cannot fail on a fresh counter.
-            }
-            watcher_.join();
-        }
-        if (done_ >= 0) close(done_);
-        if (display_) XCloseDisplay(display_);
-    }
-    BoxCloser(const BoxCloser&) = delete;
-    BoxCloser& operator=(const BoxCloser&) = delete;
-
-private:
-    // The box may vanish while it is looked at; its errors are ignored (nothing else of the
-    // program talks to the window system while a box is up).
-    std::vector<::Window> Named() {
-        auto previous = XSetErrorHandler(IgnoreXError);
-        std::vector<::Window> found;
-        FindNamed(display_, DefaultRootWindow(display_), title_, found);
-        XSync(display_, False);
-        XSetErrorHandler(previous);
-        return found;
-    }
-
-    void AskToClose(::Window box) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = box;
-        e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, box, False, NoEventMask, &e);
-    }
-
-    // Asks the box to close once it is there; true when it was.
-    bool CloseBox() {
-        auto previous = XSetErrorHandler(IgnoreXError);
-        bool asked = false;
-        for (::Window w : Named()) {
-            ::Window transientFor = 0;
-            const bool ours = owner_ ? XGetTransientForHint(display_, w, &transientFor) && transientFor == owner_
-                                     : std::find(before_.begin(), before_.end(), w) == before_.end();
-            if (!ours) continue;
-            AskToClose(w);
-            asked = true;
-        }
-        XSync(display_, False);
-        XSetErrorHandler(previous);
-        return asked;
-    }
-
-    // Sleeps until the box ends or a stop comes; then looks for the box until it is found.
-    void Watch() {
-        bool asked = false;
-        for (;;) {
-            if (!asked && host::detail::StopRequested()) asked = CloseBox();
-            pollfd fds[2] = {{done_, POLLIN, 0}, {stopDoorbell, POLLIN, 0}};
-            const bool looking = host::detail::StopRequested() && !asked;
-            if (poll(fds, 2, looking ? 20 : -1) < 0 && errno != EINTR) return;
-            if (fds[0].revents) return;
-            if (fds[1].revents & POLLIN) {
-                // The loop waits in no other place while the box is up; its wait does not need
-                // the ring: what rang it is in the queue or in a flag.
-                uint64_t rings;
-                if (read(stopDoorbell, &rings, sizeof rings) < 0) {
-                    // Another reader was first.
-                }
-            }
-        }
-    }
-
-    std::string title_;
-    ::Window owner_;
-    ::Display* display_ = nullptr;
-    int done_ = -1;
-    std::vector<::Window> before_;
-    std::thread watcher_;
-};
-
 void Usage() {
     std::puts(
         "vorn [--data DIR] [--root DIR] [--vga] [--scale N] [--oem TEXT]\n"
@@ -752,7 +635,10 @@ void MessageBox(WindowHandle owner, const std::u16string& text, const std::u16st
     Uint32 kind = (flags & 0xF0) == kBoxIconExclamation ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     std::string t = detail::ToUtf8(text), ti = detail::ToUtf8(title);
     std::fprintf(stderr, "%s: %s\n", ti.c_str(), t.c_str());
-    BoxCloser closer(ti, owner && s.sdlWindow ? s.xWindow : 0);
+    // A stop already asked would close the box at once: what follows the box runs now, and the
+    // text stays in the error output above.
+    if (detail::StopRequested()) return;
+    sdl::BoxCloser closer(ti, owner && s.sdlWindow ? s.xWindow : 0, stopDoorbell);
     SDL_ShowSimpleMessageBox(kind, ti.c_str(), t.c_str(), owner ? s.sdlWindow : nullptr);
 }
 

@@ -236,6 +236,7 @@ TEST_F(SaveGameTest, TheSaveIsWrittenAfreshAndNeverThroughALink) {
     }
 }
 
+// A save that fails leaves the old file, the save still needed and no file of its own behind.
 TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
     const std::vector<uint8_t> old(kSaveGameSize, 0x11);
     const struct {
@@ -277,6 +278,14 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
         EXPECT_EQ(log.find("Cannot write the save game ", told + 1), std::string::npos) << c.what;
         if (std::string(c.what) != "old file cannot be replaced") {
             EXPECT_EQ(ReadFile("savegame.vrn"), old) << c.what;
+        }
+        // A temporary file the save made is taken away again; a folder that held its name is not
+        // the save's to remove.
+        struct stat st{};
+        if (c.directory) {
+            EXPECT_EQ(stat(ProgramFile(std::string(c.directory) + "/kept").c_str(), &st), 0) << c.what;
+        } else {
+            EXPECT_NE(lstat(ProgramFile("savegame.vrn.tmp").c_str(), &st), 0) << c.what;
         }
     }
 }

@@ -1,15 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/common/host_internal.h"
 #include "host/headless/headless.h"
@@ -76,51 +79,114 @@ TEST(InstanceLockTest, OneProgramAFolderWhateverTheRuntimeFolder) {
 
 // Where the lock file cannot be opened for writing the lock is taken all the same, and a second
 // program on the folder is refused; only a folder with nothing to open runs alone, and says so.
-TEST(InstanceLockTest, HeldWhereTheLockFileCannotBeWritten) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& folder, const std::string& lock)> prepare;
-        bool lockable;
-    } cases[] = {
-        {"a folder in the lock file's place", [](const std::string&, const std::string& lock) { mkdir(lock.c_str(), 0755); },
-         true},
-        {"another user's lock file",
-         [](const std::string&, const std::string& lock) { close(open(lock.c_str(), O_CREAT | O_WRONLY, 0444)); }, true},
-        {"a read-only folder", [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0555); }, true},
-        {"a folder that cannot be read", [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0); },
-         false},
-    };
+struct UnwritableCase {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& lock)> prepare;
+    bool lockable;
+};
+
+class HeldWhereTheLockFileCannotBeWritten : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(HeldWhereTheLockFileCannotBeWritten, AsAPlainUser) {
+    const UnwritableCase& c = GetParam();
     host::headless::Reset();
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::string folder = host::headless::ProgramFolderPath() + "case" + std::to_string(++n) + "/";
-        const std::string lock = folder + ".Vorn Vivaviraz.lock";
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        c.prepare(folder, lock);
+    const std::string folder = host::headless::ProgramFolderPath() + "case/";
+    const std::string lock = folder + ".Vorn Vivaviraz.lock";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    c.prepare(folder, lock);
+    const size_t logged = host::headless::DebugLog().size();
+    int first = -10, second = -10;
+    const bool bound = AsPlainUser([&] {
+        first = LockProgramFolder(folder, "Vorn Vivaviraz");
+        second = LockProgramFolder(folder, "Vorn Vivaviraz");
+    });
+    chmod(folder.c_str(), 0755);
+    if (first >= 0) close(first);
+    if (second >= 0) close(second);
+    // Only root can get here, where the permissions prepared above bind nothing.
+    if (!bound) GTEST_SKIP() << "file permissions cannot be made to bind this thread";
+    const std::string said = host::headless::DebugLog().substr(logged);
+    if (c.lockable) {
+        EXPECT_GE(first, 0);
+        EXPECT_EQ(second, kFolderLockedElsewhere);
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_EQ(first, kFolderNotLockable);
+        EXPECT_EQ(second, kFolderNotLockable);
+        EXPECT_NE(said.find("running alone"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InstanceLockTest, HeldWhereTheLockFileCannotBeWritten,
+    testing::Values(
+        UnwritableCase{"FolderInTheLockFilesPlace",
+                       [](const std::string&, const std::string& lock) { mkdir(lock.c_str(), 0755); }, true},
+        UnwritableCase{"AnotherUsersLockFile",
+                       [](const std::string&, const std::string& lock) {
+                           close(open(lock.c_str(), O_CREAT | O_WRONLY, 0444));
+                       },
+                       true},
+        UnwritableCase{"ReadOnlyFolder", [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0555); },
+                       true},
+        UnwritableCase{"FolderThatCannotBeRead",
+                       [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0); }, false}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+// The lock call fails as the file system in use answers: the errors in turn, then the lock.
+std::vector<int> lockAnswers;
+int AnsweredLock(int fd, int operation) {
+    if (lockAnswers.empty()) return flock(fd, operation);
+    errno = lockAnswers.front();
+    lockAnswers.erase(lockAnswers.begin());
+    return -1;
+}
+
+// Only a lock another program holds keeps this one from starting. A file system that refuses
+// the lock for a reason of its own (NFS on a read-only descriptor, none that has locks) leaves
+// the program running alone, as a folder with nothing to lock does, and saying why.
+TEST(InstanceLockTest, OnlyALockHeldElsewhereRefusesTheStart) {
+    const struct {
+        const char* what;
+        std::vector<int> errors;
+        int expected;  // >= 0: the lock is held
+    } cases[] = {
+        {"held by another program", {EWOULDBLOCK}, kFolderLockedElsewhere},
+        {"NFS: exclusive lock on a read-only descriptor", {EBADF}, kFolderNotLockable},
+        {"no locks on this file system", {ENOLCK}, kFolderNotLockable},
+        {"locks not supported", {EOPNOTSUPP}, kFolderNotLockable},
+        {"interrupted, then taken", {EINTR}, 0},
+    };
+    struct Restore {
+        ~Restore() {
+            host::detail::TakeFileLock = flock;
+            lockAnswers.clear();
+        }
+    } restore;
+    host::detail::TakeFileLock = AnsweredLock;
+    for (const auto& c : cases) {
+        host::headless::Reset();
+        const std::string folder = host::headless::ProgramFolderPath();
+        lockAnswers = c.errors;
         const size_t logged = host::headless::DebugLog().size();
-        int first = -10, second = -10;
-        const bool bound = AsPlainUser([&] {
-            first = LockProgramFolder(folder, "Vorn Vivaviraz");
-            second = LockProgramFolder(folder, "Vorn Vivaviraz");
-        });
-        chmod(folder.c_str(), 0755);
-        if (!bound) {
-            // Only root can get here, where the permissions prepared above bind nothing.
-            std::printf("Skipped \"%s\": file permissions cannot be made to bind this thread\n", c.what);
-            continue;
-        }
+        const int got = LockProgramFolder(folder, "Vorn Vivaviraz");
         const std::string said = host::headless::DebugLog().substr(logged);
-        if (c.lockable) {
-            EXPECT_GE(first, 0) << c.what;
-            EXPECT_EQ(second, kFolderLockedElsewhere) << c.what;
-            EXPECT_EQ(said, "") << c.what;
+        if (c.expected >= 0) {
+            EXPECT_GE(got, 0) << c.what;
         } else {
-            EXPECT_EQ(first, kFolderNotLockable) << c.what;
-            EXPECT_EQ(second, kFolderNotLockable) << c.what;
-            EXPECT_NE(said.find("running alone"), std::string::npos) << c.what;
+            EXPECT_EQ(got, c.expected) << c.what;
         }
-        if (first >= 0) close(first);
-        if (second >= 0) close(second);
+        if (got == kFolderNotLockable) {
+            EXPECT_NE(said.find("No lock to be had in " + folder + " ("), std::string::npos) << c.what << ": " << said;
+            EXPECT_NE(said.find("): running alone\n"), std::string::npos) << c.what << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << c.what;
+        }
+        // Nothing stays held by a refused attempt: the next program on the folder takes the lock.
+        if (got >= 0) close(got);
+        const int next = LockProgramFolder(folder, "Vorn Vivaviraz");
+        EXPECT_GE(next, 0) << c.what;
+        if (next >= 0) close(next);
     }
 }
 

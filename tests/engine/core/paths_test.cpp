@@ -121,6 +121,17 @@ TEST_F(PathsTest, FatalAssertShowsMissingExtrasAsNull) {
                            "exiting application.");
 }
 
+// A stop already asked (kill, Ctrl+C) when a report comes: no box stands in the way, the text is
+// in the error output and the error file, and the program ends with the report's own code.
+TEST_F(PathsTest, AReportWhileAStopIsPendingShowsNoBoxAndKeepsItsCode) {
+    headless::RequestStop();
+    EXPECT_EQ(ExitCode([] { FatalAssert(u"f", 7, u"m", "a", "b"); }), 1);
+    EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(headless::ErrorOutput(), u"Vorn Vivaviraz: In f:7\n\nm\na\nb\n\nexiting application.\n");
+    EXPECT_EQ(ErrorFile(), "In f:7\n\nm\na\nb\n\nexiting application.");
+    EXPECT_EQ(headless::Exits(), std::vector<int>{1});
+}
+
 TEST_F(PathsTest, ReportsAreCutAtTheirTextLimits) {
     const std::u16string longName(600, u'n');
     EXPECT_EQ(ExitCode([&] { FatalFileError(longName.c_str()); }), 0);

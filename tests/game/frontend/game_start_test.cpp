@@ -248,4 +248,37 @@ TEST_F(GameStartTest, AStopWhileTheSaveNoticeIsUpEndsTheProgramAsItsCloseDoes) {
     EXPECT_EQ(read(), saved);
 }
 
+// A stop already asked when that notice comes (the close's own save fails, or the stop came in
+// the same moment): no box is shown at all, the notice's text goes to the error output, and the
+// program ends as the stop asks.
+TEST_F(GameStartTest, ANoticeAskedWhileAStopIsPendingShowsNoBox) {
+    hl::Reset();
+    WriteGameData("0", "0");
+    const std::string save = hl::ProgramFolderPath() + "savegame.vrn";
+    auto read = [&] {
+        std::ifstream f(save, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+    };
+    std::vector<char> saved;
+    hl::At(6000, [&] {
+        saved = read();
+        mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
+        std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
+        hl::RequestStop();
+        TheGame->saveNeeded = 1;
+        TheGame->WriteSaveGame();
+    });
+    hl::CloseAt(60000);  // only if the stop were lost
+    EXPECT_EQ(testing_support::RunProgram(), 0);
+    EXPECT_LT(host::TickCount(), 6100u);
+    EXPECT_TRUE(hl::Boxes().empty());
+    EXPECT_NE(hl::ErrorOutput().find(u"Vorn Vivaviraz: Failed to write file:\n"), std::u16string::npos);
+    EXPECT_NE(hl::ErrorOutput().find(u"the game cannot be saved."), std::u16string::npos);
+    EXPECT_TRUE(hl::Exits().empty());  // ended by the close, not by a report
+    EXPECT_FALSE(hl::WindowExists());
+    EXPECT_EQ(TheGame, nullptr);
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(read(), saved);
+}
+
 }  // namespace
