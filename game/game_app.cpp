@@ -54,14 +54,6 @@ void GameApp::LoadProfile(int32_t slot) {
     selectionsFromProfile = true;
 }
 
-void GameApp::CapMoneyAndSave() {
-    if (currentProfile >= 0 && currentProfile < kProfileCount) {
-        Profile& profile = profiles[currentProfile];
-        if (profile.money > kMoneyCap) profile.money = kMoneyCap;
-    }
-    if (saveNeeded) WriteSaveGame();
-}
-
 int32_t CheckedShip(int32_t ship) { return ship >= 1 && ship <= kShipCount ? ship : 1; }
 int32_t CheckedTrack(int32_t track) { return track >= 1 && track <= kTrackCount ? track : 1; }
 int32_t CheckedSeason(int32_t season) { return season < 0 ? 0 : season >= kSeasonCount ? kSeasonCount - 1 : season; }

@@ -70,3 +70,11 @@ void GameApp::ReadSaveGame() {
     std::fclose(f);
     ApplySaveGameBytes(*this, bytes, size);
 }
+
+void GameApp::CapMoneyAndSave() {
+    if (currentProfile >= 0 && currentProfile < kProfileCount) {
+        Profile& profile = profiles[currentProfile];
+        if (profile.money > kMoneyCap) profile.money = kMoneyCap;
+    }
+    if (saveNeeded) WriteSaveGame();
+}

@@ -244,9 +244,9 @@ void MenuScreen::EndRename() {
         for (int32_t t = 0; t < kTrackCount; ++t) profile.tracksUnlocked[t] = 1;
         for (int32_t s = 1; s <= kShipCount; ++s) profile.shipsUnlocked[s] = 1;
         SetMoneyText(profiles.profileElementNames[8 + game.currentProfile], profile.money, 255);
-        // The save was written above: without this the gift is lost unless something else
-        // happens to need a save before the program ends.
-        game.saveNeeded = 1;
+        // The save above came before the gift; the pages ahead may not save again before a
+        // race, and a race closed unfinished keeps the file as it was.
+        game.WriteSaveGame();
     }
 }
 

@@ -270,10 +270,7 @@ TEST_F(PilotNames, TheBuiltInNameTypedGivesItsMoneyAndUnlocks) {
         for (int32_t t = 0; t < kTrackCount; ++t) EXPECT_EQ(p.tracksUnlocked[t], 1) << "track " << t + 1;
         for (int32_t s = 1; s <= kShipCount; ++s) EXPECT_EQ(p.shipsUnlocked[s], 1) << "ship " << s;
         EXPECT_NE(menu->FindObject("PLAYER1MONEY")->shownText.find(u"1.000.000"), std::u16string::npos);
-        // On to the main menu, and the gift is in the save: read back, it is all there.
-        Leave();
-        EnterMenu(kPageMainMenu);
-        Settle(5);
+        // The gift is in the save file at once: read back, it is all there.
         Leave();
         p.Reset(2030, 1, 5000);
         TheGame->ReadSaveGame();
