@@ -36,7 +36,7 @@ const HelpTopic kHelp[6] = {
       "Fly through a pick-up, a magenta diamond in a cyan ring, to win a boost. The chevrons above "
       "the BOOST button show the boosts you hold, seven at most. Tap BOOST, or press application "
       "key 1 (F1), to use one: a burst of speed that fades over three seconds.",
-      "From arena 4 on the tubes hold more.\nA green field is a booster: fly through it and your "
+      "From arena 4 on, fields and obstacles stand in the tubes.\nA green field is a booster: fly through it and your "
       "speed jumps.\nA red field is a brake field: inside it your ship slows hard.\nAn obstacle "
       "throws a ship that hits it over or under it and slows it.",
       "Free Race lets you try every open arena. Time Trial puts you against the clock and the ghost "
