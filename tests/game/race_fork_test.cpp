@@ -117,8 +117,9 @@ class ForkStep : public race_test::RaceFixture {
 protected:
     // Races `track` driven as `driving` from the start until the player's ship has finished and
     // measures every ship's step and the camera at every update.
-    Steps Race(int32_t track, Driving driving) {
+    Steps Race(int32_t track, Driving driving, int32_t skill = 1) {
         TheGame->currentTrack = track;
+        TheGame->skill = skill;
         EnterRace();
         Steps steps;
         if (!Racing()) return steps;
@@ -179,13 +180,14 @@ protected:
 struct ForkCase {
     int32_t track;
     Driving driving;
+    int32_t skill = 1;
 };
 
 class ForkedTrackRace : public ForkStep, public ::testing::WithParamInterface<ForkCase> {};
 
 TEST_P(ForkedTrackRace, NoShipJumpsAndTheCameraStaysInTheTube) {
     const ForkCase& c = GetParam();
-    const Steps s = Race(c.track, c.driving);
+    const Steps s = Race(c.track, c.driving, c.skill);
     EXPECT_TRUE(s.flown) << "after " << s.updates << " updates";
     EXPECT_LE(s.largest, kLongestStep) << s.over << " long steps, the first: " << s.first;
     EXPECT_LE(s.camera, race->track->trackHalfTubeSize / 65536.0 + 0.1) << s.cameraAt;
@@ -193,8 +195,9 @@ TEST_P(ForkedTrackRace, NoShipJumpsAndTheCameraStaysInTheTube) {
     EXPECT_EQ(s.hidden, 0) << "a wall hid the player's ship, first " << s.hiddenAt;
 }
 
-// Every forked track, and Bumpers, whose obstacles slow the pilots so that one spends long on a
-// piece: its driver's recovery once moved it on to the next piece while still in this one.
+// Every forked track; Bumpers, whose obstacles slow the pilots so that one spends long on a
+// piece: its driver's recovery once moved it on to the next piece while still in this one; and
+// the expert camera on Mirage.
 std::vector<ForkCase> ForkCases() {
 #if defined(__SANITIZE_ADDRESS__)
     // 29 races are too slow under the sanitizers: one way of driving there.
@@ -206,12 +209,16 @@ std::vector<ForkCase> ForkCases() {
     for (int32_t track : {5, 6, 8, 18, 21, 23, 24})
         for (Driving driving : drivings) cases.push_back({track, driving});
     cases.push_back({4, Driving::kHandsOff});
+    // The expert camera turns slowly: on Mirage, Up held, it lags a climbing bend and is still in
+    // the piece before the ship's while it stands outside that piece's wall.
+    cases.push_back({17, Driving::kUpHeld, 2});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(ForkedTracks, ForkedTrackRace, ::testing::ValuesIn(ForkCases()),
                          [](const ::testing::TestParamInfo<ForkCase>& info) {
-                             std::string name = std::string("Track") + std::to_string(info.param.track) + NameOf(info.param.driving);
+                             std::string name = std::string("Track") + std::to_string(info.param.track) + NameOf(info.param.driving) +
+                                                (info.param.skill == 2 ? "Expert" : "");
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                              return name;
                          });
