@@ -359,14 +359,14 @@ void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
         case 5: passed = p.y >= piece.y; break;
         default: break;
     }
-    // The orbit round a finished ship swings the camera wide; before the entry point it would
-    // leave the tube and show the void.
     if (!passed && !ship->Finished()) {
         // Still in the piece the ship came through: held inside that piece's way, since a camera
         // that lags the turn of a bend or a climb would otherwise stand outside its wall.
         if (track->collisionsOffSetting == 0) KeepCameraInPieceBehind(*n, p);
         return;
     }
+    // The orbit round a finished ship swings the camera wide: it is held to the ship's tube even
+    // before the entry point, where it would leave the tube and show the void.
     if (ship->Finished()) setup.tubeRadiusFactor = std::min(setup.tubeRadiusFactor, 45875);
     if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
 }
