@@ -136,6 +136,9 @@ public:
     TrackViewContext ViewContext() const;
     void CameraContainmentGate(Ship* ship, Vec3Wide& p);
     void KeepCameraInTube(Ship* ship, Vec3Wide& p);
+    // Holds a camera that has not yet passed the entry of n inside the way it is in, through the
+    // piece before n.
+    void KeepCameraInPieceBehind(const TrackNode& n, Vec3Wide& p);
     // Leaves out of the frame every other ship whose hull holds the camera; once every ship
     // has moved.
     void HideShipsRoundCamera();

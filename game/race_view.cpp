@@ -359,11 +359,77 @@ void RaceScreen::CameraContainmentGate(Ship* ship, Vec3Wide& p) {
         case 5: passed = p.y >= piece.y; break;
         default: break;
     }
-    // The orbit round a finished ship swings the camera wide; before the entry point it would
-    // leave the tube and show the void.
-    if (!passed && !ship->Finished()) return;
+    if (!passed && !ship->Finished()) {
+        // Still in the piece the ship came through: held inside that piece's way, since a camera
+        // that lags the turn of a bend or a climb would otherwise stand outside its wall.
+        if (track->collisionsOffSetting == 0) KeepCameraInPieceBehind(*n, p);
+        return;
+    }
+    // The orbit round a finished ship swings the camera wide: it is held to the ship's tube even
+    // before the entry point, where it would leave the tube and show the void.
     if (ship->Finished()) setup.tubeRadiusFactor = std::min(setup.tubeRadiusFactor, 45875);
     if (track->collisionsOffSetting == 0) KeepCameraInTube(ship, p);
+}
+
+namespace {
+
+// The point of the axis of the way through piece n that leaves it at side `exit` nearest p: on a
+// straight way p with the two coordinates across it taken from the piece, round a bend the point
+// of the circle about its point 0 through the piece's entry. False for a piece without a model.
+bool WayAxisPoint(const TrackNode& n, int32_t exit, const Vec3Wide& p, Vec3Wide& axis) {
+    if (!n.pieceModel) return false;
+    const Vec3& piece = n.pieceModel->position;
+    const Vec3& p0 = n.nodePoints[0];
+    const int32_t radius = VectorLength(Sub(piece, p0));
+    axis = p;
+    if (exit == n.entryOrientation || radius == 0) {
+        switch (exit) {
+            case kSideMinusZ:
+            case kSidePlusZ: axis.x = piece.x; axis.y = piece.y; break;
+            case kSidePlusX:
+            case kSideMinusX: axis.y = piece.y; axis.z = piece.z; break;
+            default: axis.x = piece.x; axis.z = piece.z; break;
+        }
+        return true;
+    }
+    Vec3Wide q = p;
+    switch (n.climbKind) {
+        case 0: q.y = piece.y; break;
+        case 1: q.z = piece.z; break;
+        default: q.x = piece.x; break;
+    }
+    const Vec3 toQ{static_cast<int32_t>(q.x - p0.x), static_cast<int32_t>(q.y - p0.y), static_cast<int32_t>(q.z - p0.z)};
+    const int32_t qLength = std::max(VectorLength(toQ), 1);
+    axis = Vec3Wide{p0.x + int64_t{toQ.x} * radius / qLength, p0.y + int64_t{toQ.y} * radius / qLength,
+                    p0.z + int64_t{toQ.z} * radius / qLength};
+    return true;
+}
+
+int32_t Gap(const Vec3Wide& a, const Vec3Wide& b) {
+    return VectorLength(Vec3{static_cast<int32_t>(a.x - b.x), static_cast<int32_t>(a.y - b.y), static_cast<int32_t>(a.z - b.z)});
+}
+
+}  // namespace
+
+void RaceScreen::KeepCameraInPieceBehind(const TrackNode& n, Vec3Wide& p) {
+    // The piece behind: the previous one, or at a join the one whose way runs nearer the camera.
+    Vec3Wide axis{}, other{};
+    bool found = false;
+    for (const TrackNode* behind : {n.previous, n.joinFrom}) {
+        if (!behind || (behind->next != &n && behind->branch != &n)) continue;
+        const int32_t exit = behind->branch == &n ? behind->branchSide : behind->exitSide;
+        if (!WayAxisPoint(*behind, exit, p, other)) continue;
+        if (!found || Gap(other, p) < Gap(axis, p)) axis = other;
+        found = true;
+    }
+    if (!found) return;
+    const int32_t limit = std::max(MulShift16(track->trackHalfTubeSize, setup.tubeRadiusFactor), 0);
+    const int32_t r = Gap(axis, p);
+    if (r <= limit) return;
+    const int64_t move = r - limit;
+    p.x += (axis.x - p.x) * move / r;
+    p.y += (axis.y - p.y) * move / r;
+    p.z += (axis.z - p.z) * move / r;
 }
 
 void RaceScreen::KeepCameraInTube(Ship* ship, Vec3Wide& p) {

@@ -1,20 +1,26 @@
 // Ships keep to the way they fly through at a fork: no ship moves further in one update than its
-// speed takes it, and the chase camera stays inside the tube and never snaps from one tube to
-// another, on the tracks with forks, however the player drives.
+// speed takes it, the chase camera stays inside the tube and never snaps from one tube to
+// another, and no wall of the pieces as drawn stands between the eye and the player's ship, on
+// the tracks with forks, however the player drives.
 //
 // DISABLED_MeasureEveryTrack prints, for every track and four ways of driving, the largest step
-// of any ship in one update, how many steps were longer than the limit, and the camera's
-// greatest distance from the track's centre line and largest step:
+// of any ship in one update, how many steps were longer than the limit, the camera's greatest
+// distance from the track's centre line and largest step, and in how many updates a wall hid
+// the player's ship:
 //   vorn_tests --gtest_also_run_disabled_tests --gtest_filter='*ForkStep*Measure*'
+// DISABLED_VornCupForkFrames saves the view through Vorn Cup's first fork.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/render3d/camera.h"
+#include "engine/render3d/model.h"
+#include "engine/render3d/model_instance.h"
 #include "engine/screens/game_key.h"
 #include "support/pilot.h"
 #include "tests/game/race_test_support.h"
@@ -37,6 +43,62 @@ const char* NameOf(Driving d) {
     return "";
 }
 
+// Whether a face of the track's tube models that the view draws (one that turns its inner side to
+// the eye) stands between the eye and the ship's centre: the ship is then hidden behind a wall.
+// Only the pieces round the ship's node are asked: nothing further off can come between.
+bool WallBetween(const Ship& ship, const Vec3Wide& eye) {
+    using track_geometry::P;
+    auto cross = [](P a, P b) { return P{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+    const P e = track_geometry::Of(eye), s = track_geometry::Of(ship.position);
+    const P ray = track_geometry::Minus(s, e);
+    const TrackNode* n = ship.currentNode;
+    if (!n) return false;
+    std::vector<const TrackNode*> near{n, n->previous, n->next, n->branch, n->joinFrom};
+    if (n->previous) near.insert(near.end(), {n->previous->previous, n->previous->next, n->previous->branch, n->previous->joinFrom});
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const TrackNode* m : near) {
+        if (!m || !m->pieceModel) continue;
+        const ModelInstance* instance = GetModelInstance(m->pieceModel->lod[0]);
+        if (!instance || !instance->model) continue;
+        const Model& model = *instance->model;
+        const Mat3& r = m->pieceModel->rotation;
+        const P at = track_geometry::Of(m->pieceModel->position);
+        // The model's vertex turned by the piece's rotation (1.0 = 2^30) and moved to its place.
+        auto world = [&](int32_t index) {
+            const Vec3& v = model.vertices[index];
+            auto row = [&](int k) {
+                return (r.m[k][0] * static_cast<double>(v.x) + r.m[k][1] * static_cast<double>(v.y) +
+                        r.m[k][2] * static_cast<double>(v.z)) / 1073741824.0 / 65536.0;
+            };
+            return P{at.x + row(0), at.y + row(1), at.z + row(2)};
+        };
+        for (int32_t f = 0; f < model.faceCount; ++f) {
+            const ModelFace& face = model.faces[f];
+            const int32_t corners = face.CornerCount();
+            if (corners < 3) continue;
+            P c[4];
+            for (int32_t k = 0; k < corners; ++k) c[k] = world(face.corners[k].index);
+            const P normal = cross(track_geometry::Minus(c[1], c[0]), track_geometry::Minus(c[2], c[0]));
+            // The view draws a face whose front the eye sees.
+            if (track_geometry::Dot(normal, track_geometry::Minus(c[0], e)) >= 0) continue;
+            const double along = track_geometry::Dot(normal, ray);
+            if (along == 0) continue;
+            const double t = track_geometry::Dot(normal, track_geometry::Minus(c[0], e)) / along;
+            if (t <= 0 || t >= 1) continue;
+            const P hit = track_geometry::Along(e, ray, t);
+            // Inside the face: on the inner side of each edge, in the face's plane.
+            bool inside = true;
+            for (int32_t k = 0; k < corners && inside; ++k) {
+                const P edge = track_geometry::Minus(c[(k + 1) % corners], c[k]);
+                inside = track_geometry::Dot(cross(edge, track_geometry::Minus(hit, c[k])), normal) >= 0;
+            }
+            if (inside) return true;
+        }
+    }
+    return false;
+}
+
 struct Steps {
     double largest = 0;
     int over = 0;        // steps longer than kLongestStep, any ship
@@ -47,14 +109,17 @@ struct Steps {
     std::string cameraAt;
     double cameraStep = 0;  // the camera's largest move in one update
     std::string first;   // where the first long step was
+    int hidden = 0;      // updates in which a wall stood between the eye and the player's ship
+    std::string hiddenAt;
 };
 
 class ForkStep : public race_test::RaceFixture {
 protected:
     // Races `track` driven as `driving` from the start until the player's ship has finished and
     // measures every ship's step and the camera at every update.
-    Steps Race(int32_t track, Driving driving) {
+    Steps Race(int32_t track, Driving driving, int32_t skill = 1) {
         TheGame->currentTrack = track;
+        TheGame->skill = skill;
         EnterRace();
         Steps steps;
         if (!Racing()) return steps;
@@ -89,6 +154,9 @@ protected:
                                      std::to_string(player.currentNode->nodeSequence);
                 }
             }
+            if (!player.Finished() && WallBetween(player, race->camera->position) && steps.hidden++ == 0)
+                steps.hiddenAt = "update " + std::to_string(steps.updates) + " (" + std::to_string(player.raceTime / 32.0) +
+                                 " s) at node " + std::to_string(player.currentNode->nodeSequence);
             eye = now;
             for (int32_t i = 0; i < race->shipCount; ++i) {
                 const Ship& s = *race->ships[i];
@@ -112,21 +180,24 @@ protected:
 struct ForkCase {
     int32_t track;
     Driving driving;
+    int32_t skill = 1;
 };
 
 class ForkedTrackRace : public ForkStep, public ::testing::WithParamInterface<ForkCase> {};
 
 TEST_P(ForkedTrackRace, NoShipJumpsAndTheCameraStaysInTheTube) {
     const ForkCase& c = GetParam();
-    const Steps s = Race(c.track, c.driving);
+    const Steps s = Race(c.track, c.driving, c.skill);
     EXPECT_TRUE(s.flown) << "after " << s.updates << " updates";
     EXPECT_LE(s.largest, kLongestStep) << s.over << " long steps, the first: " << s.first;
     EXPECT_LE(s.camera, race->track->trackHalfTubeSize / 65536.0 + 0.1) << s.cameraAt;
     EXPECT_LE(s.cameraStep, kLongestStep) << "the view snapped";
+    EXPECT_EQ(s.hidden, 0) << "a wall hid the player's ship, first " << s.hiddenAt;
 }
 
-// Every forked track, and Bumpers, whose obstacles slow the pilots so that one spends long on a
-// piece: its driver's recovery once moved it on to the next piece while still in this one.
+// Every forked track; Bumpers, whose obstacles slow the pilots so that one spends long on a
+// piece: its driver's recovery once moved it on to the next piece while still in this one; and
+// the expert camera on Mirage.
 std::vector<ForkCase> ForkCases() {
 #if defined(__SANITIZE_ADDRESS__)
     // 29 races are too slow under the sanitizers: one way of driving there.
@@ -138,12 +209,16 @@ std::vector<ForkCase> ForkCases() {
     for (int32_t track : {5, 6, 8, 18, 21, 23, 24})
         for (Driving driving : drivings) cases.push_back({track, driving});
     cases.push_back({4, Driving::kHandsOff});
+    // The expert camera turns slowly: on Mirage, Up held, it lags a climbing bend and is still in
+    // the piece before the ship's while it stands outside that piece's wall.
+    cases.push_back({17, Driving::kUpHeld, 2});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(ForkedTracks, ForkedTrackRace, ::testing::ValuesIn(ForkCases()),
                          [](const ::testing::TestParamInfo<ForkCase>& info) {
-                             std::string name = std::string("Track") + std::to_string(info.param.track) + NameOf(info.param.driving);
+                             std::string name = std::string("Track") + std::to_string(info.param.track) + NameOf(info.param.driving) +
+                                                (info.param.skill == 2 ? "Expert" : "");
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                              return name;
                          });
@@ -153,9 +228,9 @@ TEST_F(ForkStep, DISABLED_MeasureEveryTrack) {
         for (Driving driving : {Driving::kUpHeld, Driving::kSteering, Driving::kHandsOff, Driving::kBoosts}) {
             const Steps s = Race(track, driving);
             std::printf("track %2d %-9s: largest step %.3f, %d longer than %.1f (player %d), %d updates%s, camera %.2f off the "
-                        "axis (%s), camera step %.2f%s%s\n",
+                        "axis (%s), camera step %.2f, ship hidden %d (%s)%s%s\n",
                         track, NameOf(driving), s.largest, s.over, kLongestStep, s.playerOver, s.updates,
-                        s.flown ? "" : " (not finished)", s.camera, s.cameraAt.c_str(), s.cameraStep,
+                        s.flown ? "" : " (not finished)", s.camera, s.cameraAt.c_str(), s.cameraStep, s.hidden, s.hiddenAt.c_str(),
                         s.first.empty() ? "" : "; first: ", s.first.c_str());
             TearDown();
             SetUp();
@@ -163,4 +238,22 @@ TEST_F(ForkStep, DISABLED_MeasureEveryTrack) {
     }
 }
 
+// Saves the view of the player's ship going through the first fork of Vorn Cup, Up held, as
+// <VORN_FORK_SHOTS>/fork_TTT.png (TTT the race time in updates).
+TEST_F(ForkStep, DISABLED_VornCupForkFrames) {
+    const char* folder = std::getenv("VORN_FORK_SHOTS");
+    ASSERT_TRUE(folder && *folder) << "set VORN_FORK_SHOTS to a folder";
+    TheGame->currentTrack = 24;
+    EnterRace();
+    StartTheRace();
+    KeyDown(kGameKeyUp);
+    const Ship& player = *race->ships[race->playerIndex];
+    while (Racing() && player.raceTime <= 210) {
+        race->Update();
+        if (player.raceTime < 170) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "/fork_%03d.png", player.raceTime);
+        SaveFrame(folder + std::string(name));
+    }
+}
 }  // namespace

@@ -103,11 +103,96 @@ std::string Straight(double length, const std::string& material, int roll = 0) {
 const char kVariant[4] = {'0', '2', '4', '5'};
 const int kFloorRoll[4] = {0, 2, 1, -1};
 
+// Whether p lies in the hollow of a tube deeper than `depth` inside its wall: the cross-section
+// in the tube's own axes (`across`, `down`) against the octagon's eight walls, which a quarter
+// roll leaves as they are.
+bool InOctagon(double across, double down, double depth) {
+    const double apothem = kTubeRadius * std::cos(kPi / kSides);
+    for (int s = 0; s < kSides; ++s) {
+        const double a = 2 * kPi * (s + 0.5) / kSides;
+        if (across * std::cos(a) + down * std::sin(a) > apothem - depth) return false;
+    }
+    return true;
+}
+
+// The hollows of the two ways of a fork of radius r, as Bend draws them.
+bool InStraightHollow(double r, P3 p, double depth) { return p[2] > 0 && p[2] < r && InOctagon(p[0], p[1], depth); }
+
+bool InBendHollow(double r, P3 p, double depth) {
+    // Round the pivot (r, 0, 0): the angle turned from the entry, the distance from the pivot.
+    const double turned = std::atan2(p[2], r - p[0]);
+    if (turned <= 0 || turned >= kPi / 2) return false;
+    return InOctagon(r - std::hypot(r - p[0], p[2]), p[1], depth);
+}
+
+// A tube of a fork without the wall that runs through the hollow of the other way: drawn, that
+// wall stands across the other way's mouth and hides what flies there from an eye in the hollow
+// both ways share. A quad partly in the other hollow is halved (`cuts` times at most) and only
+// parts wholly inside are left out, so that no gap opens where the two walls meet.
+template <typename F, typename Hollow>
+void AddForkTube(Mesh& mesh, F frame, int rings, Hollow otherHollow) {
+    constexpr double kDepth = 0.02;  // a wall that lies on the other way's wall stays
+    constexpr int kCuts = 3;
+    struct Corner {
+        P3 p;
+        double u, v;
+    };
+    auto mix = [](const Corner& a, const Corner& b, double t) {
+        return Corner{Add(Add(P3{}, a.p, 1 - t), b.p, t), a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+    };
+    std::function<void(const std::array<Corner, 4>&, P3, int)> add = [&](const std::array<Corner, 4>& c, P3 toward, int cuts) {
+        int inside = 0, samples = 0;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j, ++samples) {
+                const Corner a = mix(c[0], c[3], j / 4.0), b = mix(c[1], c[2], j / 4.0);
+                inside += otherHollow(mix(a, b, i / 4.0).p, kDepth) ? 1 : 0;
+            }
+        if (inside == samples) return;
+        if (inside == 0 || cuts == 0) {
+            std::array<P3, 4> p;
+            std::array<std::array<uint16_t, 2>, 4> uv;
+            for (int k = 0; k < 4; ++k) {
+                p[k] = c[k].p;
+                uv[k] = {static_cast<uint16_t>(std::lround(c[k].u)), static_cast<uint16_t>(std::lround(c[k].v))};
+            }
+            mesh.Quad(p, uv, toward);
+            return;
+        }
+        // Corner 0 to 1 runs along the tube, 0 to 3 round it.
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                auto at = [&](int di, int dj) {
+                    const double s = (i + di) / 2.0, t = (j + dj) / 2.0;
+                    return mix(mix(c[0], c[3], t), mix(c[1], c[2], t), s);
+                };
+                add({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, toward, cuts - 1);
+            }
+    };
+    for (int r = 0; r < rings; ++r) {
+        Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
+        for (int s = 0; s < kSides; ++s) {
+            double a0 = 2 * kPi * s / kSides, a1 = 2 * kPi * (s + 1) / kSides;
+            auto at = [&](const Frame& f, double a) {
+                return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
+            };
+            const double u0 = 256 * s / kSides, u1 = 256 * (s + 1) / kSides;
+            add({Corner{at(f0, a0), u0, 0}, Corner{at(f1, a0), u0, 256}, Corner{at(f1, a1), u1, 256}, Corner{at(f0, a1), u1, 0}},
+                Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5), kCuts);
+        }
+    }
+}
+
 std::string Bend(double r, int variant, bool fork, const std::string& material) {
     Mesh mesh;
     const int roll = kFloorRoll[variant];
-    AddTube(mesh, [&](double t) { return BendFrame(r, roll, t); }, r > 8 ? 8 : 5);
-    if (fork) AddTube(mesh, [&](double t) { return RolledStraightFrame(r, roll, t); }, 2);
+    auto bend = [&](double t) { return BendFrame(r, roll, t); };
+    auto straight = [&](double t) { return RolledStraightFrame(r, roll, t); };
+    if (!fork) {
+        AddTube(mesh, bend, r > 8 ? 8 : 5);
+    } else {
+        AddForkTube(mesh, bend, r > 8 ? 8 : 5, [&](P3 p, double depth) { return InStraightHollow(r, p, depth); });
+        AddForkTube(mesh, straight, 2, [&](P3 p, double depth) { return InBendHollow(r, p, depth); });
+    }
     return mesh.Bytes(material);
 }
 

@@ -156,7 +156,9 @@ TEST_F(GeneratedTracks, NoTubeRunsThroughAnother) {
 
 // Each piece's tube is drawn around the way the ships follow: every vertex of a plain or bent
 // piece lies one tube radius from the piece's centre line, whichever way the bend turns; a
-// fork's vertices lie one radius from one of its two ways, whichever way it branches.
+// fork's vertices lie one radius from one of its two ways, whichever way it branches, or, where
+// its walls are cut at the other way's hollow, on a face between the rim's corners: no nearer
+// the way than the octagon's inner radius less the sag of a ring's chord round the bend.
 TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
     using namespace track_geometry;
     for (int t = 1; t <= 24; ++t) {
@@ -169,11 +171,15 @@ TEST_F(GeneratedTracks, EveryTubeIsDrawnAroundItsCentreLine) {
             const ModelInstance* instance = GetModelInstance(piece.lod[1]);
             ASSERT_TRUE(instance && instance->model) << "track " << t << " piece " << i;
             const std::vector<Stretch> ways = StretchesOf(n);
+            const double inner = n.branchSide >= 0 ? radius * 0.85 : radius;
             double worst = 0;
             for (int32_t v = 0; v < instance->model->vertexCount; ++v) {
                 const Vec3 w = shipmath::Add(shipmath::Transform(piece.rotation, instance->model->vertices[v]), piece.position);
                 double off = 1e300;
-                for (const Stretch& way : ways) off = std::min(off, std::abs(way.DistanceFrom(Of(w)) - radius));
+                for (const Stretch& way : ways) {
+                    const double d = way.DistanceFrom(Of(w));
+                    off = std::min(off, d < inner ? inner - d : d > radius ? d - radius : 0.0);
+                }
                 worst = std::max(worst, off);
             }
             EXPECT_LT(worst, 0.05) << "track " << t << " piece " << i << " entered " << n.entryOrientation << " left "
