@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/graphics2d/filter_layer.h"
 #include "game/random.h"
 #include "tests/game/race_test_support.h"
 
