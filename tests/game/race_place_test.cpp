@@ -102,29 +102,45 @@ struct Case {
     Hands hands;
 };
 
-class RacePlaceTest : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {};
+// A race on the case's track driven the case's way until the player finishes (or `most`
+// updates); `check(updates)` after each update while the player races.
+class PlacedRace : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    template <class Check>
+    void Race(int most, Check check) {
+        const Case& c = GetParam();
+        TheGame->currentTrack = c.track;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        const Ship& player = *race->ships[race->playerIndex];
+        if (c.hands != Hands::kOff) KeyDown(kGameKeyUp);
+        pilot::Hand held = pilot::Hand::kNone;
+        int updates = 0;
+        while (Racing() && !player.Finished() && updates < most) {
+            if (c.hands == Hands::kUpHeldSteering)
+                pilot::Drive(player, held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
+            race->Update();
+            ++updates;
+            if (player.Finished()) break;
+            check(updates);
+        }
+        EXPECT_TRUE(player.Finished()) << "after " << updates << " updates";
+    }
+};
+
+using RacePlaceTest = PlacedRace;
 
 // Ships closer than this along the track may be shown in either order: the game measures where
 // a ship is to 1/4096 of a unit.
 constexpr double kTie = 0.001;
 
 TEST_P(RacePlaceTest, TheShownPlaceIsTheOrderOfDistanceCovered) {
-    const Case& c = GetParam();
-    TheGame->currentTrack = c.track;
-    EnterRace();
-    ASSERT_TRUE(Racing());
-    StartTheRace();
-    const Ship& player = *race->ships[race->playerIndex];
-    if (c.hands != Hands::kOff) KeyDown(kGameKeyUp);
-    pilot::Hand held = pilot::Hand::kNone;
     int updates = 0, wrong = 0;
     std::string first;
-    while (Racing() && !player.Finished() && updates < 4000) {
-        if (c.hands == Hands::kUpHeldSteering)
-            pilot::Drive(player, held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
-        race->Update();
-        ++updates;
-        if (player.Finished()) break;
+    Race(4000, [&](int update) {
+        updates = update;
+        const Ship& player = *race->ships[race->playerIndex];
         const Track& track = *race->track;
         const Span mine = Covered(track, player);
         int32_t ahead = 0, level = 0;
@@ -140,8 +156,7 @@ TEST_P(RacePlaceTest, TheShownPlaceIsTheOrderOfDistanceCovered) {
                 first = "update " + std::to_string(updates) + ": shown " + std::to_string(shown) + ", " +
                         std::to_string(ahead) + " ships ahead, " + std::to_string(level) + " level";
         }
-    }
-    EXPECT_TRUE(player.Finished()) << "after " << updates << " updates";
+    });
     EXPECT_EQ(wrong, 0) << "of " << updates << " updates; first at " << first;
 }
 
@@ -157,25 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Races, RacePlaceTest,
 // The progress bar's spots stand in the order of the places at every update of a race on each
 // forked track: a ship placed ahead of another never has its spot behind the other's (but where
 // the bar's end holds the spots, each by its own width).
-class SpotOrderTest : public race_test::RaceFixture, public ::testing::WithParamInterface<Case> {};
+using SpotOrderTest = PlacedRace;
 
 TEST_P(SpotOrderTest, TheSpotsStandInTheOrderOfThePlaces) {
-    const Case& c = GetParam();
-    TheGame->currentTrack = c.track;
-    EnterRace();
-    ASSERT_TRUE(Racing());
-    StartTheRace();
-    const Ship& player = *race->ships[race->playerIndex];
-    if (c.hands != Hands::kOff) KeyDown(kGameKeyUp);
-    pilot::Hand held = pilot::Hand::kNone;
     int updates = 0, wrong = 0;
     std::string first;
-    while (Racing() && !player.Finished() && updates < 12000) {
-        if (c.hands == Hands::kUpHeldSteering)
-            pilot::Drive(player, held, [this](int32_t key, bool down) { down ? KeyDown(key) : KeyUp(key); });
-        race->Update();
-        ++updates;
-        if (player.Finished()) break;
+    Race(12000, [&](int update) {
+        updates = update;
         for (int32_t i = 0; i < race->shipCount; ++i)
             for (int32_t j = 0; j < race->shipCount; ++j) {
                 const Ship &a = *race->ships[i], &b = *race->ships[j];
@@ -189,8 +192,7 @@ TEST_P(SpotOrderTest, TheSpotsStandInTheOrderOfThePlaces) {
                             std::to_string(ahead) + ", place " + std::to_string(b.racePosition) + " at x " +
                             std::to_string(behind);
             }
-    }
-    EXPECT_TRUE(player.Finished()) << "after " << updates << " updates";
+    });
     EXPECT_EQ(wrong, 0) << "of " << updates << " updates; first at " << first;
 }
 
