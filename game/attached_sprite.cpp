@@ -14,6 +14,13 @@ namespace {
 
 constexpr int32_t kNearest = 6553;  // 0.1
 
+// A billboard the eye is about to pass through would be zoomed past the whole view and cover it
+// for a frame or two; one wider or taller than the view is left out instead.
+bool FitsView(const Sprite& sprite, const RasterTarget& t) {
+    const int64_t w = (static_cast<int64_t>(sprite.width) * sprite.zoom + 512) >> 10;
+    const int64_t h = (static_cast<int64_t>(sprite.height) * sprite.zoom + 512) >> 10;
+    return w <= t.x1 - t.x0 && h <= t.y1 - t.y0;
+}
 
 }  // namespace
 
@@ -89,7 +96,7 @@ void AttachedSprite::Draw(ControllerList* list, Camera* camera) {
             const auto size = static_cast<int32_t>((static_cast<int64_t>(worldSize) * 4096) / rel.z);
             Sprite* sprite = spriteSet->Select(size, v.screenX, v.screenY, 32);
             const RasterTarget& t = camera->target;
-            if (sprite && sprite->zoom != 0 && t.depth) {
+            if (sprite && sprite->zoom != 0 && t.depth && FitsView(*sprite, t)) {
                 const int32_t w = sprite->width, h = sprite->height;
                 const bool off = v.screenX < t.x0 - w || v.screenX >= t.x1 + w || v.screenY < t.y0 - h ||
                                  v.screenY >= t.y1 + h;

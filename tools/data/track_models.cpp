@@ -219,6 +219,43 @@ std::string Box(P3 half, const std::string& material, P3 centre = {0, 0, 0}) {
     return mesh.Bytes(material);
 }
 
+// A brake or booster field: a thin box across the tube, drawn as its edges. The game takes the
+// ship to be in the field while it lies behind the plane of every face, so each face keeps its
+// plane; only the two wide faces across the way are drawn as rims of `rim` instead of whole, so
+// that the eye flying through meets no wall of colour.
+std::string FieldFrame(P3 half, double rim, const std::string& material) {
+    Mesh mesh;
+    const std::array<std::array<uint16_t, 2>, 4> uv = {{{0, 0}, {0, 256}, {256, 256}, {256, 0}}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            P3 beyond{};
+            beyond[axis] = sign * (half[axis] + 1);
+            // Rectangles of the face in its own (u, v): the whole face, or the four bars of its rim.
+            std::vector<std::array<double, 4>> parts;
+            if (axis == 2) {
+                const double hu = half[u], hv = half[v];
+                parts = {{-hu, hu, -hv, -hv + rim}, {-hu, hu, hv - rim, hv}, {-hu, -hu + rim, -hv + rim, hv - rim},
+                         {hu - rim, hu, -hv + rim, hv - rim}};
+            } else {
+                parts = {{-half[u], half[u], -half[v], half[v]}};
+            }
+            for (const auto& r : parts) {
+                std::array<P3, 4> c;
+                const double cu[4] = {r[0], r[0], r[1], r[1]}, cv[4] = {r[2], r[3], r[3], r[2]};
+                for (int k = 0; k < 4; ++k) {
+                    P3 p{};
+                    p[axis] = sign * half[axis];
+                    p[u] = cu[k];
+                    p[v] = cv[k];
+                    c[k] = p;
+                }
+                mesh.Quad(c, uv, beyond);
+            }
+        }
+    return mesh.Bytes(material);
+}
+
 // ---- Objects on the walls ------------------------------------------------------------------
 // The game stands a decoration on its piece's centre line and shrinks its model (a gate by 0.96,
 // the others by 0.8). These models reach the walls themselves: they are laid out in tube units
@@ -494,9 +531,9 @@ void AddTrackModels(DataFiles& files) {
     Put(files, "models/tube_u.g3d", Bend(16, 0, false, "panel0.bmp"));
     Put(files, "models/tube_f.g3d", Bend(8, 0, true, "panel0.bmp"));
 
-    Put(files, "models/objects\\brake.g3d", Box({1.2, 1.2, 0.1}, "brake.bmp"));
+    Put(files, "models/objects\\brake.g3d", FieldFrame({1.2, 1.2, 0.1}, 0.08, "brake.bmp"));
     Put(files, "models/objects\\block.g3d", Box({0.5, 0.5, 0.5}, "obstacle.bmp"));
-    Put(files, "models/objects\\booster.g3d", Box({1.2, 1.2, 0.1}, "booster.bmp"));
+    Put(files, "models/objects\\booster.g3d", FieldFrame({1.2, 1.2, 0.1}, 0.08, "booster.bmp"));
     Put(files, "models/objects\\pylon.g3d", Posts());
     Put(files, "models/objects\\beacon.g3d", Studs());
     Put(files, "models/objects\\fin.g3d", Fins());

@@ -1,0 +1,208 @@
+// Objects the chase camera flies through: a pick-up on the tube's axis, a booster or a brake
+// field across it. Near the eye none of them may cover the view: the frame drawn with the object
+// is compared with the same frame drawn without it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render3d/camera.h"
+#include "engine/render3d/fixed_ops.h"
+#include "engine/render3d/mat3_ops.h"
+#include "game/ship_collide.h"
+#include "game/track.h"
+#include "game/track_node.h"
+#include "tests/game/race_test_support.h"
+
+namespace {
+
+struct Worst {
+    double share = 0;
+    int32_t clock = -1;
+    int frames = 0;
+};
+
+class NearObjects : public race_test::RaceFixture {
+protected:
+    // The share of the 3D view that `object` changes, drawn as it is and then left out.
+    double Coverage(GameSceneObject& object, bool sprite) {
+        const int32_t hidden = object.hideCounter;
+        const Vec3 at = object.position;
+        object.hideCounter = 0;
+        DrawScene(with_);
+        if (sprite) {
+            object.hideCounter = 1;
+        } else {
+            object.position.y = WrapAdd(object.position.y, 1000 * 65536);
+        }
+        DrawScene(without_);
+        object.hideCounter = hidden;
+        object.position = at;
+        // With VORN_NEAR_SHOTS set, every measured view is saved there as near_<race clock>.png.
+        if (const char* folder = std::getenv("VORN_NEAR_SHOTS"); folder && *folder)
+            host::headless::SavePng565(std::string(folder) + "/near_" + std::to_string(TheGame->raceClock) + ".png", with_,
+                                       display->width, race->layout.CameraBottom);
+        const int32_t w = display->width;
+        int changed = 0, all = 0;
+        for (int32_t y = race->layout.CameraTop; y < race->layout.CameraBottom; ++y)
+            for (int32_t x = 0; x < w; ++x, ++all) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                changed += with_[i] != without_[i];
+            }
+        return all ? static_cast<double>(changed) / all : 0;
+    }
+
+    // The computer flies the player's ship over one lap; whenever the eye is within 3 units of
+    // a pick-up or a field, the view is measured. Returns the worst frame of each kind.
+    void FlyLap(int track, Worst& pickups, Worst& fields) {
+        TheGame->currentTrack = track;
+        TheGame->profiles[0].cockpitView = 0;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        race->ships[0]->computerDriven = 1;
+        const Track& t = *race->track;
+        int updates = 0;
+        while (Racing() && race->ships[0]->lap < 2 && updates < 4000) {
+            race->Update();
+            ++updates;
+            const Vec3Wide& eye = race->camera->position;
+            for (int32_t n = 0; n < t.trackNodeCount; ++n) {
+                TrackNode& node = *t.trackNodes[n];
+                const bool pickup = node.nodeObjectType == kNodeObjectPickup;
+                const bool field = node.nodeObjectType == kNodeObjectBooster || node.nodeObjectType == kNodeObjectBrake;
+                if (!node.nodeObject || !(pickup || field) || !node.active) continue;
+                const Vec3& p = node.nodeObject->position;
+                const double dx = WrapSub(p.x, static_cast<int32_t>(eye.x)) / 65536.0;
+                const double dy = WrapSub(p.y, static_cast<int32_t>(eye.y)) / 65536.0;
+                const double dz = WrapSub(p.z, static_cast<int32_t>(eye.z)) / 65536.0;
+                if (std::sqrt(dx * dx + dy * dy + dz * dz) > 3) continue;
+                Worst& worst = pickup ? pickups : fields;
+                const double share = Coverage(*node.nodeObject, pickup);
+                ++worst.frames;
+                if (share > worst.share) worst = Worst{share, TheGame->raceClock, worst.frames};
+            }
+        }
+        EXPECT_EQ(race->ships[0]->lap, 2) << "the lap was not flown";
+    }
+
+    std::vector<uint16_t> with_, without_;
+};
+
+// Halo (track 1) has pick-ups only; Fork Lane (track 5) a pick-up, a booster and a brake field on
+// the way the computer takes. A pick-up passed close by may fill a good part of the view for a
+// moment; a field across the way, which the eye always flies through, only its rim.
+TEST_F(NearObjects, PickUpsAndFieldsNeverCoverTheView) {
+    struct Case {
+        int track;
+        bool hasField;
+    };
+    for (const Case c : {Case{1, false}, Case{5, true}}) {
+        SCOPED_TRACE("track " + std::to_string(c.track));
+        if (c.track != 1) {
+            TearDown();
+            SetUp();
+        }
+        Worst pickups, fields;
+        ASSERT_NO_FATAL_FAILURE(FlyLap(c.track, pickups, fields));
+        std::printf("track %d: pick-ups %d frames, worst %.3f at %d; fields %d frames, worst %.3f at %d\n", c.track,
+                    pickups.frames, pickups.share, pickups.clock, fields.frames, fields.share, fields.clock);
+        EXPECT_GT(pickups.frames, 0) << "the eye never came near a pick-up";
+        EXPECT_LT(pickups.share, 0.5) << "a pick-up covered that share of the view at race clock " << pickups.clock;
+        if (!c.hasField) continue;
+        EXPECT_GT(fields.frames, 0) << "the eye never came near a field";
+        EXPECT_LT(fields.share, 0.2) << "a field covered that share of the view at race clock " << fields.clock;
+    }
+}
+
+// The eye flying straight into a pick-up: moved along the line from where it first sees the
+// pick-up near, so that the sprite stays on the same spot of the view and only grows.
+TEST_F(NearObjects, PickUpStraightAheadNeverFillsTheView) {
+    TheGame->currentTrack = 1;
+    TheGame->profiles[0].cockpitView = 0;
+    EnterRace();
+    ASSERT_TRUE(Racing());
+    StartTheRace();
+    race->ships[0]->computerDriven = 1;
+    const Track& t = *race->track;
+    GameSceneObject* pickup = nullptr;
+    for (int updates = 0; !pickup && Racing() && updates < 2000; ++updates) {
+        race->Update();
+        const Vec3Wide& eye = race->camera->position;
+        for (int32_t n = 0; n < t.trackNodeCount && !pickup; ++n) {
+            TrackNode& node = *t.trackNodes[n];
+            if (node.nodeObjectType != kNodeObjectPickup || !node.nodeObject || !node.active) continue;
+            const Vec3& p = node.nodeObject->position;
+            const double d = std::hypot(WrapSub(p.x, static_cast<int32_t>(eye.x)), WrapSub(p.y, static_cast<int32_t>(eye.y)),
+                                        WrapSub(p.z, static_cast<int32_t>(eye.z))) / 65536.0;
+            if (d < 3 && Coverage(*node.nodeObject, true) > 0.02) pickup = node.nodeObject;
+        }
+    }
+    ASSERT_TRUE(pickup) << "no pick-up came into view near the eye";
+    const Vec3Wide from = race->camera->position;
+    const Vec3 p = pickup->position;
+    const double to[3] = {static_cast<double>(WrapSub(p.x, static_cast<int32_t>(from.x))),
+                          static_cast<double>(WrapSub(p.y, static_cast<int32_t>(from.y))),
+                          static_cast<double>(WrapSub(p.z, static_cast<int32_t>(from.z)))};
+    const double length = std::hypot(to[0], to[1], to[2]) / 65536.0;
+    std::string shares;
+    double worst = 0;
+    for (double d : {2.0, 1.0, 0.5, 0.3, 0.2, 0.15, 0.11}) {
+        const double k = 1 - d / length;
+        race->camera->position = Vec3Wide{from.x + std::llround(to[0] * k), from.y + std::llround(to[1] * k),
+                                          from.z + std::llround(to[2] * k)};
+        const double share = Coverage(*pickup, true);
+        shares += " " + std::to_string(d).substr(0, 4) + ": " + std::to_string(share).substr(0, 5) + ";";
+        worst = std::max(worst, share);
+    }
+    race->camera->position = from;
+    std::printf("pick-up ahead, share of the view by distance:%s\n", shares.c_str());
+    EXPECT_LT(worst, 0.5) << "share of the view by distance:" << shares;
+}
+
+// Drawn as a rim, a field is still met where its box stands: the ship is in it exactly while it
+// lies within 1.2 across and 0.1 along the way of the field's middle. Fork Lane's fields stand
+// still; Skyward's bob and spin.
+TEST_F(NearObjects, FieldsAreMetWithinTheirBox) {
+    for (int track : {5, 7}) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        if (track != 5) {
+            TearDown();
+            SetUp();
+        }
+        TheGame->currentTrack = track;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        const Track& t = *race->track;
+        int fields = 0, wrong = 0;
+        std::string where;
+        for (int32_t n = 0; n < t.trackNodeCount; ++n) {
+            const TrackNode& node = *t.trackNodes[n];
+            if (!node.nodeObject || (node.nodeObjectType != kNodeObjectBooster && node.nodeObjectType != kNodeObjectBrake))
+                continue;
+            ++fields;
+            const GameSceneObject& field = *node.nodeObject;
+            // Points kept off the box's faces by more than the rounding of the turned model.
+            for (double x = -1.463; x < 1.5; x += 0.1)
+                for (double y = -1.463; y < 1.5; y += 0.1)
+                    for (double z = -0.287; z < 0.3; z += 0.05) {
+                        Vec3 p{static_cast<int32_t>(std::lround(x * 65536)), static_cast<int32_t>(std::lround(y * 65536)),
+                               static_cast<int32_t>(std::lround(z * 65536))};
+                        TransformVector(p, field.rotation);
+                        Vec3::Add(p, field.position);
+                        const bool inBox = std::fabs(x) < 1.2 && std::fabs(y) < 1.2 && std::fabs(z) < 0.1;
+                        if ((IsPointInsideMesh(field, p) != 0) != inBox && ++wrong <= 3)
+                            where += " node " + std::to_string(n) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                     ", " + std::to_string(z) + ");";
+                    }
+        }
+        EXPECT_GT(fields, 0);
+        EXPECT_EQ(wrong, 0) << where;
+    }
+}
+
+}  // namespace
