@@ -62,10 +62,10 @@ void FindNamed(::Display* d, ::Window w, const std::string& title, std::vector<:
 // The process that made window w, as the X server knows it; 0 where it cannot tell (a client
 // on another machine).
 pid_t MakerOf(::Display* d, ::Window w) {
-    XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{w, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
-    if (XResQueryClientIds(d, 1, &spec, &count, &ids) != Success) return 0;
+    if (XResQueryClientIds(d, 1, &wanted, &count, &ids) != Success) return 0;
     pid_t pid = -1;
     for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
     XResClientIdsDestroy(count, ids);

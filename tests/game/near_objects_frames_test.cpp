@@ -59,12 +59,8 @@ protected:
     // The computer flies the player's ship over one lap; whenever the eye is within 3 units of
     // a pick-up or a field, the view is measured. Returns the worst frame of each kind.
     void FlyLap(int track, Worst& pickups, Worst& fields) {
-        TheGame->currentTrack = track;
-        TheGame->profiles[0].cockpitView = 0;
-        EnterRace();
-        ASSERT_TRUE(Racing());
-        StartTheRace();
-        race->ships[0]->computerDriven = 1;
+        StartComputerFlownRace(track);
+        if (HasFatalFailure()) return;
         const Track& t = *race->track;
         int updates = 0;
         while (Racing() && race->ships[0]->lap < 2 && updates < 4000) {
@@ -122,12 +118,8 @@ TEST_F(NearObjects, PickUpsAndFieldsNeverCoverTheView) {
 // The eye flying straight into a pick-up: moved along the line from where it first sees the
 // pick-up near, so that the sprite stays on the same spot of the view and only grows.
 TEST_F(NearObjects, PickUpStraightAheadNeverFillsTheView) {
-    TheGame->currentTrack = 1;
-    TheGame->profiles[0].cockpitView = 0;
-    EnterRace();
-    ASSERT_TRUE(Racing());
-    StartTheRace();
-    race->ships[0]->computerDriven = 1;
+    StartComputerFlownRace(1);
+    ASSERT_FALSE(HasFatalFailure());
     const Track& t = *race->track;
     GameSceneObject* pickup = nullptr;
     for (int updates = 0; !pickup && Racing() && updates < 2000; ++updates) {

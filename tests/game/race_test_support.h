@@ -221,6 +221,15 @@ protected:
         KeyUp(4);
         Updates(64);
     }
+    // A race on `track` in the chase view, started, the player's ship flown by the computer.
+    void StartComputerFlownRace(int track) {
+        TheGame->currentTrack = track;
+        TheGame->profiles[0].cockpitView = 0;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        race->ships[0]->computerDriven = 1;
+    }
     // Computer drivers take every ship, the player's too, until it finished or the limit.
     int RunToPlayerFinish(int limit = 20000) {
         race->ships[0]->computerDriven = 1;

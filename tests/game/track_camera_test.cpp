@@ -27,16 +27,6 @@ protected:
             for (int32_t x = 0; x < w; ++x) black += frame[static_cast<size_t>(y) * w + x] == 0;
         return static_cast<double>(black) / (static_cast<double>(w) * (bottom - top));
     }
-    // The race on this case's track, chase view, the player's ship flown by the computer.
-    void StartComputerFlownRace() {
-        TheGame->currentTrack = GetParam();
-        TheGame->profiles[0].cockpitView = 0;
-        EnterRace();
-        ASSERT_TRUE(Racing());
-        StartTheRace();
-        race->ships[0]->computerDriven = 1;
-    }
-
     std::vector<uint16_t> frame;
 };
 
@@ -44,7 +34,7 @@ protected:
 // distance from the tube's centre line is taken and the view drawn. A camera past the wall by
 // less than the near plane's reach sees no further than the wall.
 TEST_P(ChaseCameraLap, StaysInsideTheTubeAndSeesIt) {
-    ASSERT_NO_FATAL_FAILURE(StartComputerFlownRace());
+    ASSERT_NO_FATAL_FAILURE(StartComputerFlownRace(GetParam()));
     const double radius = race->track->trackHalfTubeSize / 65536.0 + 0.1;
     int updates = 0;
     while (Racing() && race->ships[0]->lap < 2 && updates < 6000) {
@@ -60,7 +50,7 @@ TEST_P(ChaseCameraLap, StaysInsideTheTubeAndSeesIt) {
 
 // After the finish the camera circles the resting ship; it must not swing out through the wall.
 TEST_P(ChaseCameraLap, CirclesTheFinishedShipInsideTheTube) {
-    ASSERT_NO_FATAL_FAILURE(StartComputerFlownRace());
+    ASSERT_NO_FATAL_FAILURE(StartComputerFlownRace(GetParam()));
     int updates = 0;
     while (Racing() && !race->ships[0]->Finished() && updates < 30000) {
         race->Update();

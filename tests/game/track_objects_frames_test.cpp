@@ -23,14 +23,6 @@ constexpr uint16_t kKeyColour = 0xF81F;
 
 class TrackObjectsLap : public race_test::RaceFixture, public ::testing::WithParamInterface<int> {
 protected:
-    void StartComputerFlownRace(int track) {
-        TheGame->currentTrack = track;
-        TheGame->profiles[0].cockpitView = 0;
-        EnterRace();
-        ASSERT_TRUE(Racing());
-        StartTheRace();
-        race->ships[0]->computerDriven = 1;
-    }
     // Key-coloured pixels of the 3D view drawn now.
     int KeyPixels() {
         DrawScene(frame);
