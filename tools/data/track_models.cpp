@@ -58,8 +58,10 @@ struct Frame {
     P3 centre, a, b;
 };
 
-template <typename F>
-void AddTube(Mesh& mesh, F frame, int rings) {
+// Every wall quad of the tube, ring by ring and side by side: its corners (0 to 1 along the
+// tube, 0 to 3 round it), the texture's u at its two edges round the tube, and a point on the axis.
+template <typename F, typename Emit>
+void ForEachWallQuad(F frame, int rings, Emit emit) {
     for (int r = 0; r < rings; ++r) {
         Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
         for (int s = 0; s < kSides; ++s) {
@@ -67,11 +69,18 @@ void AddTube(Mesh& mesh, F frame, int rings) {
             auto at = [&](const Frame& f, double a) {
                 return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
             };
-            auto u0 = static_cast<uint16_t>(256 * s / kSides), u1 = static_cast<uint16_t>(256 * (s + 1) / kSides);
-            mesh.Quad({at(f0, a0), at(f1, a0), at(f1, a1), at(f0, a1)}, {{{u0, 0}, {u0, 256}, {u1, 256}, {u1, 0}}},
-                      Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5));
+            emit(std::array<P3, 4>{at(f0, a0), at(f1, a0), at(f1, a1), at(f0, a1)}, 256 * s / kSides,
+                 256 * (s + 1) / kSides, Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5));
         }
     }
+}
+
+template <typename F>
+void AddTube(Mesh& mesh, F frame, int rings) {
+    ForEachWallQuad(frame, rings, [&](const std::array<P3, 4>& p, int u0, int u1, P3 toward) {
+        const auto a = static_cast<uint16_t>(u0), b = static_cast<uint16_t>(u1);
+        mesh.Quad(p, {{{a, 0}, {a, 256}, {b, 256}, {b, 0}}}, toward);
+    });
 }
 
 // A quarter turn of radius r toward +x, the floor (the texture's sides 1 and 2) rolled by `roll`
@@ -168,18 +177,9 @@ void AddForkTube(Mesh& mesh, F frame, int rings, Hollow otherHollow) {
                 add({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, toward, cuts - 1);
             }
     };
-    for (int r = 0; r < rings; ++r) {
-        Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
-        for (int s = 0; s < kSides; ++s) {
-            double a0 = 2 * kPi * s / kSides, a1 = 2 * kPi * (s + 1) / kSides;
-            auto at = [&](const Frame& f, double a) {
-                return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
-            };
-            const double u0 = 256 * s / kSides, u1 = 256 * (s + 1) / kSides;
-            add({Corner{at(f0, a0), u0, 0}, Corner{at(f1, a0), u0, 256}, Corner{at(f1, a1), u1, 256}, Corner{at(f0, a1), u1, 0}},
-                Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5), kCuts);
-        }
-    }
+    ForEachWallQuad(frame, rings, [&](const std::array<P3, 4>& p, double u0, double u1, P3 toward) {
+        add({Corner{p[0], u0, 0}, Corner{p[1], u0, 256}, Corner{p[2], u1, 256}, Corner{p[3], u1, 0}}, toward, kCuts);
+    });
 }
 
 std::string Bend(double r, int variant, bool fork, const std::string& material) {

@@ -66,6 +66,27 @@ protected:
         AppSuspended = 0;
         CurrentScreen = nullptr;
     }
+    static std::vector<char> SaveBytes() {
+        std::ifstream f(hl::ProgramFolderPath() + "savegame.vrn", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+    }
+    // The program on fresh data; at 6 s the save as it stands goes to `saved`, a folder with a
+    // file in it takes the temporary name (so the next save fails), `stop` runs and a save is
+    // asked for. Returns the program's exit code.
+    int RunWithASaveFailingAt6s(std::vector<char>& saved, const std::function<void()>& stop) {
+        hl::Reset();
+        WriteGameData("0", "0");
+        hl::At(6000, [&] {
+            saved = SaveBytes();
+            mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
+            std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
+            stop();
+            TheGame->saveNeeded = 1;
+            TheGame->WriteSaveGame();
+        });
+        hl::CloseAt(60000);  // only if the stop were lost
+        return testing_support::RunProgram();
+    }
     // Calls fn every 5 ms of virtual time from `from` to `to`.
     static void Every5ms(uint32_t from, uint32_t to, const std::function<void(uint32_t)>& fn) {
         for (uint32_t t = from; t <= to; t += 5) hl::At(t, [fn, t] { fn(t); });
@@ -219,25 +240,8 @@ TEST_F(GameStartTest, ASaveThatCannotBeWrittenIsToldOnce) {
 // kill or Ctrl+C while that notice is up: the notice goes and the program ends as its close does,
 // at once, with the save that was written before in place.
 TEST_F(GameStartTest, AStopWhileTheSaveNoticeIsUpEndsTheProgramAsItsCloseDoes) {
-    hl::Reset();
-    WriteGameData("0", "0");
-    const std::string save = hl::ProgramFolderPath() + "savegame.vrn";
-    auto read = [&] {
-        std::ifstream f(save, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
-    };
     std::vector<char> saved;
-    hl::At(6000, [&] {
-        saved = read();
-        // A folder with a file in it holds the temporary name.
-        mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
-        std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
-        hl::WhileBoxShown([] { hl::RequestStop(); });
-        TheGame->saveNeeded = 1;
-        TheGame->WriteSaveGame();
-    });
-    hl::CloseAt(60000);  // only if the stop were lost
-    EXPECT_EQ(testing_support::RunProgram(), 0);
+    EXPECT_EQ(RunWithASaveFailingAt6s(saved, [] { hl::WhileBoxShown([] { hl::RequestStop(); }); }), 0);
     EXPECT_LT(host::TickCount(), 6100u);
     ASSERT_EQ(hl::Boxes().size(), 1u);
     EXPECT_NE(hl::Boxes()[0].text.find(u"the game cannot be saved."), std::u16string::npos);
@@ -245,31 +249,15 @@ TEST_F(GameStartTest, AStopWhileTheSaveNoticeIsUpEndsTheProgramAsItsCloseDoes) {
     EXPECT_FALSE(hl::WindowExists());
     EXPECT_EQ(TheGame, nullptr);
     EXPECT_FALSE(saved.empty());
-    EXPECT_EQ(read(), saved);
+    EXPECT_EQ(SaveBytes(), saved);
 }
 
 // A stop already asked when that notice comes (the close's own save fails, or the stop came in
 // the same moment): no box is shown at all, the notice's text goes to the error output, and the
 // program ends as the stop asks.
 TEST_F(GameStartTest, ANoticeAskedWhileAStopIsPendingShowsNoBox) {
-    hl::Reset();
-    WriteGameData("0", "0");
-    const std::string save = hl::ProgramFolderPath() + "savegame.vrn";
-    auto read = [&] {
-        std::ifstream f(save, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(f), {});
-    };
     std::vector<char> saved;
-    hl::At(6000, [&] {
-        saved = read();
-        mkdir((hl::ProgramFolderPath() + "savegame.vrn.tmp").c_str(), 0755);
-        std::ofstream(hl::ProgramFolderPath() + "savegame.vrn.tmp/kept").put('\n');
-        hl::RequestStop();
-        TheGame->saveNeeded = 1;
-        TheGame->WriteSaveGame();
-    });
-    hl::CloseAt(60000);  // only if the stop were lost
-    EXPECT_EQ(testing_support::RunProgram(), 0);
+    EXPECT_EQ(RunWithASaveFailingAt6s(saved, [] { hl::RequestStop(); }), 0);
     EXPECT_LT(host::TickCount(), 6100u);
     EXPECT_TRUE(hl::Boxes().empty());
     EXPECT_NE(hl::ErrorOutput().find(u"Vorn Vivaviraz: Failed to write file:\n"), std::u16string::npos);
@@ -278,7 +266,7 @@ TEST_F(GameStartTest, ANoticeAskedWhileAStopIsPendingShowsNoBox) {
     EXPECT_FALSE(hl::WindowExists());
     EXPECT_EQ(TheGame, nullptr);
     EXPECT_FALSE(saved.empty());
-    EXPECT_EQ(read(), saved);
+    EXPECT_EQ(SaveBytes(), saved);
 }
 
 }  // namespace
