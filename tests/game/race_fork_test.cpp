@@ -8,20 +8,26 @@
 // distance from the track's centre line and largest step, and in how many updates a wall hid
 // the player's ship:
 //   vorn_tests --gtest_also_run_disabled_tests --gtest_filter='*ForkStep*Measure*'
-// DISABLED_VornCupForkFrames saves the view through Vorn Cup's first fork.
+// DISABLED_ForkFrames saves the view of a race with Up held, by default through Vorn Cup's first
+// fork (VORN_FORK_SHOTS=<folder>, VORN_FORK_TRACK, VORN_FORK_FROM and VORN_FORK_TO in 1/32 s).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render3d/camera.h"
+#include "engine/render3d/face_batch.h"
 #include "engine/render3d/model.h"
 #include "engine/render3d/model_instance.h"
+#include "engine/render3d/object3d.h"
+#include "engine/render3d/star_field.h"
 #include "engine/screens/game_key.h"
+#include "game/vector_ops.h"
 #include "support/pilot.h"
 #include "tests/game/race_test_support.h"
 #include "tests/game/track_geometry.h"
@@ -240,20 +246,88 @@ TEST_F(ForkStep, DISABLED_MeasureEveryTrack) {
 
 // Saves the view of the player's ship going through the first fork of Vorn Cup, Up held, as
 // <VORN_FORK_SHOTS>/fork_TTT.png (TTT the race time in updates).
-TEST_F(ForkStep, DISABLED_VornCupForkFrames) {
+TEST_F(ForkStep, DISABLED_ForkFrames) {
     const char* folder = std::getenv("VORN_FORK_SHOTS");
     ASSERT_TRUE(folder && *folder) << "set VORN_FORK_SHOTS to a folder";
-    TheGame->currentTrack = 24;
+    auto setting = [](const char* name, int32_t otherwise) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::atoi(value) : otherwise;
+    };
+    TheGame->currentTrack = setting("VORN_FORK_TRACK", 24);
+    const int32_t from = setting("VORN_FORK_FROM", 170), to = setting("VORN_FORK_TO", 210);
     EnterRace();
     StartTheRace();
     KeyDown(kGameKeyUp);
     const Ship& player = *race->ships[race->playerIndex];
-    while (Racing() && player.raceTime <= 210) {
+    while (Racing() && player.raceTime <= to) {
         race->Update();
-        if (player.raceTime < 170) continue;
-        char name[32];
-        std::snprintf(name, sizeof name, "/fork_%03d.png", player.raceTime);
+        if (player.raceTime < from) continue;
+        char name[48];
+        std::snprintf(name, sizeof name, "/fork%02d_%04d.png", TheGame->currentTrack, player.raceTime);
         SaveFrame(folder + std::string(name));
+    }
+}
+
+// A fork piece as the race draws it (its faces back to front, without depth test) against the
+// same faces drawn with a depth test, which settles pixel by pixel what is in front: where faces
+// of the piece cross or overlap, the two pictures differ over an area. Faces that meet at an edge
+// may give its pixels to either: lone lines of differing pixels are not counted.
+class ForkPieceOrder : public race_test::RaceFixture {
+protected:
+    void DrawPiece(GameSceneObject& piece, std::vector<uint16_t>& out, bool depthTest) {
+        Camera* camera = race->camera;
+        out.assign(static_cast<size_t>(display->width) * (race->layout.CameraBottom + 1), 0);
+        BeginSceneFrame(nullptr, nullptr, out.data(), race->scene, camera);
+        camera->target.colour = out.data();
+        const int32_t mode = piece.renderMode;
+        if (depthTest) piece.renderMode = mode | kRenderDepthTest;
+        face_batch::Begin(camera->target);
+        piece.DrawBackToFront(race->scene, camera);
+        face_batch::End();
+        piece.renderMode = mode;
+    }
+    // Pixels that differ between the two pictures, and whose four neighbours differ too.
+    int PixelsOutOfOrder(GameSceneObject& piece) {
+        DrawPiece(piece, sorted_, false);
+        DrawPiece(piece, reference_, true);
+        const int32_t w = display->width, h = static_cast<int32_t>(sorted_.size()) / w;
+        auto differs = [&](int32_t x, int32_t y) { return sorted_[y * w + x] != reference_[y * w + x]; };
+        int count = 0;
+        for (int32_t y = 1; y + 1 < h; ++y)
+            for (int32_t x = 1; x + 1 < w; ++x)
+                count += differs(x, y) && differs(x - 1, y) && differs(x + 1, y) && differs(x, y - 1) && differs(x, y + 1);
+        return count;
+    }
+    std::vector<uint16_t> sorted_, reference_;
+};
+
+// Through the first lap of every forked track, Up held: every view of a fork piece.
+TEST_F(ForkPieceOrder, AForkShowsWhatADepthTestShows) {
+    for (int32_t track : {5, 6, 8, 18, 21, 23, 24}) {
+        TheGame->currentTrack = track;
+        EnterRace();
+        ASSERT_TRUE(Racing());
+        StartTheRace();
+        KeyDown(kGameKeyUp);
+        std::set<const SceneNode*> forks;
+        for (int32_t n = 0; n < race->track->trackNodeCount; ++n)
+            if (race->track->trackNodes[n]->branchSide >= 0) forks.insert(race->track->trackNodes[n]->pieceModel);
+        const Ship& player = *race->ships[race->playerIndex];
+        int views = 0, worst = 0;
+        double worstAt = 0;
+        while (Racing() && player.lap <= 1) {
+            race->Update();
+            for (SceneNode* node = race->scene->firstTrackPiece; node; node = node->next) {
+                if (!forks.count(node)) continue;
+                const int differ = PixelsOutOfOrder(*static_cast<GameSceneObject*>(node));
+                ++views;
+                if (differ > worst) worst = differ, worstAt = player.raceTime / 32.0;
+            }
+        }
+        EXPECT_GT(views, 100) << "track " << track;
+        EXPECT_LE(worst, 8) << "track " << track << ": " << worst << " pixels out of order at " << worstAt << " s";
+        TearDown();
+        SetUp();
     }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/data/track_models.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,7 @@ void Put(DataFiles& files, const std::string& name, const std::string& bytes) {
 struct Mesh {
     std::vector<g3dm::FileVertex> vertices;
     std::vector<g3dm::Quad> quads;
+    std::vector<g3dm::Triangle> triangles;
 
     uint16_t Vertex(P3 p) {
         vertices.push_back({g3dm::Units(p[0]), g3dm::Units(p[1]), g3dm::Units(p[2])});
@@ -49,7 +51,11 @@ struct Mesh {
         quads.push_back(q);
     }
     std::string Bytes(const std::string& material) const {
-        return g3dm::Writer().Head().Coor(vertices).Tmap({material}).G4pf(quads).Bytes();
+        // A model's triangles replace the faces read before them; its quads add to them.
+        g3dm::Writer writer;
+        writer.Head().Coor(vertices).Tmap({material});
+        if (!triangles.empty()) writer.G3pf(triangles);
+        return writer.G4pf(quads).Bytes();
     }
 };
 
@@ -58,20 +64,21 @@ struct Frame {
     P3 centre, a, b;
 };
 
+// The corner between wall sides `side` - 1 and `side` of the ring at f.
+P3 WallCorner(const Frame& f, int side) {
+    const double a = 2 * kPi * side / kSides;
+    return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
+}
+
 // Every wall quad of the tube, ring by ring and side by side: its corners (0 to 1 along the
 // tube, 0 to 3 round it), the texture's u at its two edges round the tube, and a point on the axis.
 template <typename F, typename Emit>
 void ForEachWallQuad(F frame, int rings, Emit emit) {
     for (int r = 0; r < rings; ++r) {
         Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
-        for (int s = 0; s < kSides; ++s) {
-            double a0 = 2 * kPi * s / kSides, a1 = 2 * kPi * (s + 1) / kSides;
-            auto at = [&](const Frame& f, double a) {
-                return Add(f.centre, Add(Add(P3{}, f.a, kTubeRadius * std::cos(a)), f.b, kTubeRadius * std::sin(a)));
-            };
-            emit(std::array<P3, 4>{at(f0, a0), at(f1, a0), at(f1, a1), at(f0, a1)}, 256 * s / kSides,
-                 256 * (s + 1) / kSides, Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5));
-        }
+        for (int s = 0; s < kSides; ++s)
+            emit(std::array<P3, 4>{WallCorner(f0, s), WallCorner(f1, s), WallCorner(f1, s + 1), WallCorner(f0, s + 1)},
+                 256 * s / kSides, 256 * (s + 1) / kSides, Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5));
     }
 }
 
@@ -112,73 +119,156 @@ std::string Straight(double length, const std::string& material, int roll = 0) {
 const char kVariant[4] = {'0', '2', '4', '5'};
 const int kFloorRoll[4] = {0, 2, 1, -1};
 
-// Whether p lies in the hollow of a tube deeper than `depth` inside its wall: the cross-section
-// in the tube's own axes (`across`, `down`) against the octagon's eight walls, which a quarter
-// roll leaves as they are.
-bool InOctagon(double across, double down, double depth) {
-    const double apothem = kTubeRadius * std::cos(kPi / kSides);
-    for (int s = 0; s < kSides; ++s) {
-        const double a = 2 * kPi * (s + 0.5) / kSides;
-        if (across * std::cos(a) + down * std::sin(a) > apothem - depth) return false;
+// ---- Forks -------------------------------------------------------------------------------
+// A fork's two ways share one hollow until they part. Each way's wall is drawn only where it lies
+// outside the other way's hollow, cut exactly along the line where the two walls meet: no face of
+// one way stands in the other's hollow or crosses a face of the other, so the faces drawn back
+// to front cover one another as a depth test would.
+
+// A face's plane; Side is positive on the outer side.
+struct Plane {
+    P3 n;
+    double d;
+    double Side(P3 p) const { return Dot(n, p) - d; }
+};
+
+// The hollow of one ring-to-ring segment of a tube: the inner side of its eight walls and of its
+// two end rings. A tube's hollow is the union of its segments'.
+using Segment = std::array<Plane, kSides + 2>;
+
+struct Corner {
+    P3 p;
+    double u, v;
+};
+using Polygon = std::vector<Corner>;
+
+Corner Mix(const Corner& a, const Corner& b, double t) {
+    return Corner{Add(Add(P3{}, a.p, 1 - t), b.p, t), a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+}
+
+Plane PlaneThrough(P3 a, P3 b, P3 c, P3 inside) {
+    P3 n = Cross(Add(b, a, -1), Add(c, a, -1));
+    const double length = std::sqrt(Dot(n, n));
+    n = {n[0] / length, n[1] / length, n[2] / length};
+    if (Dot(n, Add(inside, a, -1)) > 0) n = {-n[0], -n[1], -n[2]};
+    return {n, Dot(n, a)};
+}
+
+// The segments of the tube that ForEachWallQuad draws with the same frame and rings.
+template <typename F>
+std::vector<Segment> Hollow(F frame, int rings) {
+    std::vector<Segment> segments;
+    for (int r = 0; r < rings; ++r) {
+        const Frame f0 = frame(static_cast<double>(r) / rings), f1 = frame(static_cast<double>(r + 1) / rings);
+        const P3 middle = Add(Add(P3{}, f0.centre, 0.5), f1.centre, 0.5);
+        Segment s;
+        for (int k = 0; k < kSides; ++k) s[k] = PlaneThrough(WallCorner(f0, k), WallCorner(f1, k), WallCorner(f0, k + 1), middle);
+        s[kSides] = PlaneThrough(WallCorner(f0, 0), WallCorner(f0, 2), WallCorner(f0, 5), f1.centre);
+        s[kSides + 1] = PlaneThrough(WallCorner(f1, 0), WallCorner(f1, 2), WallCorner(f1, 5), f0.centre);
+        segments.push_back(s);
     }
-    return true;
+    return segments;
 }
 
-// The hollows of the two ways of a fork of radius r, as Bend draws them.
-bool InStraightHollow(double r, P3 p, double depth) { return p[2] > 0 && p[2] < r && InOctagon(p[0], p[1], depth); }
+// Corners nearer than this to each other or to the line through their neighbours are left out.
+constexpr double kSame = 1e-4;
 
-bool InBendHollow(double r, P3 p, double depth) {
-    // Round the pivot (r, 0, 0): the angle turned from the entry, the distance from the pivot.
-    const double turned = std::atan2(p[2], r - p[0]);
-    if (turned <= 0 || turned >= kPi / 2) return false;
-    return InOctagon(r - std::hypot(r - p[0], p[2]), p[1], depth);
+// The part of a convex polygon on the outer (or inner) side of a plane.
+Polygon Clip(const Polygon& polygon, const Plane& plane, bool outer) {
+    Polygon kept;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Corner &a = polygon[i], &b = polygon[(i + 1) % n];
+        const double sa = outer ? plane.Side(a.p) : -plane.Side(a.p), sb = outer ? plane.Side(b.p) : -plane.Side(b.p);
+        if (sa >= 0) kept.push_back(a);
+        if ((sa > 0 && sb < 0) || (sa < 0 && sb > 0)) kept.push_back(Mix(a, b, sa / (sa - sb)));
+    }
+    // A cut near a corner gives that corner twice, or a corner on a straight edge; a face whose
+    // first three corners hardly span a triangle has no normal for the renderer to face.
+    for (bool removed = true; removed && kept.size() > 2;) {
+        removed = false;
+        for (size_t i = 0; i < kept.size() && kept.size() > 2; ++i) {
+            const P3 a = kept[(i + kept.size() - 1) % kept.size()].p, b = kept[i].p, c = kept[(i + 1) % kept.size()].p;
+            const P3 ac = Add(c, a, -1), ab = Add(b, a, -1), off = Cross(ac, ab);
+            const double length = std::sqrt(Dot(ac, ac));
+            if (Dot(ab, ab) < kSame * kSame || length < kSame || std::sqrt(Dot(off, off)) / length < kSame) {
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+    }
+    return kept;
 }
 
-// A tube of a fork without the wall that runs through the hollow of the other way: drawn, that
-// wall stands across the other way's mouth and hides what flies there from an eye in the hollow
-// both ways share. A quad partly in the other hollow is halved (`cuts` times at most) and only
-// parts wholly inside are left out, so that no gap opens where the two walls meet.
-template <typename F, typename Hollow>
-void AddForkTube(Mesh& mesh, F frame, int rings, Hollow otherHollow) {
-    constexpr double kDepth = 0.02;  // a wall that lies on the other way's wall stays
-    constexpr int kCuts = 3;
-    struct Corner {
-        P3 p;
-        double u, v;
-    };
-    auto mix = [](const Corner& a, const Corner& b, double t) {
-        return Corner{Add(Add(P3{}, a.p, 1 - t), b.p, t), a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
-    };
-    std::function<void(const std::array<Corner, 4>&, P3, int)> add = [&](const std::array<Corner, 4>& c, P3 toward, int cuts) {
-        int inside = 0, samples = 0;
-        for (int i = 0; i <= 4; ++i)
-            for (int j = 0; j <= 4; ++j, ++samples) {
-                const Corner a = mix(c[0], c[3], j / 4.0), b = mix(c[1], c[2], j / 4.0);
-                inside += otherHollow(mix(a, b, i / 4.0).p, kDepth) ? 1 : 0;
-            }
-        if (inside == samples) return;
-        if (inside == 0 || cuts == 0) {
-            std::array<P3, 4> p;
-            std::array<std::array<uint16_t, 2>, 4> uv;
-            for (int k = 0; k < 4; ++k) {
-                p[k] = c[k].p;
-                uv[k] = {static_cast<uint16_t>(std::lround(c[k].u)), static_cast<uint16_t>(std::lround(c[k].v))};
-            }
-            mesh.Quad(p, uv, toward);
+double Area(const Polygon& polygon) {
+    P3 sum{};
+    for (size_t i = 1; i + 1 < polygon.size(); ++i)
+        sum = Add(sum, Cross(Add(polygon[i].p, polygon[0].p, -1), Add(polygon[i + 1].p, polygon[0].p, -1)));
+    return std::sqrt(Dot(sum, sum)) / 2;
+}
+
+// A wall lying on the other way's wall is kept; a scrap smaller than this is not drawn.
+constexpr double kOnWall = 1e-6, kScrap = 1e-4;
+
+// The parts of a convex polygon outside a segment's hollow, each convex.
+void AddOutside(const Polygon& polygon, const Segment& segment, std::vector<Polygon>& parts) {
+    // Wholly outside one plane: the polygon stays whole.
+    for (const Plane& wall : segment)
+        if (std::all_of(polygon.begin(), polygon.end(), [&](const Corner& c) { return wall.Side(c.p) > -kOnWall; })) {
+            parts.push_back(polygon);
             return;
         }
-        // Corner 0 to 1 runs along the tube, 0 to 3 round it.
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j) {
-                auto at = [&](int di, int dj) {
-                    const double s = (i + di) / 2.0, t = (j + dj) / 2.0;
-                    return mix(mix(c[0], c[3], t), mix(c[1], c[2], t), s);
-                };
-                add({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, toward, cuts - 1);
-            }
+    Polygon rest = polygon;
+    for (const Plane& wall : segment) {
+        const Plane deeper{wall.n, wall.d - kOnWall};
+        Polygon out = Clip(rest, deeper, true);
+        if (out.size() >= 3 && Area(out) > kScrap) parts.push_back(std::move(out));
+        rest = Clip(rest, deeper, false);
+        if (rest.size() < 3 || Area(rest) <= kScrap) return;
+    }
+}
+
+// A convex polygon, already wound to face its viewer, as quads fanned from its first corner and a
+// triangle where a corner is left over.
+void AddConvex(Mesh& mesh, const Polygon& polygon) {
+    auto index = [&](size_t k) { return mesh.Vertex(polygon[k].p); };
+    auto uv = [&](size_t k) {
+        return std::array<uint16_t, 2>{static_cast<uint16_t>(std::lround(polygon[k].u)), static_cast<uint16_t>(std::lround(polygon[k].v))};
     };
-    ForEachWallQuad(frame, rings, [&](const std::array<P3, 4>& p, double u0, double u1, P3 toward) {
-        add({Corner{p[0], u0, 0}, Corner{p[1], u0, 256}, Corner{p[2], u1, 256}, Corner{p[3], u1, 0}}, toward, kCuts);
+    size_t k = 1;
+    for (; k + 2 < polygon.size(); k += 2) {
+        g3dm::Quad q;
+        for (size_t c = 0; c < 4; ++c) {
+            const size_t at = c == 0 ? 0 : k + c - 1;
+            q.index[c] = index(at);
+            q.uv[c] = uv(at);
+        }
+        mesh.quads.push_back(q);
+    }
+    if (k + 1 < polygon.size()) {
+        g3dm::Triangle t;
+        for (size_t c = 0; c < 3; ++c) {
+            const size_t at = c == 0 ? 0 : k + c - 1;
+            t.index[c] = index(at);
+            t.uv[c] = uv(at);
+        }
+        mesh.triangles.push_back(t);
+    }
+}
+
+// A tube of a fork without the part of its wall inside the other way's hollow.
+template <typename F>
+void AddForkTube(Mesh& mesh, F frame, int rings, const std::vector<Segment>& other) {
+    ForEachWallQuad(frame, rings, [&](std::array<P3, 4> p, double u0, double u1, P3 toward) {
+        Polygon face{{p[0], u0, 0}, {p[1], u0, 256}, {p[2], u1, 256}, {p[3], u1, 0}};
+        if (Dot(Cross(Add(p[1], p[0], -1), Add(p[2], p[0], -1)), Add(toward, p[0], -1)) < 0) std::swap(face[1], face[3]);
+        std::vector<Polygon> parts{face};
+        for (const Segment& segment : other) {
+            std::vector<Polygon> outside;
+            for (const Polygon& part : parts) AddOutside(part, segment, outside);
+            parts = std::move(outside);
+        }
+        for (const Polygon& part : parts) AddConvex(mesh, part);
     });
 }
 
@@ -190,8 +280,9 @@ std::string Bend(double r, int variant, bool fork, const std::string& material) 
     if (!fork) {
         AddTube(mesh, bend, r > 8 ? 8 : 5);
     } else {
-        AddForkTube(mesh, bend, r > 8 ? 8 : 5, [&](P3 p, double depth) { return InStraightHollow(r, p, depth); });
-        AddForkTube(mesh, straight, 2, [&](P3 p, double depth) { return InBendHollow(r, p, depth); });
+        const int bendRings = r > 8 ? 8 : 5, straightRings = 2;
+        AddForkTube(mesh, bend, bendRings, Hollow(straight, straightRings));
+        AddForkTube(mesh, straight, straightRings, Hollow(bend, bendRings));
     }
     return mesh.Bytes(material);
 }

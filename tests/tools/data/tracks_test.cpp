@@ -233,3 +233,113 @@ TEST_F(GeneratedTracks, TheFloorRunsOnFromPieceToPiece) {
         }
     }
 }
+
+namespace {
+
+using track_geometry::P;
+
+P Cross(P a, P b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// A face's corners in tube units.
+using Face = std::vector<P>;
+
+// Where two faces' planes are nearer than this, or their faces overlap by less, they touch.
+constexpr double kTouch = 1e-3;
+
+// The span along `line` (through `on`) of the part of `face` in the plane (n, d), when the face
+// crosses that plane; false when it lies on one side, touching it at most.
+bool SpanInPlane(const Face& face, P n, double d, P on, P line, double& lo, double& hi) {
+    std::vector<double> side;
+    bool below = false, above = false;
+    for (const P& c : face) {
+        side.push_back(track_geometry::Dot(n, c) - d);
+        below |= side.back() < -kTouch;
+        above |= side.back() > kTouch;
+    }
+    if (!below || !above) return false;
+    lo = 1e300, hi = -1e300;
+    for (size_t i = 0; i < face.size(); ++i) {
+        const size_t j = (i + 1) % face.size();
+        auto take = [&](P p) {
+            const double t = track_geometry::Dot(track_geometry::Minus(p, on), line);
+            lo = std::min(lo, t), hi = std::max(hi, t);
+        };
+        if (std::abs(side[i]) <= kTouch) take(face[i]);
+        if ((side[i] < -kTouch && side[j] > kTouch) || (side[i] > kTouch && side[j] < -kTouch))
+            take(track_geometry::Along(face[i], track_geometry::Minus(face[j], face[i]), side[i] / (side[i] - side[j])));
+    }
+    return true;
+}
+
+// Whether the insides of two flat convex faces meet: they cross, or lie in one plane over each other.
+bool FacesMeet(const Face& a, const Face& b) {
+    P na = Cross(track_geometry::Minus(a[1], a[0]), track_geometry::Minus(a[2], a[0]));
+    P nb = Cross(track_geometry::Minus(b[1], b[0]), track_geometry::Minus(b[2], b[0]));
+    na = track_geometry::Along({0, 0, 0}, na, 1 / track_geometry::Length(na));
+    nb = track_geometry::Along({0, 0, 0}, nb, 1 / track_geometry::Length(nb));
+    const double da = track_geometry::Dot(na, a[0]), db = track_geometry::Dot(nb, b[0]);
+    P line = Cross(na, nb);
+    const double sine = track_geometry::Length(line);
+    if (sine < 1e-6) {
+        // One plane: does a's inside reach within b's?
+        if (std::abs(track_geometry::Dot(na, b[0]) - da) > kTouch) return false;
+        Face part = a;
+        for (size_t i = 0; i < b.size() && part.size() >= 3; ++i) {
+            const P edge = track_geometry::Minus(b[(i + 1) % b.size()], b[i]);
+            P in = Cross(nb, edge);
+            in = track_geometry::Along({0, 0, 0}, in, 1 / track_geometry::Length(in));
+            Face kept;
+            for (size_t k = 0; k < part.size(); ++k) {
+                const P p = part[k], q = part[(k + 1) % part.size()];
+                const double sp = track_geometry::Dot(in, track_geometry::Minus(p, b[i])), sq = track_geometry::Dot(in, track_geometry::Minus(q, b[i]));
+                if (sp >= 0) kept.push_back(p);
+                if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) kept.push_back(track_geometry::Along(p, track_geometry::Minus(q, p), sp / (sp - sq)));
+            }
+            part = kept;
+        }
+        double area = 0;
+        for (size_t i = 1; i + 1 < part.size(); ++i)
+            area += track_geometry::Length(Cross(track_geometry::Minus(part[i], part[0]), track_geometry::Minus(part[i + 1], part[0]))) / 2;
+        return area > kTouch * kTouch;
+    }
+    line = track_geometry::Along({0, 0, 0}, line, 1 / sine);
+    // A point on both planes.
+    const P on = track_geometry::Along(track_geometry::Along({0, 0, 0}, Cross(nb, line), da), Cross(line, na), db);
+    double alo, ahi, blo, bhi;
+    if (!SpanInPlane(a, nb, db, on, line, alo, ahi) || !SpanInPlane(b, na, da, on, line, blo, bhi)) return false;
+    return std::min(ahi, bhi) - std::max(alo, blo) > kTouch;
+}
+
+// A fork's two ways share one hollow: where they meet, each way's wall ends at the other's, so
+// that no face of the model passes through another or lies over it, and faces drawn back to front
+// show what a depth test would.
+TEST_F(GeneratedTracks, NoTwoFacesOfAForkCross) {
+    std::set<const Model*> seen;
+    for (int t = 1; t <= 24; ++t) {
+        ASSERT_TRUE(Load(t)) << t << ": " << track->error;
+        for (int i = 0; i < track->trackNodeCount; ++i) {
+            const TrackNode& n = *track->trackNodes[i];
+            if (n.branchSide < 0) continue;
+            const ModelInstance* instance = GetModelInstance(n.pieceModel->lod[1]);
+            ASSERT_TRUE(instance && instance->model);
+            const Model& m = *instance->model;
+            if (!seen.insert(&m).second) continue;
+            std::vector<Face> faces;
+            for (int32_t f = 0; f < m.faceCount; ++f) {
+                Face face;
+                for (int k = 0; k < m.faces[f].CornerCount(); ++k) face.push_back(track_geometry::Of(m.vertices[m.faces[f].corners[k].index]));
+                faces.push_back(face);
+            }
+            int meeting = 0;
+            std::string first;
+            for (size_t a = 0; a < faces.size(); ++a)
+                for (size_t b = a + 1; b < faces.size(); ++b)
+                    if (FacesMeet(faces[a], faces[b]) && meeting++ == 0)
+                        first = "faces " + std::to_string(a) + " and " + std::to_string(b);
+            EXPECT_EQ(meeting, 0) << "track " << t << " piece " << i << " (" << m.faceCount << " faces): first " << first;
+        }
+    }
+    EXPECT_FALSE(seen.empty());
+}
+
+}  // namespace
