@@ -244,8 +244,8 @@ TEST_F(ForkStep, DISABLED_MeasureEveryTrack) {
     }
 }
 
-// Saves the view of the player's ship going through the first fork of Vorn Cup, Up held, as
-// <VORN_FORK_SHOTS>/fork_TTT.png (TTT the race time in updates).
+// Saves the view of the player's ship, Up held, as <VORN_FORK_SHOTS>/forkNN_TTTT.png (NN the
+// track, TTTT the race time in updates).
 TEST_F(ForkStep, DISABLED_ForkFrames) {
     const char* folder = std::getenv("VORN_FORK_SHOTS");
     ASSERT_TRUE(folder && *folder) << "set VORN_FORK_SHOTS to a folder";
