@@ -231,29 +231,17 @@ void AddOutside(const Polygon& polygon, const Segment& segment, std::vector<Poly
 // A convex polygon, already wound to face its viewer, as quads fanned from its first corner and a
 // triangle where a corner is left over.
 void AddConvex(Mesh& mesh, const Polygon& polygon) {
-    auto index = [&](size_t k) { return mesh.Vertex(polygon[k].p); };
-    auto uv = [&](size_t k) {
-        return std::array<uint16_t, 2>{static_cast<uint16_t>(std::lround(polygon[k].u)), static_cast<uint16_t>(std::lround(polygon[k].v))};
+    // A face of the first corner and the corners from k on.
+    auto take = [&](auto& face, size_t k) {
+        for (size_t c = 0; c < face.index.size(); ++c) {
+            const Corner& at = polygon[c == 0 ? 0 : k + c - 1];
+            face.index[c] = mesh.Vertex(at.p);
+            face.uv[c] = {static_cast<uint16_t>(std::lround(at.u)), static_cast<uint16_t>(std::lround(at.v))};
+        }
     };
     size_t k = 1;
-    for (; k + 2 < polygon.size(); k += 2) {
-        g3dm::Quad q;
-        for (size_t c = 0; c < 4; ++c) {
-            const size_t at = c == 0 ? 0 : k + c - 1;
-            q.index[c] = index(at);
-            q.uv[c] = uv(at);
-        }
-        mesh.quads.push_back(q);
-    }
-    if (k + 1 < polygon.size()) {
-        g3dm::Triangle t;
-        for (size_t c = 0; c < 3; ++c) {
-            const size_t at = c == 0 ? 0 : k + c - 1;
-            t.index[c] = index(at);
-            t.uv[c] = uv(at);
-        }
-        mesh.triangles.push_back(t);
-    }
+    for (; k + 2 < polygon.size(); k += 2) take(mesh.quads.emplace_back(), k);
+    if (k + 1 < polygon.size()) take(mesh.triangles.emplace_back(), k);
 }
 
 // A tube of a fork without the part of its wall inside the other way's hollow.
