@@ -11,10 +11,11 @@
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
 # does not fail it. A run on a folder where the save cannot be written finds the notice of it as
-# a window of its own and ends the program by SIGTERM while it is up; a last one starts the
+# a window of its own and ends the program by SIGTERM while it is up; another starts the
 # program on a folder whose lock another program holds without answering, opens another
 # program's window of the notice's title beside the notice and ends the program by SIGTERM: the
-# notice goes, the other window stays. Both print how long the end took and fail past 5 s. Both
+# notice goes, the other window stays. Both print how long the end took and fail past 5 s. Before
+# them, box_closer_check tries the notice closer beside the rest of the program. Both
 # notices are then shown once more with the program talking to the X server through a relay
 # between two X sockets (tools/x_relay.py), as over ssh -X or from a container sharing the host's
 # X socket, where the server takes the relay for the maker of the program's windows: SIGTERM must
@@ -232,6 +233,11 @@ grab || fail "no picture of the race"
 d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
 below "$d" 5 && fail "the race never started (the window still looks like the main menu)"
 stop_with INT "$scratch/program"
+
+# The notice closer beside the rest of the program: X errors of the program's own connection,
+# made while the closer looks for its box, reach the program's handler; a closer without a thread
+# to spare leaves nothing open and throws nothing.
+"$bin/box_closer_check" || fail "the notice closer check failed"
 
 # The save cannot be written (a folder with a file in it holds its temporary name), so entering
 # the pilots page in program folder $scratch/$1 brings up a notice: it must show as a window of
