@@ -5,7 +5,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # The sample data set is drawn with Cairo, set in DejaVu through FreeType and spoken by espeak-ng.
-# libxres-dev: the desktop host asks the X server which process made a window.
+# libxres-dev: the desktop host asks the X server which process made a window (it builds without;
+# the window run's notice beside another program's window of the same title needs it).
 packages=(cmake g++ make pkg-config zlib1g-dev libpng-dev libxmp-dev libsdl2-dev libxres-dev libgtest-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev espeak-ng-data)
 # run and test: the X core fonts SDL's message boxes are drawn with (without them a notice only

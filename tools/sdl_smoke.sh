@@ -11,10 +11,15 @@
 # each must end it as closing the window does, with exit code 0 and the save kept. The run prints
 # how long that took; it fails only on a program that ignores the signal (10 s), so a busy machine
 # does not fail it. A run on a folder where the save cannot be written finds the notice of it as
-# a window of its own and ends the program by SIGTERM while it is up; a last one starts the
+# a window of its own and ends the program by SIGTERM while it is up; another starts the
 # program on a folder whose lock another program holds without answering, opens another
 # program's window of the notice's title beside the notice and ends the program by SIGTERM: the
-# notice goes, the other window stays. Both print how long the end took and fail past 5 s.
+# notice goes, the other window stays. Both print how long the end took and fail past 5 s. Before
+# them, box_closer_check tries the notice closer beside the rest of the program. Both
+# notices are then shown once more with the program talking to the X server through a relay
+# between two X sockets (tools/x_relay.py), as over ssh -X or from a container sharing the host's
+# X socket, where the server takes the relay for the maker of the program's windows: SIGTERM must
+# end the program with the notice up all the same, and leave the other program's window be.
 # Usage: tools/sdl_smoke.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,11 +27,12 @@ build=$(cd "$1" && pwd)
 bin=$build/bin
 scratch=$(mktemp -d)
 pid=
-others=()  # helpers of the run: another program's window, a lock holder
+others=()  # helpers of the run: another program's window, a lock holder, the relay
+program_env=()  # what the program is started with besides (the relay's display)
 cleanup() {
   # A program that ignores signals must not outlive the run.
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  for other in "${others[@]}"; do kill "$other" 2>/dev/null; done
+  for other in "${others[@]}"; do kill "$other" 2>/dev/null || true; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -66,7 +72,7 @@ launch() {
   while :; do
     # A background job of a script would start with SIGINT ignored; as a job of its own it does not.
     set -m
-    XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" 2>"$scratch/vorn.err" &
+    env "${program_env[@]}" XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$1" --root "$scratch/root" 2>"$scratch/vorn.err" &
     pid=$!
     set +m
     end=$((SECONDS + patience))
@@ -228,32 +234,40 @@ d=$(difference "$scratch/window.small.png" "$scratch/main.small.png")
 below "$d" 5 && fail "the race never started (the window still looks like the main menu)"
 stop_with INT "$scratch/program"
 
+# The notice closer beside the rest of the program: X errors of the program's own connection,
+# made while the closer looks for its box, reach the program's handler; a closer without a thread
+# to spare leaves nothing open and throws nothing.
+"$bin/box_closer_check" || fail "the notice closer check failed"
+
 # The save cannot be written (a folder with a file in it holds its temporary name), so entering
-# the pilots page brings up a notice: it must show as a window of its own, drawn (more than the
-# one colour of an empty window), and SIGTERM while it is up must end the program as closing
-# does, the save of the runs above untouched. A sound program ends in well under a second; a
-# busy machine may take longer, so only 5 s fail.
-mkdir -p "$scratch/unsaved/savegame.vrn.tmp"
-touch "$scratch/unsaved/savegame.vrn.tmp/kept"
-cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/savegame.vrn" "$scratch/unsaved/"
-launch "$scratch/unsaved"
-main_id=$(printf '0x%x' "$window")
-notice= shown=
-end=$((SECONDS + patience))
-while [ -z "$shown" ] && [ $SECONDS -lt $end ]; do
-  # xwininfo, not xdotool: the notice's name is stored as UTF-8, which xdotool does not read.
-  notice=$(xwininfo -root -tree 2>/dev/null |
-    awk -v main="$main_id" '$1 != main && index($0, "\"Vorn Vivaviraz\":") { print $1; exit }')
-  [ -n "$notice" ] && import -window "$notice" "$scratch/notice.png" 2>/dev/null &&
-    [ "$(convert "$scratch/notice.png" -format '%k' info:)" -gt 1 ] && shown=yes && break
-  kill -0 $pid 2>/dev/null || fail "the program ended before its notice of the save showed"
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "no notice of the save within $patience s"
-grep -q 'the game cannot be saved' "$scratch/vorn.err" || fail "the notice is not that of the save"
-echo "SDL smoke run: the notice of a save that cannot be written shows as a window"
-stop_with TERM "$scratch/unsaved" 5000
-cmp -s "$scratch/program/savegame.vrn" "$scratch/unsaved/savegame.vrn" || fail "the save changed behind the notice"
+# the pilots page in program folder $scratch/$1 brings up a notice: it must show as a window of
+# its own, drawn (more than the one colour of an empty window), and SIGTERM while it is up must
+# end the program as closing does, the save of the runs above untouched. A sound program ends in
+# well under a second; a busy machine may take longer, so only 5 s fail.
+save_notice() {
+  local folder=$scratch/$1 main_id notice= shown= end
+  mkdir -p "$folder/savegame.vrn.tmp"
+  touch "$folder/savegame.vrn.tmp/kept"
+  cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/program/savegame.vrn" "$folder/"
+  launch "$folder"
+  main_id=$(printf '0x%x' "$window")
+  end=$((SECONDS + patience))
+  while [ -z "$shown" ] && [ $SECONDS -lt $end ]; do
+    # xwininfo, not xdotool: the notice's name is stored as UTF-8, which xdotool does not read.
+    notice=$(xwininfo -root -tree 2>/dev/null |
+      awk -v main="$main_id" '$1 != main && index($0, "\"Vorn Vivaviraz\":") { print $1; exit }')
+    [ -n "$notice" ] && import -window "$notice" "$scratch/notice.png" 2>/dev/null &&
+      [ "$(convert "$scratch/notice.png" -format '%k' info:)" -gt 1 ] && shown=yes && break
+    kill -0 $pid 2>/dev/null || fail "the program ended before its notice of the save showed"
+    sleep 0.2
+  done
+  [ -n "$shown" ] || fail "no notice of the save within $patience s"
+  grep -q 'the game cannot be saved' "$scratch/vorn.err" || fail "the notice is not that of the save"
+  echo "SDL smoke run: the notice of a save that cannot be written shows as a window"
+  stop_with TERM "$folder" 5000
+  cmp -s "$scratch/program/savegame.vrn" "$folder/savegame.vrn" || fail "the save changed behind the notice"
+}
+save_notice unsaved
 
 # Windows titled $1 (as xwininfo lists them), one id a line.
 windows_named() { xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" 'index($0, t) { print $1 }' || true; }
@@ -266,28 +280,44 @@ other_than() { awk -v n="$1" '$0 != n { print; exit }' <<<"$2"; }
 mkdir "$scratch/busy"
 cp "$bin/data.zip" "$bin/QLkeymap.txt" "$scratch/busy/"
 lock="$scratch/busy/.Vorn Vivaviraz.lock"
-flock "$lock" sleep $((patience * 3)) &
+# One process holds the lock (the shell becomes the sleep), so stopping it lets the lock go.
+(exec 9>>"$lock" && flock 9 && exec sleep $((patience * 3))) &
 others+=($!)
 end=$((SECONDS + patience))
 while flock -n "$lock" true; do
   [ $SECONDS -lt $end ] || fail "the lock holder never took the lock"
   sleep 0.05
 done
-set -m
-XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/busy" --root "$scratch/root" 2>"$scratch/vorn.err" &
-pid=$!
-set +m
-notice=
-end=$((SECONDS + patience))
-while [ -z "$notice" ] && [ $SECONDS -lt $end ]; do
-  notice=$(other_than "" "$(windows_named "Vorn Vivaviraz")")
-  kill -0 $pid 2>/dev/null || fail "the second start ended before its notice showed"
-  [ -n "$notice" ] || sleep 0.1
-done
-[ -n "$notice" ] || fail "no notice of the second start within $patience s"
-grep -q 'The game is already running from this folder.' "$scratch/vorn.err" || fail "the notice is not that of a second start"
+# Starts the program on the busy folder and waits for its notice, a window of the title other
+# than $1; in $notice.
+second_start() {
+  local end
+  set -m
+  env "${program_env[@]}" XDG_RUNTIME_DIR="$scratch" SDL_AUDIODRIVER=dummy "$bin/vorn" --data "$scratch/busy" --root "$scratch/root" 2>"$scratch/vorn.err" &
+  pid=$!
+  set +m
+  notice=
+  end=$((SECONDS + patience))
+  while [ -z "$notice" ] && [ $SECONDS -lt $end ]; do
+    notice=$(other_than "$1" "$(windows_named "Vorn Vivaviraz")")
+    kill -0 $pid 2>/dev/null || fail "the second start ended before its notice showed"
+    [ -n "$notice" ] || sleep 0.1
+  done
+  [ -n "$notice" ] || fail "no notice of the second start within $patience s"
+  grep -q 'The game is already running from this folder.' "$scratch/vorn.err" || fail "the notice is not that of a second start"
+}
+# After the end: the notice gone, the other program's window still there.
+only_notice_closed() {
+  local left
+  sleep 0.5
+  left=$(windows_named "Vorn Vivaviraz")
+  grep -qx "$stranger" <<<"$left" || fail "another program's window of the notice's title was closed too"
+  ! grep -qx "$notice" <<<"$left" || fail "the notice stayed up"
+}
+second_start ""
 xmessage -title "Vorn Vivaviraz" "another program's window" &
-others+=($!)
+stranger_pid=$!
+others+=($stranger_pid)
 stranger=
 end=$((SECONDS + patience))
 while [ -z "$stranger" ] && [ $SECONDS -lt $end ]; do
@@ -297,8 +327,42 @@ done
 [ -n "$stranger" ] || fail "the other program's window never showed"
 end_with TERM 5000
 echo "SDL smoke run: a second start's notice without an owner: SIGTERM ended it in $took ms with exit code 0"
-sleep 0.5
-left=$(windows_named "Vorn Vivaviraz")
-grep -qx "$stranger" <<<"$left" || fail "another program's window of the notice's title was closed too"
-! grep -qx "$notice" <<<"$left" || fail "the notice stayed up"
+only_notice_closed
 echo "SDL smoke run: another program's window of the same title stays"
+
+# The same two notices with the program behind a relay between two X sockets, as over ssh -X or
+# from a container sharing the host's X socket: the server takes the relay for the maker of the
+# program's windows and of its notices. The relay takes a display number of its own, free however
+# many runs go at once; it passes the X server's cookie on, where there is one.
+python3 "$here/x_relay.py" >"$scratch/relay.out" &
+others+=($!)
+end=$((SECONDS + patience))
+until [ -s "$scratch/relay.out" ]; do
+  kill -0 "${others[-1]}" 2>/dev/null && [ $SECONDS -lt $end ] || fail "the relay did not start"
+  sleep 0.05
+done
+relay=:$(cat "$scratch/relay.out")
+program_env=(DISPLAY="$relay")
+read -r _ protocol cookie < <(xauth list "$DISPLAY" 2>/dev/null) || true
+if [ -n "${cookie:-}" ]; then
+  : >"$scratch/relay.auth"
+  xauth -f "$scratch/relay.auth" add "$relay" "$protocol" "$cookie"
+  program_env+=(XAUTHORITY="$scratch/relay.auth")
+fi
+echo "SDL smoke run: the program talks to the X server through a relay (display $relay)"
+# The notice without an owner: the relay's windows cannot be told apart by their maker, so the
+# notice is the window of the title that came with it; the other program's window, there before,
+# stays.
+second_start "$stranger"
+end_with TERM 5000
+echo "SDL smoke run: through the relay, a second start's notice: SIGTERM ended it in $took ms with exit code 0"
+only_notice_closed
+echo "SDL smoke run: through the relay, another program's window of the same title stays"
+# The program's own window is found by its title.
+kill "$stranger_pid"
+end=$((SECONDS + patience))
+while [ -n "$(windows_named "Vorn Vivaviraz")" ]; do
+  [ $SECONDS -lt $end ] || fail "the other program's window stayed after it was stopped"
+  sleep 0.05
+done
+save_notice relayed

@@ -2,18 +2,22 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef VORN_XRES
 #include <X11/extensions/XRes.h>
+#endif
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,7 +44,36 @@ public:
     TalkingToDisplay& operator=(const TalkingToDisplay&) = delete;
 };
 
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+// The X error handler is the whole process's, and SDL may talk to X on the main thread while the
+// watcher looks: only the watcher's own errors (a box that vanished while it was looked at) are
+// ignored, every other goes to the handler that was there before.
+std::atomic<::Display*> quietDisplay{nullptr};
+std::atomic<XErrorHandler> passOn{nullptr};
+
+int FilterXError(::Display* d, XErrorEvent* e) {
+    if (d == quietDisplay.load()) return 0;
+    const XErrorHandler next = passOn.load();
+    return next ? next(d, e) : 0;
+}
+
+// While it lives, the errors of display d are ignored. Taken only under TalkingToDisplay, so one
+// at a time.
+class IgnoringErrorsOf {
+public:
+    explicit IgnoringErrorsOf(::Display* d) {
+        quietDisplay = d;
+        const XErrorHandler previous = XSetErrorHandler(FilterXError);
+        if (previous != FilterXError) passOn = previous;
+    }
+    ~IgnoringErrorsOf() {
+        // Another handler set meanwhile stays; ours then passes everything on.
+        const XErrorHandler now = XSetErrorHandler(passOn.load());
+        if (now != FilterXError) XSetErrorHandler(now);
+        quietDisplay = nullptr;
+    }
+    IgnoringErrorsOf(const IgnoringErrorsOf&) = delete;
+    IgnoringErrorsOf& operator=(const IgnoringErrorsOf&) = delete;
+};
 
 // Windows named `title`, at any depth below `w` (a window manager puts them in frames of its own).
 // The name is compared as stored, whatever its encoding says (SDL's box gives UTF-8).
@@ -59,10 +92,11 @@ void FindNamed(::Display* d, ::Window w, const std::string& title, std::vector<:
     for (::Window child : below) FindNamed(d, child, title, out);
 }
 
-// The process that made window w, as the X server knows it; 0 where it cannot tell (a client
-// on another machine).
-pid_t MakerOf(::Display* d, ::Window w) {
-    XResClientIdSpec wanted{w, XRES_CLIENT_ID_PID_MASK};
+#ifdef VORN_XRES
+// The process that made resource id (a window), as the X server knows it; 0 where it cannot tell
+// (a client on another machine).
+pid_t MakerOf(::Display* d, XID id) {
+    XResClientIdSpec wanted{id, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     if (XResQueryClientIds(d, 1, &wanted, &count, &ids) != Success) return 0;
@@ -70,6 +104,21 @@ pid_t MakerOf(::Display* d, ::Window w) {
     for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
     XResClientIdsDestroy(count, ids);
     return pid > 0 ? pid : 0;
+}
+
+// Whether the server names this program's own connection rightly. Over a relay (ssh -X, a
+// container or sandbox sharing the host's X socket) it names the relay's process instead, or none,
+// and would say the same of the box.
+bool MakersTrue(::Display* d) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XResQueryExtension(d, &event, &error) || !XResQueryVersion(d, &major, &minor) ||
+        (major == 1 && minor < 2) || major < 1)
+        return false;
+    const ::Window root = DefaultRootWindow(d);
+    const Pixmap ours = XCreatePixmap(d, root, 1, 1, DefaultDepth(d, DefaultScreen(d)));
+    const bool named = MakerOf(d, ours) == getpid();
+    XFreePixmap(d, ours);
+    return named;
 }
 
 pid_t ParentOf(pid_t pid) {
@@ -86,6 +135,7 @@ pid_t ParentOf(pid_t pid) {
     if (!end || std::sscanf(end + 1, " %*c %d", &parent) != 1) return 0;
     return parent;
 }
+#endif
 
 }  // namespace
 
@@ -95,36 +145,49 @@ struct BoxCloser::Watch {
     int doorbell = -1;
     ::Display* display = nullptr;
     int done = -1;
-    bool knowsMakers = false;  // the server says which process made a window (X-Resource 1.2)
+    // The server says which process made a window (X-Resource 1.2) and names ours rightly.
+    bool makersTrue = false;
     std::vector<::Window> before;
     std::thread watcher;
 
-    // The box may vanish while it is looked at; its errors are ignored (nothing else of the
-    // program talks to the window system while a box is up).
+    ~Watch() {
+        if (watcher.joinable()) {
+            const uint64_t one = 1;
+            if (write(done, &one, sizeof one) < 0) {
+                // Cannot fail on a fresh counter.
+            }
+            watcher.join();
+        }
+        if (done >= 0) close(done);
+        if (display) XCloseDisplay(display);
+    }
+
+    // Under TalkingToDisplay and IgnoringErrorsOf(display): the box may vanish while it is looked at.
     std::vector<::Window> Named() {
-        auto previous = XSetErrorHandler(IgnoreXError);
         std::vector<::Window> found;
         FindNamed(display, DefaultRootWindow(display), title, found);
         XSync(display, False);
-        XSetErrorHandler(previous);
         return found;
     }
 
-    // A box with an owner is the one made for that window; one without is a window of the title
-    // that was not there before. Either way, where the server can tell, it was made by this
-    // program or by the process SDL started for the box: another program's window of the same
-    // title ("Error") that appeared at that moment stays.
+    // A box with an owner is ours when it was made for that window, whoever the server says
+    // made it. One without is a window of the title that was not there before; where the server
+    // can tell, it must also be made by this program or by the process SDL started for the box,
+    // so that another program's window of the same title ("Error") that appeared at that moment
+    // stays.
     bool Ours(::Window w) {
         if (owner) {
             ::Window transientFor = 0;
-            if (!XGetTransientForHint(display, w, &transientFor) || transientFor != owner) return false;
-        } else if (std::find(before.begin(), before.end(), w) != before.end()) {
-            return false;
+            return XGetTransientForHint(display, w, &transientFor) && transientFor == owner;
         }
-        if (!knowsMakers) return true;
-        const pid_t maker = MakerOf(display, w);
-        if (!maker) return true;
-        return maker == getpid() || ParentOf(maker) == getpid();
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+#ifdef VORN_XRES
+        if (makersTrue) {
+            const pid_t maker = MakerOf(display, w);
+            if (maker) return maker == getpid() || ParentOf(maker) == getpid();
+        }
+#endif
+        return true;
     }
 
     void AskToClose(::Window box) {
@@ -141,7 +204,7 @@ struct BoxCloser::Watch {
     // Asks the box to close once it is there; true when it was.
     bool CloseBox() {
         TalkingToDisplay talking;
-        auto previous = XSetErrorHandler(IgnoreXError);
+        IgnoringErrorsOf quiet(display);
         bool asked = false;
         for (::Window w : Named()) {
             if (!Ours(w)) continue;
@@ -149,7 +212,6 @@ struct BoxCloser::Watch {
             asked = true;
         }
         XSync(display, False);
-        XSetErrorHandler(previous);
         return asked;
     }
 
@@ -185,26 +247,26 @@ BoxCloser::BoxCloser(const std::string& title, unsigned long owner, int stopDoor
     w.doorbell = stopDoorbell;
     w.display = XOpenDisplay(nullptr);
     w.done = eventfd(0, EFD_CLOEXEC);
-    if (!w.display || w.done < 0) return;
-    int event = 0, error = 0, major = 0, minor = 0;
-    w.knowsMakers = XResQueryExtension(w.display, &event, &error) && XResQueryVersion(w.display, &major, &minor) &&
-                    (major > 1 || (major == 1 && minor >= 2));
-    if (!owner) w.before = w.Named();
-    w.watcher = std::thread([&w] { w.Run(); });
+    if (!w.display || w.done < 0) {
+        watch_.reset();
+        return;
+    }
+    if (!owner) {
+        TalkingToDisplay talking;
+        IgnoringErrorsOf quiet(w.display);
+#ifdef VORN_XRES
+        w.makersTrue = MakersTrue(w.display);
+#endif
+        w.before = w.Named();
+    }
+    try {
+        w.watcher = std::thread([&w] { w.Run(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the box shows without the closer.
+        watch_.reset();
+    }
 }
 
-BoxCloser::~BoxCloser() {
-    if (!watch_) return;
-    Watch& w = *watch_;
-    if (w.watcher.joinable()) {
-        const uint64_t one = 1;
-        if (write(w.done, &one, sizeof one) < 0) {
-            // Cannot fail on a fresh counter.
-        }
-        w.watcher.join();
-    }
-    if (w.done >= 0) close(w.done);
-    if (w.display) XCloseDisplay(w.display);
-}
+BoxCloser::~BoxCloser() = default;
 
 }  // namespace host::sdl
