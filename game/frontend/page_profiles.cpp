@@ -450,6 +450,12 @@ void MenuScreen::OnRenameKey(int32_t key, int32_t virtualKey) {
             RefuseNameLetters();
             profiles.multiTap.Forget();
         }
+        // A name typed on the keys ends with return, as at any keyboard: the highlight goes to
+        // the OK key, so return presses it and the screen shows that it will.
+        if (name_entry::MultiTapLetters(virtualKey)) {
+            profiles.keyIndex = name_entry::kEndKey;
+            PlaceKeyboardCursor(profiles.keyIndex);
+        }
     }
 }
 

@@ -222,7 +222,6 @@ protected:
         WaitFor("renaming", [] { return Menu() && Menu()->profiles.renaming == 1; });
         Do("type the name and end it", [name] {
             for (char c : name) Press(static_cast<uint32_t>(c));
-            Press(kVkRight);  // '<' to '.', the end key
             Press(kVkReturn);
         });
         WaitFor("named", [] { return Menu() && Menu()->profiles.renaming == 0; });

@@ -115,12 +115,12 @@ TEST_F(MenuFlowTest, APilotIsChosenAndNamedOnTheKeyboardGridAndByMultiTap) {
         Press(kVkEscape);
         Press('8');
     });
-    Do("to the end key and press it", [] {
+    Do("the letter keys left the highlight on the end key: away and back, then press it", [] {
         MenuShot("naming");
         EXPECT_STREQ(ProfileName(1), "LKNT");
-        Press(kVkDown);  // K (17) down to the space (26)
-        Press(kVkRight);
-        Press(kVkRight);
+        EXPECT_EQ(Menu()->profiles.keyIndex, 28);
+        Press(kVkDown);  // '.' (28) down to P (9)
+        Press(kVkUp);
         Press(kVkReturn);
     });
     WaitFor("rename ended", [] { return Menu()->profiles.renaming == 0; });
@@ -206,7 +206,6 @@ TEST_F(MenuFlowTest, TheMainMenuIsReachedAndTheBottomTapGoesBackToThePilots) {
     WaitFor("renaming", [] { return Menu()->profiles.renaming == 1; });
     Do("type A and end", [] {
         Press('A');
-        Press(kVkRight);  // '<' to '.'
         Press(kVkReturn);
     });
     WaitFor("named", [] { return Menu()->profiles.renaming == 0; });

@@ -1,6 +1,7 @@
 // Pilots' names of ten letters on the build's sample data: typed on the pilots page by every way
 // of typing, whole and inside the name field; shown whole on every page that shows a pilot's
-// name; a refused letter stops the typing until one is deleted; the built-in name typed.
+// name; a refused letter stops the typing until one is deleted; return ends a name typed on the
+// keys; the built-in name typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,16 +159,26 @@ protected:
         EXPECT_LE(c.right, field.x1) << "cursor after " << Name() << " ends at " << c.right << ", field at " << field;
     }
 
-    // Whether the first pilot's name would end, with the cursor after it, inside the field.
-    bool WouldFit(const std::string& name) const {
-        const ScriptActor* button = menu->FindObject("BUTTON1");
-        const Sprite* field = menu->profiles.nameFieldSprite;
-        const Sprite* cursor = menu->profiles.cursorSprite;
-        if (!button || !field || !cursor) return false;
-        const std::u16string wide(name.begin(), name.end());
-        const int32_t width = button->TextWidth(wide.c_str(), nullptr);
-        const int32_t right = field->x + field->width;
-        return button->x.Integer() + button->textOffsetX + width <= right && field->x + 6 + width + cursor->width <= right;
+    // Whether the game takes the whole name, typed by letter keys into the first pilot's emptied
+    // name; a name taken is drawn inside the field.
+    bool Takes(const std::string& name) {
+        StartRename();
+        if (HasFatalFailure()) return false;
+        for (char c : name) Type(kLetterKeys, c);
+        if (Name() != name) return false;
+        Settle(1);
+        ExpectNameInsideTheField();
+        return true;
+    }
+
+    // The keyboard's highlight drawn on a key.
+    void ExpectHighlightOn(int32_t key) {
+        const ScriptActor* keyboard = menu->FindObject("KEYBOARD");
+        const Sprite* highlight = menu->profiles.keySelectSprite;
+        ASSERT_TRUE(keyboard && keyboard->sprite && highlight);
+        const name_entry::KeyPlace place = name_entry::KeyPlacement(key);
+        EXPECT_EQ(highlight->x, keyboard->sprite->x - 1 + place.x) << "on key " << name_entry::kKeyboard[key] << " wanted";
+        EXPECT_EQ(highlight->y, keyboard->sprite->y - 1 + place.y) << "on key " << name_entry::kKeyboard[key] << " wanted";
     }
 
     // Whether a sprite shows the text as the records page renders it.
@@ -220,16 +231,16 @@ TEST_F(PilotNames, ARefusedLetterStopsTheTypingUntilOneIsDeleted) {
         }
         ASSERT_EQ(full, Name());
         ASSERT_GT(full.size(), 3u);
-        if (!WouldFit(full + "I")) {
-            // Room for an I where a W is refused: one W fewer, an I in its place.
-            Press(kGameKeyBackspace, 8);
-            Type(kLetterKeys, 'I');
-            Type(refusedBy, 'W');
-            full = Name();
-            ASSERT_EQ(full.back(), 'I');
-        }
-        ASSERT_FALSE(WouldFit(full + "W"));
-        ASSERT_TRUE(WouldFit(full + "I"));
+        // Room for an I where a W is refused, as the game takes names typed afresh: else one W
+        // fewer, an I in its place.
+        if (!Takes(full + "I")) full.back() = 'I';
+        ASSERT_TRUE(Takes(full + "I"));
+        ASSERT_FALSE(Takes(full + "W"));
+        StartRename();
+        for (char c : full) Type(kLetterKeys, c);
+        ASSERT_EQ(Name(), full);
+        Type(refusedBy, 'W');
+        ASSERT_EQ(Name(), full);
         for (Way way : {kLetterKeys, kPhoneKeys, kKeyboardArrows, kKeyboardTaps}) {
             Type(way, 'I');
             EXPECT_EQ(Name(), full) << "I by " << kWays[way];
@@ -251,9 +262,58 @@ TEST_F(PilotNames, ARefusedLetterStopsTheTypingUntilOneIsDeleted) {
     }
 }
 
+// After a letter typed on the letter keys or as on a phone's keypad, the keyboard's highlight is on
+// its OK key and return ends the name as typed. The arrows walk on from there and return presses
+// the key they reach.
+TEST_F(PilotNames, ReturnAfterALetterTypedOnTheKeysEndsTheNameAsTyped) {
+    EnterMenu(kPageProfiles);
+    Settle(10);
+    for (Way way : {kLetterKeys, kPhoneKeys})
+        for (const char* name : kNames) {
+            SCOPED_TRACE(std::string(name) + " by " + kWays[way]);
+            StartRename();
+            for (const char* c = name; *c; ++c) Type(way, *c);
+            ExpectHighlightOn(name_entry::kEndKey);
+            if (way == kLetterKeys) Shot(std::string("name_keys_") + name);
+            Press(kGameKeyReturn, 0x0D);
+            EXPECT_EQ(menu->profiles.renaming, 0);
+            EXPECT_STREQ(Name(), name);
+            EXPECT_EQ(menu->FindObject("BUTTON1")->shownText, std::u16string(name, name + std::strlen(name)));
+        }
+
+    StartRename();
+    for (char c : std::string("AB")) Type(kLetterKeys, c);
+    Press(kGameKeyLeft);
+    ExpectHighlightOn(name_entry::kDeleteKey);
+    Press(kGameKeyReturn);
+    EXPECT_STREQ(Name(), "A");
+    EXPECT_EQ(menu->profiles.renaming, 1);
+    Type(kPhoneKeys, 'C');
+    ExpectHighlightOn(name_entry::kEndKey);
+    Press(kGameKeyUp);
+    ExpectHighlightOn(18);
+    Press(kGameKeyReturn);
+    EXPECT_STREQ(Name(), "ACL");
+    Press(kGameKeyDown);
+    Press(kGameKeyRight);
+    ExpectHighlightOn(name_entry::kEndKey);
+    Press(kGameKeyReturn);
+    EXPECT_EQ(menu->profiles.renaming, 0);
+    EXPECT_STREQ(Name(), "ACL");
+}
+
+enum Ending { kByF4, kByReturn, kByOkTap };
+const char* const kEndings[] = {"F4", "return", "a tap on OK"};
+
 TEST_F(PilotNames, TheBuiltInNameTypedGivesItsMoneyAndUnlocks) {
-    for (Way way : {kLetterKeys, kPhoneKeys, kKeyboardArrows, kKeyboardTaps}) {
-        SCOPED_TRACE(kWays[way]);
+    const struct {
+        Way way;
+        Ending ending;
+    } kCases[] = {{kLetterKeys, kByF4},     {kLetterKeys, kByReturn}, {kPhoneKeys, kByF4},
+                  {kPhoneKeys, kByReturn},  {kKeyboardArrows, kByF4}, {kKeyboardTaps, kByOkTap}};
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(std::string(kWays[test.way]) + ", ended by " + kEndings[test.ending]);
+        const Way way = test.way;
         Profile& p = TheGame->profiles[0];
         p.Reset(2030, 1, 5000);
         EnterMenu(kPageProfiles);
@@ -261,8 +321,10 @@ TEST_F(PilotNames, TheBuiltInNameTypedGivesItsMoneyAndUnlocks) {
         StartRename();
         for (const char* c = "ZUMBOK"; *c; ++c) Type(way, *c);
         ASSERT_STREQ(p.name, "ZUMBOK");
-        if (way == kKeyboardTaps)
+        if (test.ending == kByOkTap)
             Type(kKeyboardTaps, '.');
+        else if (test.ending == kByReturn)
+            Press(kGameKeyReturn, 0x0D);
         else
             Press(kGameKeyApp4, 0xC4);
         EXPECT_EQ(menu->profiles.renaming, 0);
