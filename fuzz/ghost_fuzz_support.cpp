@@ -6,9 +6,6 @@ namespace host {
 
 std::FILE* OpenFile(const std::u16string&, const char*) { return nullptr; }
 std::FILE* OpenFile(const std::string&, const char*) { return nullptr; }
-std::FILE* CreateNewFile(const std::u16string&) { return nullptr; }
-bool CloseNewFile(std::FILE*) { return false; }
-std::string NativePath(const std::u16string&) { return {}; }
-bool ReplaceFile(const std::u16string&, const std::u16string&) { return false; }
+bool WriteWholeFile(const std::u16string&, const void*, size_t, WriteCheck) { return false; }
 
 }  // namespace host

@@ -101,18 +101,8 @@ bool DecodeGhostFile(const uint8_t* data, size_t size, GhostRun& run) {
 }
 
 bool SaveGhostFile(const std::u16string& path, const std::vector<uint8_t>& image) {
-    std::u16string temporary = path + u".tmp";
-    std::FILE* file = host::CreateNewFile(temporary);
-    if (!file) return false;
-    bool ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = host::CloseNewFile(file) && ok;
-    std::vector<uint8_t> back;
-    ok = ok && ReadWholeFile(temporary, back) && back == image;
     // The old ghost stays until the new one is whole on disk.
-    if (ok && host::ReplaceFile(temporary, path)) return true;
-    const std::string from = host::NativePath(temporary);
-    if (!from.empty()) std::remove(from.c_str());
-    return false;
+    return host::WriteWholeFile(path, image.data(), image.size(), host::WriteCheck::kReadBack);
 }
 
 bool LoadGhostFile(const std::u16string& path, GhostRun& run) {

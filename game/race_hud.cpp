@@ -19,7 +19,6 @@
 #include "game/ship.h"
 #include "game/sound_effects.h"
 #include "game/track.h"
-#include "game/track_progress.h"
 #include "game/tube_side.h"
 
 using namespace SpriteFlags;
@@ -269,7 +268,7 @@ void RaceScreen::UpdateHudStatus() {
         if (!ship || !spot || ship->finished) continue;
         int64_t x = 0;
         if (hasLength) {
-            const int64_t covered = lapProgress > 0 ? LapDistance(*hud.track, ship->currentNode, ship->position) : 0;
+            const int64_t covered = lapProgress > 0 ? lapCovered[i] : 0;
             x = static_cast<int64_t>((static_cast<__int128>(ship->lap - 1) * w * lap +
                                       (lapProgress > 0 ? static_cast<__int128>(covered) * w * lap / lapProgress : 0)) /
                                      race);

@@ -85,6 +85,8 @@ public:
     void StartRace();
     void TogglePause();
     void UseBoostOrLeave();
+    // Each racing ship's distance into its lap, once an update for the places and the HUD's spots.
+    void MeasureLapProgress();
     void RankShips();
     void UpdateAnnouncer();
     void PostAnnouncement(int32_t id, int32_t priority);
@@ -252,6 +254,7 @@ public:
     int32_t checkpointListCount = 0;
     int32_t lastCheckpointClock = 0;
     Ship* leaderShip = nullptr;
+    int64_t lapCovered[kMaxShips] = {};  // MeasureLapProgress's
     Sprite* countdownSprite = nullptr;
 
     // The time trial raced the computer-driven stand-in, not a recorded ghost.

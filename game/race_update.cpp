@@ -64,6 +64,7 @@ void RaceScreen::Update() {
     } else {
         RestShips(t);
     }
+    MeasureLapProgress();
     RankShips();
     UpdateAnnouncer();
     UpdateHudStatus();
@@ -328,6 +329,14 @@ void RaceScreen::UseBoostOrLeave() {
     SwitchTo("Menu");
 }
 
+void RaceScreen::MeasureLapProgress() {
+    for (int32_t k = 0; k < shipCount; ++k) {
+        const Ship* s = ships[k];
+        // A finished ship's place and spot stay where they are.
+        lapCovered[k] = track && s && !s->finished ? LapDistance(*track, s->currentNode, s->position) : 0;
+    }
+}
+
 void RaceScreen::RankShips() {
     if (ships[playerIndex]->Finished()) return;
     const int32_t n = shipCount;
@@ -335,11 +344,8 @@ void RaceScreen::RankShips() {
     // Progress along the track: lap, then the distance covered in it. Neither the order of the
     // nodes nor a ship's heading tells which of two ships is ahead in a bend or on a slope, and a
     // ship on the lap line counts its new lap an update before its node moves on.
-    int64_t covered[kMaxShips];
-    for (int32_t k = 0; k < n; ++k) {
-        order[k] = std::clamp(ships[k]->racePosition - 1, 0, n - 1);
-        covered[k] = track ? LapDistance(*track, ships[k]->currentNode, ships[k]->position) : 0;
-    }
+    const int64_t* covered = lapCovered;
+    for (int32_t k = 0; k < n; ++k) order[k] = std::clamp(ships[k]->racePosition - 1, 0, n - 1);
     auto ahead = [&](int32_t bi, int32_t ai) {
         const Ship &b = *ships[bi], &a = *ships[ai];
         const bool bDone = b.Finished(), aDone = a.Finished();

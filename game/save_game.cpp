@@ -39,19 +39,8 @@ void GameApp::WriteSaveGame() {
     SaveGameBytes(*this, bytes);
 
     // The old file stays until the new one is whole on disk.
-    const std::u16string temp = MakePath(kSaveGameTempName);
     const std::u16string path = MakePath(kSaveGameName);
-    std::FILE* f = host::CreateNewFile(temp);
-    if (!f) {
-        // Whatever holds the temporary name is not ours to take away.
-        TellSaveFailed(*this, path);
-        return;
-    }
-    bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    ok = host::CloseNewFile(f) && ok;
-    if (!ok || !host::ReplaceFile(temp, path)) {
-        const std::string written = host::NativePath(temp);
-        if (!written.empty()) std::remove(written.c_str());
+    if (!host::WriteWholeFile(path, bytes, sizeof bytes)) {
         TellSaveFailed(*this, path);
         return;
     }

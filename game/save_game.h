@@ -9,7 +9,6 @@ class GameApp;
 
 inline constexpr size_t kSaveGameSize = 1880;
 inline constexpr const char16_t* kSaveGameName = u"savegame.vrn";
-inline constexpr const char16_t* kSaveGameTempName = u"savegame.vrn.tmp";
 
 // The game's fields as the file holds them.
 void SaveGameBytes(const GameApp& game, uint8_t* out);

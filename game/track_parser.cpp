@@ -8,6 +8,7 @@
 #include "engine/render3d/model_instance.h"
 #include "game/game_scene_object.h"
 #include "game/track.h"
+#include "game/track_grammar.h"
 #include "game/track_tables.h"
 #include "game/tube_side.h"
 #include "game/vector_ops.h"
@@ -116,14 +117,12 @@ bool TrackParser::ParsePieceString(const std::string& s) {
 }
 
 bool TrackParser::ParsePieces(const std::string& s, const TrackNode* start, Vec3& position) {
-    // Tokens before a piece come in this fixed order, each at most once; any other is a piece.
-    static const char* const kTokenOrder[] = {"xyz", "P", "S", "GHIM", "$", "^"};
     const int32_t len = static_cast<int32_t>(s.size());
     int32_t i = 4;
     bool firstPiece = true;
     while (i < len) {
         bool tokenBefore = false;
-        for (const char* group : kTokenOrder) {
+        for (const char* group : kTrackTokenOrder) {
             if (i < len && IsOneOf(s[i], group)) {
                 if (!Token(s[i], i + 1 < len ? s[i + 1] : '\0')) return false;
                 i += 2;

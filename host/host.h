@@ -128,18 +128,20 @@ std::u16string ProgramFolder();  // device path with a trailing separator
 std::FILE* OpenFile(const std::u16string& devicePath, const char* mode);
 std::FILE* OpenFile(const std::string& devicePath, const char* mode);
 bool CreateDirectory(const std::u16string& devicePath);
-// A new, empty file for writing ("wb"), never opened through a link: whatever holds the name is
-// removed first, a folder only when empty. Null when a folder with files in it holds the name or
-// the file cannot be made.
-std::FILE* CreateNewFile(const std::u16string& devicePath);
-// Writes out what a file from CreateNewFile holds, puts it on disk and closes it; false when any
-// of that fails (the file is closed all the same).
-bool CloseNewFile(std::FILE* file);
-// Gives a file closed by CloseNewFile the new name, replacing any file there; a crash at any
-// moment leaves either the old file or the whole new one. False on any failure.
-bool ReplaceFile(const std::u16string& from, const std::u16string& to);
 // The real path on disk for a device path; empty when refused.
 std::string NativePath(const std::u16string& devicePath);
+// What WriteWholeFile makes sure of before the new file replaces the old one.
+enum class WriteCheck {
+    kOnDisk,    // written, flushed and synced
+    kReadBack,  // and read again as the bytes given
+};
+// Writes bytes as the whole file at devicePath by way of a new file at devicePath + ".tmp", never
+// written through a link (whatever holds that name is removed first, a folder only when empty): a
+// crash at any moment leaves either the old file or the whole new one. False on any failure, the
+// old file then untouched and the temporary file taken away; a folder with files in it at the
+// temporary name is left as it was.
+bool WriteWholeFile(const std::u16string& devicePath, const void* bytes, size_t size,
+                    WriteCheck check = WriteCheck::kOnDisk);
 
 // ---------------------------------------------------------------------------------------------
 // The display device (GAPI in place of the device's own driver).

@@ -202,6 +202,11 @@ bool CreateDirectory(const std::u16string& devicePath) {
     return false;
 }
 
+namespace {
+
+// A new, empty file for writing ("wb"), never opened through a link: whatever holds the name is
+// removed first, a folder only when empty. Null when a folder with files in it holds the name or
+// the file cannot be made.
 std::FILE* CreateNewFile(const std::u16string& devicePath) {
     std::string real = detail::ResolveDevicePath(devicePath);
     if (real.empty()) return nullptr;
@@ -215,6 +220,8 @@ std::FILE* CreateNewFile(const std::u16string& devicePath) {
     return file;
 }
 
+// Writes out what a file from CreateNewFile holds, puts it on disk and closes it; false when any
+// of that fails (the file is closed all the same).
 bool CloseNewFile(std::FILE* file) {
     if (!file) return false;
     // Synced through the descriptor that wrote it: a name opened again could by then be another
@@ -225,6 +232,8 @@ bool CloseNewFile(std::FILE* file) {
     return ok;
 }
 
+// Gives a file closed by CloseNewFile the new name, replacing any file there; a crash at any
+// moment leaves either the old file or the whole new one. False on any failure.
 bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
     std::string source = detail::ResolveDevicePath(from);
     std::string target = detail::ResolveDevicePath(to);
@@ -238,6 +247,37 @@ bool ReplaceFile(const std::u16string& from, const std::u16string& to) {
         close(dir);
     }
     return true;
+}
+
+bool HoldsExactly(const std::u16string& devicePath, const void* bytes, size_t size) {
+    std::FILE* file = OpenFile(devicePath, "rb");
+    if (!file) return false;
+    const auto* expected = static_cast<const uint8_t*>(bytes);
+    uint8_t chunk[4096];
+    size_t at = 0, got;
+    bool same = true;
+    while (same && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        same = got <= size - at && std::memcmp(chunk, expected + at, got) == 0;
+        at += got;
+    }
+    same = same && at == size && !std::ferror(file);
+    std::fclose(file);
+    return same;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::u16string& devicePath, const void* bytes, size_t size, WriteCheck check) {
+    const std::u16string temporary = devicePath + u".tmp";
+    std::FILE* file = CreateNewFile(temporary);
+    if (!file) return false;
+    bool ok = std::fwrite(bytes, 1, size, file) == size;
+    ok = CloseNewFile(file) && ok;
+    if (ok && check == WriteCheck::kReadBack) ok = HoldsExactly(temporary, bytes, size);
+    if (ok && ReplaceFile(temporary, devicePath)) return true;
+    const std::string written = detail::ResolveDevicePath(temporary);
+    if (!written.empty()) unlink(written.c_str());
+    return false;
 }
 
 }  // namespace host

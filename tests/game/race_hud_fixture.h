@@ -92,6 +92,7 @@ protected:
         race->raceView = race->CreateView(0, 0, display->width, display->height, 0);
         race->hudLayer = new SpriteLayer();
         race->raceView->AddLayer(race->hudLayer, 1000);
+        race->track = &track;
         race->hud.track = &track;
         SetLayout();
     }

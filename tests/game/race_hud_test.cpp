@@ -200,6 +200,7 @@ TEST_F(RaceHud, ProgressSpotsAndMarksFollowTheRaceDistance) {
     d.currentNode = &node;
     d.lap = 1;
     d.position = Vec3{0, 0, 25 * kOne};  // past the piece's exit, its node not moved on yet: 65 of 200
+    race->MeasureLapProgress();
     race->UpdateHudStatus();
     EXPECT_EQ(h.progressSpots[1]->x, (150 * w) / 200);
     EXPECT_EQ(h.progressSpots[2]->x, w - 4);

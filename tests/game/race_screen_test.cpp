@@ -762,6 +762,7 @@ TEST_F(RaceRankingTest, ShipsAreRankedByLapDistanceCoveredAndTime) {
             s.racePosition = 5 - i;
         }
         race->ships[0]->lap = std::min(race->ships[0]->lap, race->raceLaps);
+        race->MeasureLapProgress();
         race->RankShips();
         for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(race->ships[i]->racePosition, c.places[i]) << "ship " << i;
     }
@@ -769,6 +770,7 @@ TEST_F(RaceRankingTest, ShipsAreRankedByLapDistanceCoveredAndTime) {
     const int32_t held = race->ships[1]->racePosition;
     race->ships[0]->lap = race->raceLaps + 1;
     race->ships[1]->lap = 1;
+    race->MeasureLapProgress();
     race->RankShips();
     EXPECT_EQ(race->ships[1]->racePosition, held);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/track_grammar.h"
 #include "tools/data/data_files.h"
 #include "tools/data/track_models.h"
 
@@ -182,8 +183,7 @@ std::string WithLook(const std::string& piece, int panel, bool first) {
     auto digit = [&](size_t p) { return p < s.size() && s[p] >= '0' && s[p] <= '9'; };
     size_t i = 5;  // after the first piece's letter: its one digit, or two
     i += digit(i + 1) ? 2 : 1;
-    static const char* const kTokenOrder[] = {"xyz", "P", "S", "GHIM", "$", "^"};
-    for (const char* group : kTokenOrder) {
+    for (const char* group : kTrackTokenOrder) {
         if (i < s.size() && std::strchr(group, s[i]) && digit(i + 1)) {
             if (s[i] == '^') return s;
             i += 2;
