@@ -303,7 +303,13 @@ protected:
 
 // Through the first lap of every forked track, Up held: every view of a fork piece.
 TEST_F(ForkPieceOrder, AForkShowsWhatADepthTestShows) {
-    for (int32_t track : {5, 6, 8, 18, 21, 23, 24}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Seven laps drawn twice a view are slow under the sanitizers: two tracks there.
+    const std::vector<int32_t> tracks{5, 21};
+#else
+    const std::vector<int32_t> tracks{5, 6, 8, 18, 21, 23, 24};
+#endif
+    for (int32_t track : tracks) {
         TheGame->currentTrack = track;
         EnterRace();
         ASSERT_TRUE(Racing());
