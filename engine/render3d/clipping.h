@@ -33,6 +33,16 @@ using PlaneIntersect = int32_t (*)(const ViewVertex&, const ViewVertex&, int32_t
 // anything. 0 when nothing is left (every corner outside, or no room in the pool or the polygon).
 int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, PlaneIntersect intersect,
                            PlaneInside inside, int32_t k);
+// A plane of camera space: p is inside when (nx p.x + ny p.y + nz p.z) / 65536 >= offset, with
+// n a 16.16 unit vector and the offset in 16.16 units.
+struct ViewPlane {
+    int32_t nx = 0, ny = 0, nz = 0;
+    int64_t offset = 0;
+};
+// How far p lies inside the plane (negative outside), 16.16.
+int64_t PlaneDistance(const ViewPlane& plane, const ViewVertex& p);
+// ClipPolygonToPlane against a ViewPlane.
+int32_t ClipPolygonToViewPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, const ViewPlane& plane);
 // All five planes in order; 0 as soon as one leaves nothing.
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera);
 

@@ -1,5 +1,7 @@
 // The two draws of an Object3D: depth-buffered (faces in file order through the current
 // rasterizer) and face-sorted (farthest faces first, for track pieces).
+#include <algorithm>
+
 #include "engine/render3d/camera.h"
 #include "engine/render3d/clipping.h"
 #include "engine/render3d/face_batch.h"
@@ -26,6 +28,24 @@ void PlaceInView(const Object3D& object, const Camera& camera, Mat3& m, Vec3& ce
     Vec3::Narrow(centre, rel);
     Mat3Multiply(m, object.rotation, camera.view);
     TransformVector(centre, camera.view);
+}
+
+// A world plane in camera space.
+ViewPlane InView(const ClipPlane& plane, const Camera& camera) {
+    Vec3Wide rel;
+    rel.x = static_cast<int64_t>(static_cast<uint64_t>(plane.point.x) - static_cast<uint64_t>(camera.position.x));
+    rel.y = static_cast<int64_t>(static_cast<uint64_t>(plane.point.y) - static_cast<uint64_t>(camera.position.y));
+    rel.z = static_cast<int64_t>(static_cast<uint64_t>(plane.point.z) - static_cast<uint64_t>(camera.position.z));
+    Vec3 at;
+    Vec3::Narrow(at, rel);
+    Vec3 n = plane.normal;
+    TransformVector(n, camera.view);
+    ViewPlane out;
+    out.nx = n.x;
+    out.ny = n.y;
+    out.nz = n.z;
+    out.offset = (int64_t{plane.normal.x} * at.x + int64_t{plane.normal.y} * at.y + int64_t{plane.normal.z} * at.z) >> 16;
+    return out;
 }
 
 // Shift that turns face texture coordinates (1/256 of the side) into 16.16 texels of the
@@ -59,6 +79,12 @@ public:
         }
     }
 
+    // Faces are cut to the region inside every plane; the planes stay the caller's.
+    void SetRegion(const ViewPlane* planes, int32_t count) {
+        region_ = planes;
+        regionCount_ = count;
+    }
+
     // The face must have 3 or 4 corners.
     void Draw(const ModelFace& face) {
         if (face.CornerCount() == 4) {
@@ -81,7 +107,15 @@ private:
         }
         ScreenPolygon& p = *current_;
         p.flatColour = face.colour;
-        if (shared & kVertexProjected) {
+        bool whole = true;
+        for (int32_t k = 0; k < regionCount_; ++k) {
+            int32_t in = 0;
+#pragma GCC unroll 4
+            for (int32_t c = 0; c < N; ++c) in += PlaneDistance(region_[k], *v[c]) >= 0;
+            if (in == 0) return;
+            whole &= in == N;
+        }
+        if (whole && (shared & kVertexProjected)) {
             uint64_t points[N];
 #pragma GCC unroll 4
             for (int32_t c = 0; c < N; ++c) points[c] = ScreenPoint(*v[c]);
@@ -106,6 +140,9 @@ private:
         }
         p.count = N;
         for (int32_t c = 0; c < N; ++c) SetCorner(p.corners[c], face.corners[c], v[c]);
+        if (!whole)
+            for (int32_t k = 0; k < regionCount_; ++k)
+                if (!ClipPolygonToViewPlane(&current_, &other_, camera_, region_[k])) return;
         if (clip_ && !ClipPolygon(&current_, &other_, camera_)) return;
         ProjectCorners(*current_, camera_);
         if (!RemoveDuplicateCorners(*current_)) return;
@@ -119,6 +156,8 @@ private:
     }
 
     Camera& camera_;
+    const ViewPlane* region_ = nullptr;
+    int32_t regionCount_ = 0;
     Rasterizer raster_;
     bool clip_;
     uint32_t shift_;
@@ -236,6 +275,10 @@ void Object3D::DrawMesh(Camera& camera) {
         ProjectInsideVertices(camera);
     }
     FacePainter painter(camera, currentRasterizer, !inside, texture, texelShift, tintAnd, tintOr);
+    ViewPlane region[kMaxClipPlanes];
+    const int32_t regionCount = clipPlanes ? std::clamp(clipPlaneCount, 0, kMaxClipPlanes) : 0;
+    for (int32_t k = 0; k < regionCount; ++k) region[k] = InView(clipPlanes[k], camera);
+    painter.SetRegion(region, regionCount);
     for (int32_t f = 0; f < model.faceCount; ++f) {
         const ModelFace& face = model.faces[f];
         if (!HasDrawableCorners(face)) continue;
