@@ -122,10 +122,6 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
     return ClipToPlane(current, other, camera, intersect, inside, k);
 }
 
-int64_t PlaneDistance(const ViewPlane& plane, const ViewVertex& p) {
-    return ((int64_t{plane.nx} * p.x + int64_t{plane.ny} * p.y + int64_t{plane.nz} * p.z) >> 16) - plane.offset;
-}
-
 int32_t ClipPolygonToViewPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, const ViewPlane& plane) {
     auto inside = [&plane](const ViewVertex& p, int32_t) { return PlaneDistance(plane, p) >= 0; };
     auto intersect = [&plane](const ViewVertex& a, const ViewVertex& d, int32_t) {

@@ -36,11 +36,13 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
 // A plane of camera space: p is inside when (nx p.x + ny p.y + nz p.z) / 65536 >= offset, with
 // n a 16.16 unit vector and the offset in 16.16 units.
 struct ViewPlane {
-    int32_t nx = 0, ny = 0, nz = 0;
-    int64_t offset = 0;
+    int32_t nx, ny, nz;
+    int64_t offset;
 };
 // How far p lies inside the plane (negative outside), 16.16.
-int64_t PlaneDistance(const ViewPlane& plane, const ViewVertex& p);
+inline int64_t PlaneDistance(const ViewPlane& plane, const ViewVertex& p) {
+    return ((int64_t{plane.nx} * p.x + int64_t{plane.ny} * p.y + int64_t{plane.nz} * p.z) >> 16) - plane.offset;
+}
 // ClipPolygonToPlane against a ViewPlane.
 int32_t ClipPolygonToViewPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, const ViewPlane& plane);
 // All five planes in order; 0 as soon as one leaves nothing.
