@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/render3d/object3d.h"
 #include "engine/render3d/vec3.h"
@@ -25,6 +26,9 @@ public:
     // Track pieces only: race\setup.txt values 5 to 8 (16.16, 16.16, integer, integer), given
     // to each piece when the track shows it.
     int32_t pieceParams[4] = {0, 0, 0, 0};
+    // Brake and booster fields only: the walls of the tube around the field, which its draw is
+    // cut to (Object3D::clipPlanes points here).
+    std::unique_ptr<ClipPlane[]> hollow;
     // The value game code moves; it hides the node's wide position, which each draw pass
     // copies from it (SyncScenePosition).
     Vec3 position;

@@ -122,6 +122,18 @@ int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camer
     return ClipToPlane(current, other, camera, intersect, inside, k);
 }
 
+int32_t ClipPolygonToViewPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, const ViewPlane& plane) {
+    auto inside = [&plane](const ViewVertex& p, int32_t) { return PlaneDistance(plane, p) >= 0; };
+    auto intersect = [&plane](const ViewVertex& a, const ViewVertex& d, int32_t) {
+        const int64_t from = PlaneDistance(plane, a);
+        const int64_t along = (int64_t{plane.nx} * d.x + int64_t{plane.ny} * d.y + int64_t{plane.nz} * d.z) >> 16;
+        if (along == 0) return 0;
+        const int64_t t = -from * 65536 / along;
+        return static_cast<int32_t>(t < 0 ? 0 : t > 65536 ? 65536 : t);
+    };
+    return ClipToPlane(current, other, camera, intersect, inside, 0);
+}
+
 namespace {
 
 bool InsideFrustum(const ViewVertex& p, const Camera& camera) {

@@ -33,6 +33,18 @@ using PlaneIntersect = int32_t (*)(const ViewVertex&, const ViewVertex&, int32_t
 // anything. 0 when nothing is left (every corner outside, or no room in the pool or the polygon).
 int32_t ClipPolygonToPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, PlaneIntersect intersect,
                            PlaneInside inside, int32_t k);
+// A plane of camera space: p is inside when (nx p.x + ny p.y + nz p.z) / 65536 >= offset, with
+// n a 16.16 unit vector and the offset in 16.16 units.
+struct ViewPlane {
+    int32_t nx, ny, nz;
+    int64_t offset;
+};
+// How far p lies inside the plane (negative outside), 16.16.
+inline int64_t PlaneDistance(const ViewPlane& plane, const ViewVertex& p) {
+    return ((int64_t{plane.nx} * p.x + int64_t{plane.ny} * p.y + int64_t{plane.nz} * p.z) >> 16) - plane.offset;
+}
+// ClipPolygonToPlane against a ViewPlane.
+int32_t ClipPolygonToViewPlane(ScreenPolygon** current, ScreenPolygon** other, Camera& camera, const ViewPlane& plane);
 // All five planes in order; 0 as soon as one leaves nothing.
 int32_t ClipPolygon(ScreenPolygon** current, ScreenPolygon** other, Camera& camera);
 

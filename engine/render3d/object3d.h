@@ -25,6 +25,14 @@ enum RenderMode : int32_t {
 constexpr int32_t kRasterizerTableSize = 33;
 constexpr int32_t kLevelCount = 3;
 
+// A half-space of world space, 16.16: p is inside when normal . (p - point) >= 0; the normal is
+// a unit vector.
+struct ClipPlane {
+    Vec3 normal;
+    Vec3 point;
+};
+constexpr int32_t kMaxClipPlanes = 32;
+
 // A record of the face-sorted draw.
 struct FaceSortRecord {
     int32_t face;
@@ -91,6 +99,10 @@ public:
     int32_t renderMode = 0;
     Rasterizer rasterizers[kRasterizerTableSize] = {};
     Rasterizer currentRasterizer = nullptr;
+    // The depth-buffered draw cuts every face to the region inside all these planes (at most
+    // kMaxClipPlanes; the owner keeps them while they are set). None: faces are drawn whole.
+    const ClipPlane* clipPlanes = nullptr;
+    int32_t clipPlaneCount = 0;
 
 private:
     ModelInstance* PickLevel(int32_t z) const;

@@ -1,5 +1,8 @@
 // The two draws of an Object3D: depth-buffered (faces in file order through the current
 // rasterizer) and face-sorted (farthest faces first, for track pieces).
+#include <algorithm>
+#include <type_traits>
+
 #include "engine/render3d/camera.h"
 #include "engine/render3d/clipping.h"
 #include "engine/render3d/face_batch.h"
@@ -59,18 +62,26 @@ public:
         }
     }
 
-    // The face must have 3 or 4 corners.
+    // Faces are cut to the region inside every plane (at most 32); `outside` holds a mask for
+    // each pool vertex, bit k set when it lies outside plane k. Both stay the caller's.
+    void SetRegion(const ViewPlane* planes, const uint32_t* outside) {
+        region_ = planes;
+        outside_ = outside;
+    }
+
+    // The face must have 3 or 4 corners. Cut: the faces are cut to the region (SetRegion).
+    template <bool Cut = false>
     void Draw(const ModelFace& face) {
         if (face.CornerCount() == 4) {
-            DrawCorners<4>(face);
+            DrawCorners<4, Cut>(face);
         } else {
-            DrawCorners<3>(face);
+            DrawCorners<3, Cut>(face);
         }
     }
 
 private:
     // Loops over the N corners are unrolled: rolled, their counters cost as much as their bodies.
-    template <int N>
+    template <int N, bool Cut>
     void DrawCorners(const ModelFace& face) {
         ViewVertex* v[N];
         uint32_t shared = ~0u;
@@ -81,7 +92,19 @@ private:
         }
         ScreenPolygon& p = *current_;
         p.flatColour = face.colour;
-        if (shared & kVertexProjected) {
+        // Bit k of a vertex's mask: the vertex lies outside region plane k.
+        uint32_t crossed = 0;
+        if constexpr (Cut) {
+            uint32_t all = ~0u;
+#pragma GCC unroll 4
+            for (int32_t c = 0; c < N; ++c) {
+                const uint32_t m = outside_[face.corners[c].index];
+                all &= m;
+                crossed |= m;
+            }
+            if (all) return;
+        }
+        if (!crossed && (shared & kVertexProjected)) {
             uint64_t points[N];
 #pragma GCC unroll 4
             for (int32_t c = 0; c < N; ++c) points[c] = ScreenPoint(*v[c]);
@@ -106,6 +129,9 @@ private:
         }
         p.count = N;
         for (int32_t c = 0; c < N; ++c) SetCorner(p.corners[c], face.corners[c], v[c]);
+        if constexpr (Cut)
+            for (int32_t k = 0; crossed >> k; ++k)
+                if ((crossed >> k & 1) && !ClipPolygonToViewPlane(&current_, &other_, camera_, region_[k])) return;
         if (clip_ && !ClipPolygon(&current_, &other_, camera_)) return;
         ProjectCorners(*current_, camera_);
         if (!RemoveDuplicateCorners(*current_)) return;
@@ -119,6 +145,8 @@ private:
     }
 
     Camera& camera_;
+    const ViewPlane* region_ = nullptr;
+    const uint32_t* outside_ = nullptr;
     Rasterizer raster_;
     bool clip_;
     uint32_t shift_;
@@ -131,6 +159,22 @@ private:
 // Row `a` of m times p, as TransformVector forms it.
 int32_t RotatedAxis(const Mat3& m, int a, const Vec3& p) {
     return WrapAdd(WrapAdd(MulShift30(m.m[a][0], p.x), MulShift30(m.m[a][1], p.y)), MulShift30(m.m[a][2], p.z));
+}
+
+// A world plane in camera space.
+ViewPlane InView(const ClipPlane& plane, const Camera& camera) {
+    Vec3Wide rel;
+    rel.x = static_cast<int64_t>(static_cast<uint64_t>(plane.point.x) - static_cast<uint64_t>(camera.position.x));
+    rel.y = static_cast<int64_t>(static_cast<uint64_t>(plane.point.y) - static_cast<uint64_t>(camera.position.y));
+    rel.z = static_cast<int64_t>(static_cast<uint64_t>(plane.point.z) - static_cast<uint64_t>(camera.position.z));
+    Vec3 at;
+    Vec3::Narrow(at, rel);
+    ViewPlane out{};
+    out.nx = RotatedAxis(camera.view, 0, plane.normal);
+    out.ny = RotatedAxis(camera.view, 1, plane.normal);
+    out.nz = RotatedAxis(camera.view, 2, plane.normal);
+    out.offset = (int64_t{plane.normal.x} * at.x + int64_t{plane.normal.y} * at.y + int64_t{plane.normal.z} * at.z) >> 16;
+    return out;
 }
 
 bool IsTexturedMode(int32_t mode) { return mode >= 0 && mode <= 7; }
@@ -236,16 +280,45 @@ void Object3D::DrawMesh(Camera& camera) {
         ProjectInsideVertices(camera);
     }
     FacePainter painter(camera, currentRasterizer, !inside, texture, texelShift, tintAnd, tintOr);
-    for (int32_t f = 0; f < model.faceCount; ++f) {
-        const ModelFace& face = model.faces[f];
-        if (!HasDrawableCorners(face)) continue;
-        if (!doubleSided) {
-            const ViewVertex& p0 = camera.pool[face.corners[0].index];
-            const ViewVertex& p1 = camera.pool[face.corners[1].index];
-            const ViewVertex& p2 = camera.pool[face.corners[2].index];
-            if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
+    static_assert(kMaxClipPlanes <= 32, "a vertex's planes are bits of one word");
+    ViewPlane region[kMaxClipPlanes];
+    uint32_t outside[kVertexPoolSize];
+    // Only the planes that pass through the object's sphere can cut it.
+    int32_t regionCount = 0;
+    for (int32_t k = 0; clipPlanes && k < std::min(clipPlaneCount, kMaxClipPlanes); ++k) {
+        const ClipPlane& c = clipPlanes[k];
+        const Vec3 at{WrapSub(static_cast<int32_t>(position.x), c.point.x), WrapSub(static_cast<int32_t>(position.y), c.point.y),
+                      WrapSub(static_cast<int32_t>(position.z), c.point.z)};
+        const int64_t d = (int64_t{c.normal.x} * at.x + int64_t{c.normal.y} * at.y + int64_t{c.normal.z} * at.z) >> 16;
+        if (d <= -int64_t{radius}) return;
+        if (d < radius) region[regionCount++] = InView(c, camera);
+    }
+    if (regionCount) {
+        for (int32_t i = 0; i < model.vertexCount; ++i) {
+            uint32_t m = 0;
+            for (int32_t k = 0; k < regionCount; ++k)
+                m |= static_cast<uint32_t>(PlaneDistance(region[k], camera.pool[i]) < 0) << k;
+            outside[i] = m;
         }
-        painter.Draw(face);
+        painter.SetRegion(region, outside);
+    }
+    auto drawFaces = [&](auto cut) {
+        for (int32_t f = 0; f < model.faceCount; ++f) {
+            const ModelFace& face = model.faces[f];
+            if (!HasDrawableCorners(face)) continue;
+            if (!doubleSided) {
+                const ViewVertex& p0 = camera.pool[face.corners[0].index];
+                const ViewVertex& p1 = camera.pool[face.corners[1].index];
+                const ViewVertex& p2 = camera.pool[face.corners[2].index];
+                if (Determinant3(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) >= 0) continue;
+            }
+            painter.Draw<decltype(cut)::value>(face);
+        }
+    };
+    if (regionCount) {
+        drawFaces(std::true_type{});
+    } else {
+        drawFaces(std::false_type{});
     }
 }
 

@@ -332,6 +332,17 @@ std::string FieldFrame(P3 half, double rim, const std::string& material) {
                 mesh.Quad(c, uv, beyond);
             }
         }
+    // Corners shared by the faces are stored once: the game turns and cuts each vertex of a
+    // field every frame it is drawn.
+    std::vector<g3dm::FileVertex> shared;
+    for (g3dm::Quad& q : mesh.quads)
+        for (uint16_t& index : q.index) {
+            const g3dm::FileVertex v = mesh.vertices[index];
+            auto found = std::find(shared.begin(), shared.end(), v);
+            if (found == shared.end()) found = shared.insert(shared.end(), v);
+            index = static_cast<uint16_t>(found - shared.begin());
+        }
+    mesh.vertices = shared;
     return mesh.Bytes(material);
 }
 
