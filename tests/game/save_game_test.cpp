@@ -1,11 +1,9 @@
 #include "game/save_game.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +12,7 @@
 
 #include "engine/core/paths.h"
 #include "game/profile.h"
+#include "tests/engine/core/file_test_support.h"
 #include "tests/game/game_test_support.h"
 
 namespace {
@@ -257,16 +256,11 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheSaveNeeded) {
         }
         if (c.directory) WriteFile(std::string(c.directory) + "/kept", {});
         game->saveNeeded = 1;
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = c.sizeLimit;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        game->WriteSaveGame();
-        game->WriteSaveGame();  // the next menu entry tries again, and is not told again
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        {
+            file_test::FileSizeLimit limit(c.sizeLimit);
+            game->WriteSaveGame();
+            game->WriteSaveGame();  // the next menu entry tries again, and is not told again
+        }
         EXPECT_EQ(game->saveNeeded, 1) << c.what;
         const std::u16string path = MakePath(u"savegame.vrn");
         ASSERT_EQ(host::headless::Boxes().size(), 1u) << c.what;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/engine/core/file_test_support.h"
 
 namespace {
 
@@ -28,17 +27,6 @@ bool Exists(const std::string& name) {
     return lstat(Real(name).c_str(), &st) == 0;
 }
 
-// Bytes unlike one another, more than one read's worth.
-std::string Noise(size_t size) {
-    std::string out(size, '\0');
-    uint32_t seed = 7;
-    for (char& c : out) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 23);
-    }
-    return out;
-}
-
 // The whole new file or none of it, with either check, of any length.
 TEST(WholeFileTest, TheNewFileReplacesTheOldWhole) {
     for (const host::WriteCheck check : {host::WriteCheck::kOnDisk, host::WriteCheck::kReadBack}) {
@@ -46,7 +34,7 @@ TEST(WholeFileTest, TheNewFileReplacesTheOldWhole) {
             const std::string what = "size " + std::to_string(size) + (check == host::WriteCheck::kReadBack ? ", read back" : "");
             host::headless::Reset();
             Put("file.dat", "old");
-            const std::string bytes = Noise(size);
+            const std::string bytes = file_test::NoiseBytes(size, 7);
             EXPECT_TRUE(host::WriteWholeFile(u"file.dat", bytes.data(), bytes.size(), check)) << what;
             EXPECT_EQ(Get("file.dat"), bytes) << what;
             EXPECT_FALSE(Exists("file.dat.tmp")) << what;
@@ -67,7 +55,7 @@ TEST(WholeFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
         {"write fails midway", false, false, 1000},
         {"cannot replace", false, true, RLIM_INFINITY},
     };
-    const std::string bytes = Noise(5000);
+    const std::string bytes = file_test::NoiseBytes(5000, 7);
     for (const auto& c : cases) {
         host::headless::Reset();
         if (c.folderAtTarget) {
@@ -80,15 +68,11 @@ TEST(WholeFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
             mkdir(Real("file.dat.tmp").c_str(), 0755);
             Put("file.dat.tmp/kept", "kept");
         }
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = c.sizeLimit;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const bool written = host::WriteWholeFile(u"file.dat", bytes.data(), bytes.size());
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        bool written;
+        {
+            file_test::FileSizeLimit limit(c.sizeLimit);
+            written = host::WriteWholeFile(u"file.dat", bytes.data(), bytes.size());
+        }
         EXPECT_FALSE(written) << c.what;
         if (c.folderAtTarget) {
             EXPECT_EQ(Get("file.dat/kept"), "kept") << c.what;

@@ -1,7 +1,10 @@
 // Files in the headless program folder for the file-system, archive and cache tests.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <string>
@@ -18,6 +21,29 @@ inline void WriteProgramFile(const std::string& relative, const std::string& byt
         mkdir((base + relative.substr(0, i)).c_str(), 0755);
     zipwriter::WriteFile(base + relative, bytes);
 }
+
+// While it lives, a file written may grow to `bytes` at most: a write past that fails instead of
+// ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
 
 // Bytes that deflate poorly, so that a member needs many compressed chunks.
 inline std::string NoiseBytes(size_t size, uint32_t seed) {
