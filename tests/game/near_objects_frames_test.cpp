@@ -271,10 +271,20 @@ TEST_F(NearObjects, PickUpStraightAheadNeverFillsTheView) {
 // of every track with fields, each field within 12 units of the eye: every pixel it draws lies
 // on its faces within the tube's corners (2 units) of the centre line.
 TEST_F(NearObjects, FieldsAreDrawnWithinTheTube) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Twenty-one laps are slow under the sanitizers: there Long Haul and Deceiver, whose fields
+    // reached past the walls.
+    const std::vector<int> tracks{16, 21};
+    const int enough = 100;
+#else
+    std::vector<int> tracks;
+    for (int track = 4; track <= 24; ++track) tracks.push_back(track);
+    const int enough = 500;
+#endif
     int measured = 0;
-    for (int track = 4; track <= 24; ++track) {
+    for (int track : tracks) {
         SCOPED_TRACE("track " + std::to_string(track));
-        if (track != 4) {
+        if (track != tracks.front()) {
             TearDown();
             SetUp();
         }
@@ -312,7 +322,7 @@ TEST_F(NearObjects, FieldsAreDrawnWithinTheTube) {
         EXPECT_EQ(worst, 0) << "a field drew " << worst << " pixels beyond the walls at " << worstAt / 32.0
                             << " s of the race, up to " << deepest << " units past the tube's corners";
     }
-    EXPECT_GT(measured, 500) << "too few fields came near the eye";
+    EXPECT_GT(measured, enough) << "too few fields came near the eye";
 }
 
 // Drawn as a rim, a field is still met where its box stands: the ship is in it exactly while it
